@@ -1,0 +1,21 @@
+#include "KelvaneProgram.h"
+
+#include "Tf_comm.h"
+#include "Tfprog.h"
+#include "TfrmAboutbox.h"
+#include "TfrmIDE.h"
+
+namespace kelvane::app {
+
+KelvaneProgram::KelvaneProgram(kelvane::common::Desk& desk, const QString& programDir)
+    : frmIDE(std::make_unique<TfrmIDE>(desk, programDir)), fprog(std::make_unique<Tfprog>()),
+      frmAboutbox(std::make_unique<TfrmAboutbox>(frmIDE.get())), f_comm(std::make_unique<kelvane::link::Tf_comm>()) {
+    frmIDE->attach(fprog.get(), frmAboutbox.get(), f_comm.get());
+}
+
+KelvaneProgram::~KelvaneProgram() {
+    // The about window is a child of the main window; let the main window's deletion own it.
+    frmAboutbox.release();
+}
+
+} // namespace kelvane::app

@@ -1,0 +1,203 @@
+#include "SchemaCommands.h"
+
+#include "DirectoryList.h"
+#include "EditorOptionsPage.h"
+#include "EditorPage.h"
+#include "Fields.h"
+#include "FileResolver.h"
+#include "IncludeSchema.h"
+#include "SyntaxPage.h"
+#include "TSRichEdit.h"
+#include "TextFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+
+namespace kelvane::app {
+
+using namespace kelvane::common;
+
+const QString SchemaCommands::SourceFilter =
+    QStringLiteral("C Code (*.C)|*.C|Code Warrior (*.CWP)|*.CWP|Header File (*.H)|*.H");
+
+namespace {
+const QString kAllFiles = QStringLiteral("|All Files (*.*)|*.*");
+const QString kNoFile = QStringLiteral("Current file: (None)");
+const QString kCurrentFile = QStringLiteral("Current file: ");
+} // namespace
+
+SchemaCommands::SchemaCommands(Workspace& ws, Desk& desk, const Controls& controls, QObject* parent)
+    : QObject(parent), m_ws(ws), m_desk(desk), m_ui(controls) {
+    auto* fip = m_ui.editor->fip;
+    connect(fip, &QListWidget::itemDoubleClicked, this, [this] { fipDblClick(); });
+    connect(m_ui.workd, &DirectoryList::directoryChanged, this, &SchemaCommands::workdChange);
+}
+
+FileDialogSetup SchemaCommands::fileset(int kind, const QString& title, const QString& filter,
+                                        const QString& defaultExt) const {
+    FileDialogSetup setup;
+    setup.title = title;
+    setup.filter = filter + kAllFiles;
+    if (kind == 1) {
+        setup.proposedName = m_ws.currentFile;
+        setup.defaultExt = defaultExt;
+    }
+    return setup;
+}
+
+void SchemaCommands::codechange() {
+    auto* prgwin = m_ui.editor->prgwin;
+    if (!prgwin->modified())
+        return;
+    if (m_desk.showmsg(QStringLiteral("File has been modified.~~Do you want to save?"), QStringLiteral("Modified"),
+                       IconQuestion, ButtonsYesNo, SoundNone) == AnswerYes)
+        Save3Click();
+    prgwin->setModified(false);
+}
+
+QString SchemaCommands::workDir() const {
+    return m_ws.workPrefix.isEmpty() ? QDir::currentPath() : m_ws.workPrefix;
+}
+
+bool SchemaCommands::loadIntoEditor(const QString& path) {
+    QString text;
+    try {
+        text = fromFileBytes(readFileBytes(path));
+    } catch (const IoError& e) {
+        m_desk.showError(e.message());
+        return false;
+    }
+    auto* prgwin = m_ui.editor->prgwin;
+    prgwin->loadText(text);
+    const QLabel* sample = m_ui.editorOptions->Label12;
+    prgwin->setFont(sample->font());
+    prgwin->setFontColor(kelvane::editor::EditorOptionsPage::labelTextColor(sample));
+    prgwin->viewport()->update();
+    prgwin->setModified(false);
+    return true;
+}
+
+void SchemaCommands::Open1Click() {
+    codechange();
+    const auto chosen = m_desk.openFile(fileset(0, QStringLiteral("Open Source File"), SourceFilter));
+    if (chosen) {
+        const QFileInfo file(*chosen);
+        m_ui.workd->setDirectory(file.absolutePath());
+        if (!loadIntoEditor(file.absoluteFilePath()))
+            return;
+        m_ui.editor->Label1->setText(kCurrentFile + QDir::toNativeSeparators(file.absoluteFilePath()));
+        m_ui.editor->funcs->clear();
+        m_ui.editor->numbox->clear();
+        const QString dir = workDir();
+        m_ws.schema = schemaFromSource(file.fileName(), m_ui.editor->prgwin->lines(), [&dir](const QString& name) {
+            return QFileInfo::exists(resolveFile(dir, name));
+        });
+        showSchema();
+        m_ws.currentFile = file.fileName();
+    }
+    buildjumps();
+}
+
+void SchemaCommands::fipDblClick() {
+    codechange();
+    auto* fip = m_ui.editor->fip;
+    const QList<QListWidgetItem*> selected = fip->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const QString entry = selected.first()->text();
+    const QString path = resolveFile(workDir(), entry);
+    if (!QFileInfo(path).isFile()) {
+        m_desk.showmsg(QStringLiteral("This file can not be loaded.~~Check to make sure this is not a library file."),
+                       QStringLiteral("File not found"), IconExclamation, ButtonsOk, SoundNone);
+        return;
+    }
+    m_ui.editor->funcs->clear();
+    m_ui.editor->numbox->clear();
+    if (!loadIntoEditor(path))
+        return;
+    m_ws.currentFile = entry;
+    m_ui.editor->Label1->setText(kCurrentFile + m_ws.workPrefix + entry);
+    buildjumps();
+}
+
+void SchemaCommands::AddFile1Click() {
+    const auto chosen = m_desk.openFile(fileset(0, QStringLiteral("Add to Schema"), SourceFilter));
+    if (!chosen)
+        return;
+    m_ws.schema.append(QFileInfo(*chosen).fileName());
+    showSchema();
+}
+
+void SchemaCommands::DeleteFile1Click() {
+    auto* fip = m_ui.editor->fip;
+    const QList<QListWidgetItem*> selected = fip->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int row = fip->row(selected.first());
+    m_ws.schema.removeAt(row);
+    showSchema();
+}
+
+void SchemaCommands::Save3Click() {
+    QString ext = extensionOf(m_ws.currentFile);
+    if (ext.startsWith(QLatin1Char('.')))
+        ext.remove(0, 1);
+    const auto chosen = m_desk.saveFile(fileset(1, QStringLiteral("Save file"), SourceFilter, ext));
+    if (chosen) {
+        try {
+            writeFileAtomically(*chosen, toCrLfBytes(m_ui.editor->prgwin->toPlainText()));
+        } catch (const IoError& e) {
+            m_desk.showError(e.message());
+            return;
+        }
+    }
+    QCoreApplication::processEvents();
+}
+
+void SchemaCommands::Clear1Click() {
+    m_ui.editor->funcs->clear();
+    m_ui.editor->numbox->clear();
+    m_ui.editor->prgwin->clear();
+    m_ui.editor->Label1->setText(kNoFile);
+    m_ui.editor->prgwin->setModified(false);
+}
+
+void SchemaCommands::Exit1Click() {
+    int keywordLines = 0;
+    for (int n = 1; n <= 3; ++n)
+        keywordLines += splitTextLines(m_ui.syntax->memo(n)->toPlainText().toLatin1()).size();
+    if (keywordLines > 0)
+        m_desk.showmsg(QStringLiteral("Keywork capture is currently disabled.~Program will not save keyword lists.~~"
+                                      "This is a Beta release."),
+                       QStringLiteral("Beta 0.6 Version"), IconExclamation, ButtonsOk, SoundNone);
+    m_ui.window->close();
+}
+
+void SchemaCommands::About1Click() {
+    emit aboutRequested();
+}
+
+void SchemaCommands::m_helpClick() {
+    m_desk.showmsg(QStringLiteral("There is currently no help available.~~Questions, comments, bugs send e-mail to~~"
+                                  "kelvane-bugs@kelvane.org"),
+                   QStringLiteral("No Help"), IconQuestion, ButtonsOk, SoundNone);
+}
+
+void SchemaCommands::workdChange(const QString& dir) {
+    m_ws.workPrefix = QDir(dir).absolutePath();
+    if (!m_ws.workPrefix.endsWith(QDir::separator()))
+        m_ws.workPrefix += QDir::separator();
+}
+
+void SchemaCommands::showSchema() {
+    auto* fip = m_ui.editor->fip;
+    fip->clear();
+    fip->addItems(m_ws.schema);
+}
+
+} // namespace kelvane::app

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Desk.h"
+#include "Workspace.h"
+
+#include <QObject>
+#include <functional>
+
+class QMainWindow;
+
+namespace kelvane::editor {
+class EditorPage;
+class EditorOptionsPage;
+class SyntaxPage;
+} // namespace kelvane::editor
+
+namespace kelvane::app {
+
+class DirectoryList;
+
+// The File menu and the file schema: open, load from the schema, add and remove entries, save,
+// close, the save prompt and the working directory.
+class SchemaCommands : public QObject {
+    Q_OBJECT
+public:
+    static const QString SourceFilter;
+
+    struct Controls {
+        kelvane::editor::EditorPage* editor;
+        kelvane::editor::EditorOptionsPage* editorOptions;
+        kelvane::editor::SyntaxPage* syntax;
+        DirectoryList* workd;
+        QMainWindow* window;
+    };
+
+    SchemaCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
+                   QObject* parent = nullptr);
+
+    // Rebuilds the function list from the editor's text; set by the jump table when it exists.
+    std::function<void()> buildjumps = [] {};
+
+    // Sets up a file dialog: kind 0 the open dialog, kind 1 the save dialog.
+    kelvane::common::FileDialogSetup fileset(int kind, const QString& title, const QString& filter,
+                                             const QString& defaultExt = QString()) const;
+    // Asks whether to save a modified text before it is replaced; clears the modified flag.
+    void codechange();
+    // The working directory's path, for looking up schema entries.
+    QString workDir() const;
+
+    void Open1Click();
+    void fipDblClick();
+    void AddFile1Click();
+    void DeleteFile1Click();
+    void Save3Click();
+    void Clear1Click();
+    void Exit1Click();
+    void About1Click();
+    void m_helpClick();
+    void workdChange(const QString& dir);
+
+    // Shows the schema of the workspace in "fip".
+    void showSchema();
+
+signals:
+    void aboutRequested();
+
+private:
+    // Loads a file into the editor with the font of the "Demo Text" sample; false after an error.
+    bool loadIntoEditor(const QString& path);
+
+    kelvane::common::Workspace& m_ws;
+    kelvane::common::Desk& m_desk;
+    Controls m_ui;
+};
+
+} // namespace kelvane::app

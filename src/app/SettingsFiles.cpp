@@ -1,0 +1,68 @@
+#include "SettingsFiles.h"
+
+#include "TextFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kelvane::app {
+
+using namespace kelvane::common;
+
+namespace {
+const QString kDefs = QStringLiteral("defs.dat");
+const QString kCols = QStringLiteral("cols.dat");
+} // namespace
+
+QString SettingsFiles::path(const QString& name) const {
+    return QDir(m_dir).filePath(name);
+}
+
+bool SettingsFiles::exists(const QString& name) const {
+    return QFileInfo::exists(path(name));
+}
+
+SettingsRecord SettingsFiles::readDefs() const {
+    const QString file = path(kDefs);
+    return SettingsRecord::decode(readFileBytes(file), file);
+}
+
+void SettingsFiles::writeDefs(const SettingsRecord& record) const {
+    writeFileAtomically(path(kDefs), record.encode());
+}
+
+StyleTable SettingsFiles::readStyles() const {
+    const QString file = path(kCols);
+    return StyleTable::decode(readFileBytes(file), file);
+}
+
+void SettingsFiles::writeStyles(const StyleTable& table) const {
+    writeFileAtomically(path(kCols), table.encode());
+}
+
+std::optional<QStringList> SettingsFiles::readKeywords(int n) const {
+    const QString file = path(keywordFile(n));
+    if (!QFileInfo::exists(file))
+        return std::nullopt;
+    try {
+        return readTextLines(file);
+    } catch (const IoError& e) {
+        throw IoError(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(file), e.runtimeText()),
+                      QString());
+    }
+}
+
+void SettingsFiles::writeKeywords(int n, const QStringList& lines) const {
+    const QString file = path(keywordFile(n));
+    try {
+        writeTextLines(file, lines);
+    } catch (const IoError& e) {
+        if (e.runtimeText().startsWith(QLatin1String("Cannot create file")))
+            throw;
+        throw IoError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(file), e.runtimeText()),
+            QString());
+    }
+}
+
+} // namespace kelvane::app

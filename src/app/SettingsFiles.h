@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Settings.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace kelvane::app {
+
+// The settings files in the program directory: "defs.dat", "cols.dat" and "key1.dat" to
+// "key3.dat". Every failure throws kelvane::common::IoError with the text to show.
+class SettingsFiles {
+public:
+    explicit SettingsFiles(QString dir) : m_dir(std::move(dir)) {}
+
+    QString path(const QString& name) const;
+    bool exists(const QString& name) const;
+
+    kelvane::common::SettingsRecord readDefs() const;
+    void writeDefs(const kelvane::common::SettingsRecord& record) const;
+    kelvane::common::StyleTable readStyles() const;
+    void writeStyles(const kelvane::common::StyleTable& table) const;
+
+    // Keyword list n (1..3); nothing when its file does not exist.
+    std::optional<QStringList> readKeywords(int n) const;
+    // Writes keyword list n, replacing its file.
+    void writeKeywords(int n, const QStringList& lines) const;
+
+    static QString keywordFile(int n) { return QStringLiteral("key%1.dat").arg(n); }
+
+private:
+    QString m_dir;
+};
+
+} // namespace kelvane::app

@@ -1,0 +1,40 @@
+#include "TfrmAboutbox.h"
+
+#include "TextFile.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kelvane::app {
+
+TfrmAboutbox::TfrmAboutbox(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmAboutbox"));
+    setWindowTitle(tr("About Kelvane"));
+    setModal(true);
+    resize(420, 320);
+    auto* column = new QVBoxLayout(this);
+    auto* title = new QLabel(tr("<b>Kelvane  0.9ß</b><br>A workbench for C programs on the Net Yaroze."), this);
+    column->addWidget(title);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    column->addWidget(Memo1, 1);
+    auto* credits = new QLabel(tr("Written by the Kelvane developers. Thanks to every Yaroze member."), this);
+    credits->setWordWrap(true);
+    column->addWidget(credits);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OKButton"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    column->addWidget(buttons);
+
+    // A missing or unreadable readme only leaves the text empty.
+    QFile readme(QStringLiteral("readme"));
+    if (readme.open(QIODevice::ReadOnly))
+        Memo1->setPlainText(kelvane::common::fromFileBytes(readme.readAll()));
+}
+
+} // namespace kelvane::app

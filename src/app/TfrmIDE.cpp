@@ -1,0 +1,358 @@
+#include "TfrmIDE.h"
+
+#include "DirectoryList.h"
+#include "EditorOptionsPage.h"
+#include "EditorPage.h"
+#include "OptionsPage.h"
+#include "PopupMenu.h"
+#include "RadioGroup.h"
+#include "SIOConsPage.h"
+#include "SchemaCommands.h"
+#include "SettingsFiles.h"
+#include "SettingsValues.h"
+#include "StatusPanels.h"
+#include "SyntaxPage.h"
+#include "TSRichEdit.h"
+#include "Tf_comm.h"
+#include "Tfprog.h"
+#include "TfrmAboutbox.h"
+#include "TextFile.h"
+#include "WarningsPage.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStorageInfo>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kelvane::app {
+
+using namespace kelvane::common;
+
+TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMainWindow(parent), m_desk(desk) {
+    setObjectName(QStringLiteral("frmIDE"));
+    setWindowTitle(QStringLiteral("Kelvane  0.9ß"));
+    m_ws.programDir = programDir;
+
+    mainPages = new QTabWidget(this);
+    mainPages->setObjectName(QStringLiteral("PageControl1"));
+    editorPage = new kelvane::editor::EditorPage;
+    mainPages->addTab(editorPage, tr("Editor"));
+    mainPages->addTab(buildCompilerPage(), tr("Compiler Options"));
+    syntaxPage = new kelvane::editor::SyntaxPage;
+    mainPages->addTab(syntaxPage, tr("Syntax Coloring"));
+    siocons = new kelvane::target::SIOConsPage;
+    mainPages->addTab(siocons, tr("SIOCons"));
+    setCentralWidget(mainPages);
+
+    sbar = new StatusPanels(this);
+    setStatusBar(sbar);
+
+    schema = new SchemaCommands(m_ws, m_desk,
+                                SchemaCommands::Controls{editorPage, editorOptions, syntaxPage, workd, this}, this);
+    connect(schema, &SchemaCommands::aboutRequested, this, &TfrmIDE::showAbout);
+    buildMenus();
+    buildPopupMenus();
+
+    resize(660, 437);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - frameGeometry().center());
+
+    FormCreate();
+}
+
+TfrmIDE::~TfrmIDE() = default;
+
+QWidget* TfrmIDE::buildCompilerPage() {
+    compilerPages = new QTabWidget;
+    compilerPages->setObjectName(QStringLiteral("PageControl2"));
+    optionsPage = new kelvane::build::OptionsPage;
+    compilerPages->addTab(optionsPage, tr("Options"));
+    compilerPages->addTab(buildWorkingDirPage(), tr("Working Dir"));
+    editorOptions = new kelvane::editor::EditorOptionsPage;
+    compilerPages->addTab(editorOptions, tr("Editor"));
+    warningsPage = new kelvane::build::WarningsPage;
+    compilerPages->addTab(warningsPage, tr("Warnings/Optimization"));
+    return compilerPages;
+}
+
+QWidget* TfrmIDE::buildWorkingDirPage() {
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* drives = new QComboBox(page);
+    drives->setObjectName(QStringLiteral("DriveComboBox3"));
+    // The drives of this system: its root and every mounted file system.
+    QStringList roots = {QDir::rootPath()};
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        if (volume.isValid() && volume.isReady() && !roots.contains(volume.rootPath()))
+            roots << volume.rootPath();
+    drives->addItems(roots);
+    DriveComboBox3 = drives;
+    workd = new DirectoryList(page);
+    workd->setObjectName(QStringLiteral("workd"));
+    auto* driveLabel = new QLabel(tr("Drive"), page);
+    driveLabel->setBuddy(drives);
+    auto* dirLabel = new QLabel(tr("Working Directory"), page);
+    dirLabel->setBuddy(workd);
+    column->addWidget(driveLabel);
+    column->addWidget(drives);
+    column->addWidget(dirLabel);
+    column->addWidget(workd, 1);
+    connect(drives, &QComboBox::textActivated, workd, [this](const QString& root) { workd->setDirectory(root); });
+    return page;
+}
+
+QAction* TfrmIDE::addAction(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    return action;
+}
+
+void TfrmIDE::buildMenus() {
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->setObjectName(QStringLiteral("File1"));
+    connect(addAction(file, QStringLiteral("Open1"), tr("Open")), &QAction::triggered, schema,
+            &SchemaCommands::Open1Click);
+    connect(addAction(file, QStringLiteral("Save3"), tr("Save As")), &QAction::triggered, schema,
+            &SchemaCommands::Save3Click);
+    connect(addAction(file, QStringLiteral("Clear1"), tr("Close")), &QAction::triggered, schema,
+            &SchemaCommands::Clear1Click);
+    file->addSeparator();
+    QMenu* schemaFiles = file->addMenu(tr("Schema Files"));
+    schemaFiles->setObjectName(QStringLiteral("SchemaFiles1"));
+    schemaFiles->addAction(tr("Load"));
+    schemaFiles->addAction(tr("Save"));
+    QMenu* schemaReopen = schemaFiles->addMenu(tr("Reopen"));
+    schemaReopen->addActions({new QAction(tr("File1"), schemaReopen), new QAction(tr("File 2"), schemaReopen),
+                              new QAction(tr("File 3"), schemaReopen)});
+    schemaFiles->menuAction()->setEnabled(false);
+    QMenu* reopen = file->addMenu(tr("Reopen"));
+    reopen->setObjectName(QStringLiteral("Reopen1"));
+    for (const QString& entry : {tr("File 1"), tr("File 2"), tr("File 3")})
+        reopen->addAction(entry);
+    reopen->menuAction()->setEnabled(false);
+    file->addSeparator();
+    connect(addAction(file, QStringLiteral("About1"), tr("About")), &QAction::triggered, schema,
+            &SchemaCommands::About1Click);
+    file->addSeparator();
+    connect(addAction(file, QStringLiteral("Exit1"), tr("Exit")), &QAction::triggered, schema,
+            &SchemaCommands::Exit1Click);
+
+    auto* prgwin = editorPage->prgwin;
+    QMenu* edit = menuBar()->addMenu(tr("Edit"));
+    edit->setObjectName(QStringLiteral("Edit2"));
+    connect(addAction(edit, QStringLiteral("Cut2"), tr("Cut"), QKeySequence(Qt::CTRL | Qt::Key_Delete)),
+            &QAction::triggered, prgwin, &QPlainTextEdit::cut);
+    connect(addAction(edit, QStringLiteral("Copy1"), tr("Copy"), QKeySequence(Qt::CTRL | Qt::Key_Insert)),
+            &QAction::triggered, prgwin, &QPlainTextEdit::copy);
+    connect(addAction(edit, QStringLiteral("Paste2"), tr("Paste"), QKeySequence(Qt::SHIFT | Qt::Key_Insert)),
+            &QAction::triggered, prgwin, &QPlainTextEdit::paste);
+    connect(addAction(edit, QStringLiteral("Undo2"), tr("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z)),
+            &QAction::triggered, prgwin, &QPlainTextEdit::undo);
+    connect(addAction(edit, QStringLiteral("SelectAll1"), tr("Select All")), &QAction::triggered, prgwin,
+            &QPlainTextEdit::selectAll);
+    edit->addSeparator();
+    QMenu* addKeyword = edit->addMenu(tr("Add Keyword"));
+    addKeyword->setObjectName(QStringLiteral("AddKeyword2"));
+    for (int n = 1; n <= 3; ++n)
+        addAction(addKeyword, QStringLiteral("List__%1").arg(n), tr("List %1").arg(n));
+
+    QMenu* search = menuBar()->addMenu(tr("&Search"));
+    search->setObjectName(QStringLiteral("Search1"));
+    addAction(search, QStringLiteral("Find1"), tr("Find"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    addAction(search, QStringLiteral("FindAgain1"), tr("Find Again"), QKeySequence(Qt::Key_F3));
+    addAction(search, QStringLiteral("Replace1"), tr("Replace"), QKeySequence(Qt::CTRL | Qt::Key_S));
+
+    QMenu* compile = menuBar()->addMenu(tr("&Compile"));
+    compile->setObjectName(QStringLiteral("Compile2"));
+    addAction(compile, QStringLiteral("BuildMakefile1"), tr("Build Makefile"));
+    addAction(compile, QStringLiteral("Compile1"), tr("Compile"));
+    addAction(compile, QStringLiteral("BuildandRun1"), tr("Build and Run (SIOCONS)"));
+    addAction(compile, QStringLiteral("Run1"), tr("Run"));
+    addAction(compile, QStringLiteral("LaunchSIOCONS1"), tr("Launch SIOCONS"));
+
+    QAction* help = menuBar()->addAction(tr("Help"));
+    help->setObjectName(QStringLiteral("m_help"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(help, &QAction::triggered, schema, &SchemaCommands::m_helpClick);
+}
+
+void TfrmIDE::buildPopupMenus() {
+    schemaMenu = new QMenu(this);
+    schemaMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    schemaMenu->addAction(tr("Schema Menu"))->setEnabled(false);
+    schemaMenu->addSeparator();
+    connect(addAction(schemaMenu, QStringLiteral("AddFile1"), tr("Add File")), &QAction::triggered, schema,
+            &SchemaCommands::AddFile1Click);
+    connect(addAction(schemaMenu, QStringLiteral("DeleteFile1"), tr("Remove File")), &QAction::triggered, schema,
+            &SchemaCommands::DeleteFile1Click);
+    schemaMenu->addSeparator();
+    addAction(schemaMenu, QStringLiteral("Exit2"), tr("Exit"));
+    attachPopupMenu(editorPage->fip, schemaMenu);
+
+    auto* prgwin = editorPage->prgwin;
+    pop1 = new QMenu(this);
+    pop1->setObjectName(QStringLiteral("pop1"));
+    pop1->addAction(tr("Editor Menu"))->setEnabled(false);
+    pop1->addSeparator();
+    addAction(pop1, QStringLiteral("ToggleJumpTable1"), tr("Toggle Jump Table"));
+    addAction(pop1, QStringLiteral("RebuildJumpTable1"), tr("Rebuild Jump Table"));
+    addAction(pop1, QStringLiteral("ToggleWordWrap1"), tr("Toggle Word Wrap"));
+    addAction(pop1, QStringLiteral("ToggleSyntaxColoring1"), tr("Toggle Syntax Coloring"))->setEnabled(false);
+    addAction(pop1, QStringLiteral("InsertFile1"), tr("Insert File"));
+    connect(addAction(pop1, QStringLiteral("Cut1"), tr("Cut")), &QAction::triggered, prgwin, &QPlainTextEdit::cut);
+    connect(addAction(pop1, QStringLiteral("Copy2"), tr("Copy")), &QAction::triggered, prgwin,
+            &QPlainTextEdit::copy);
+    connect(addAction(pop1, QStringLiteral("Paste1"), tr("Paste")), &QAction::triggered, prgwin,
+            &QPlainTextEdit::paste);
+    connect(addAction(pop1, QStringLiteral("Undo1"), tr("Undo")), &QAction::triggered, prgwin,
+            &QPlainTextEdit::undo);
+    connect(addAction(pop1, QStringLiteral("SelectAll2"), tr("Select All")), &QAction::triggered, prgwin,
+            &QPlainTextEdit::selectAll);
+    QMenu* addKeyword = pop1->addMenu(tr("Add Keyword"));
+    addKeyword->setObjectName(QStringLiteral("AddKeyword1"));
+    for (int n = 1; n <= 3; ++n)
+        addAction(addKeyword, QStringLiteral("List_%1").arg(n), tr("List %1").arg(n));
+    connect(addAction(pop1, QStringLiteral("SaveFile1"), tr("Save File")), &QAction::triggered, schema,
+            &SchemaCommands::Save3Click);
+    connect(addAction(pop1, QStringLiteral("CloseFile1"), tr("Close File")), &QAction::triggered, schema,
+            &SchemaCommands::Clear1Click);
+    pop1->addSeparator();
+    addAction(pop1, QStringLiteral("Exit3"), tr("Exit"));
+    attachPopupMenu(prgwin, pop1);
+}
+
+void TfrmIDE::attach(Tfprog* fprog, TfrmAboutbox* about, kelvane::link::Tf_comm* comm) {
+    m_fprog = fprog;
+    m_about = about;
+    m_comm = comm;
+    // Hiding the progress window hands activation back to this window.
+    if (m_fprog)
+        connect(m_fprog, &Tfprog::hidden, this, &TfrmIDE::FormActivate);
+}
+
+void TfrmIDE::FormCreate() {
+    m_ws.iobuf = QByteArray(Workspace::IoBufSize, '\0');
+    warningsPage->opts->setItemIndex(0);
+    const SettingsFiles files(m_ws.programDir);
+    try {
+        if (!files.exists(QStringLiteral("cols.dat")))
+            files.writeStyles(StyleTable{});
+        m_ws.styles = files.readStyles();
+        for (int n = 1; n <= 3; ++n)
+            if (const auto lines = files.readKeywords(n))
+                syntaxPage->memo(n)->setPlainText(lines->join(QLatin1Char('\n')));
+        if (!files.exists(QStringLiteral("defs.dat")))
+            files.writeDefs(SettingsRecord::defaults());
+        setdefs();
+    } catch (const IoError& e) {
+        m_desk.showError(e.message());
+    }
+}
+
+void TfrmIDE::setdefs() {
+    const SettingsFiles files(m_ws.programDir);
+    m_ws.settings = files.readDefs();
+    const SettingsRecord& rec = m_ws.settings;
+    using kelvane::editor::EditorOptionsPage;
+
+    const QColor background = colorFromValue(rec.bgcolor);
+    editorPage->prgwin->setBackgroundColor(background);
+    EditorOptionsPage::setLabelColors(editorOptions->Label12, background,
+                                      EditorOptionsPage::labelTextColor(editorOptions->Label12));
+
+    editorOptions->fd1 = FontChoice{fontFromRecord(rec), colorFromValue(rec.fontcolor)};
+    editorOptions->Label12->setFont(editorOptions->fd1.font);
+    EditorOptionsPage::setLabelColors(editorOptions->Label12, background, editorOptions->fd1.color);
+    editorOptions->Label7->setText(rec.fontname());
+
+    EditorOptionsPage::setLabelColors(editorOptions->Label3, background,
+                                      EditorOptionsPage::labelTextColor(editorOptions->Label3));
+    EditorOptionsPage::setLabelColors(editorOptions->Label4, background, colorFromValue(rec.fontcolor));
+
+    editorPage->setJumpsVisible(rec.jumpvis);
+
+    siocons->ComboBox1->setCurrentIndex(rec.comidx);
+    siocons->ComboBox2->setCurrentIndex(rec.baudidx);
+    siocons->SpinEdit1->setValue(rec.synctime);
+
+    m_ws.settings.syntaxon = false;
+    sbar->setPanelText(5, QStringLiteral("Syntax OFF"));
+    sbar->setPanelText(6, rec.wrapon ? QStringLiteral("Wrap ON") : QStringLiteral("Wrap OFF"));
+    editorPage->prgwin->setWordWrap(rec.wrapon);
+}
+
+void TfrmIDE::FormActivate() {
+    m_ws.connected = false;
+    m_ws.daplaying = false;
+    siocons->ComboBox3->setCurrentIndex(0);
+    showAbout();
+    if (m_comm) {
+        m_comm->setcom(m_ws.settings.comidx);
+        m_comm->setbaud(m_ws.settings.baudidx);
+        m_comm->Timer1->setInterval(m_ws.settings.synctime);
+    }
+}
+
+void TfrmIDE::FormResize() {
+    siocons->FormResize();
+}
+
+bool TfrmIDE::FormClose() {
+    m_ws.settings.jumpvis = !editorPage->jumps->isHidden();
+    m_ws.settings.baudidx = siocons->ComboBox2->currentIndex();
+    m_ws.settings.comidx = siocons->ComboBox1->currentIndex();
+    const SettingsFiles files(m_ws.programDir);
+    try {
+        files.writeDefs(m_ws.settings);
+        files.writeStyles(m_ws.styles);
+        for (int n = 1; n <= 3; ++n) {
+            const QStringList lines = splitTextLines(syntaxPage->memo(n)->toPlainText().toLatin1());
+            if (!lines.isEmpty())
+                files.writeKeywords(n, lines);
+        }
+    } catch (const IoError& e) {
+        m_desk.showError(e.message());
+        return false;
+    }
+    return true;
+}
+
+void TfrmIDE::showAbout() {
+    if (m_about)
+        m_desk.showModal(*m_about);
+}
+
+void TfrmIDE::closeEvent(QCloseEvent* event) {
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TfrmIDE::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TfrmIDE::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // The first activation runs once the window is on the screen, so the about window lies over it.
+    QTimer::singleShot(0, this, &TfrmIDE::FormActivate);
+}
+
+} // namespace kelvane::app

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "Desk.h"
+#include "Workspace.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QMenu;
+class QTabWidget;
+
+namespace kelvane::common {
+class StatusPanels;
+}
+namespace kelvane::editor {
+class EditorPage;
+class EditorOptionsPage;
+class SyntaxPage;
+} // namespace kelvane::editor
+namespace kelvane::build {
+class OptionsPage;
+class WarningsPage;
+} // namespace kelvane::build
+namespace kelvane::target {
+class SIOConsPage;
+}
+namespace kelvane::link {
+class Tf_comm;
+}
+
+namespace kelvane::app {
+
+class DirectoryList;
+class SchemaCommands;
+class Tfprog;
+class TfrmAboutbox;
+
+// The main window "frmIDE": the pages, menus and status bar, and the window's own life: loading
+// the settings at creation, applying them on activation and writing them back at close.
+class TfrmIDE : public QMainWindow {
+    Q_OBJECT
+public:
+    // Creates the window and runs FormCreate with the settings files in programDir.
+    TfrmIDE(kelvane::common::Desk& desk, const QString& programDir, QWidget* parent = nullptr);
+    ~TfrmIDE() override;
+
+    // The windows created after this one, which activation and the menus use.
+    void attach(Tfprog* fprog, TfrmAboutbox* about, kelvane::link::Tf_comm* comm);
+
+    kelvane::common::Workspace& workspace() { return m_ws; }
+    kelvane::common::Desk& desk() { return m_desk; }
+
+    void FormCreate();
+    void setdefs();
+    void FormActivate();
+    void FormResize();
+    // Writes the settings back; false (and the window stays open) when a file could not be written.
+    bool FormClose();
+
+    kelvane::common::StatusPanels* sbar = nullptr;
+    QTabWidget* mainPages = nullptr;
+    QTabWidget* compilerPages = nullptr;
+    kelvane::editor::EditorPage* editorPage = nullptr;
+    kelvane::editor::EditorOptionsPage* editorOptions = nullptr;
+    kelvane::editor::SyntaxPage* syntaxPage = nullptr;
+    kelvane::build::OptionsPage* optionsPage = nullptr;
+    kelvane::build::WarningsPage* warningsPage = nullptr;
+    kelvane::target::SIOConsPage* siocons = nullptr;
+    DirectoryList* workd = nullptr;
+    QWidget* DriveComboBox3 = nullptr;
+    SchemaCommands* schema = nullptr;
+    QMenu* pop1 = nullptr;
+    QMenu* schemaMenu = nullptr;
+
+    Tfprog* fprog() const { return m_fprog; }
+    TfrmAboutbox* aboutbox() const { return m_about; }
+    kelvane::link::Tf_comm* f_comm() const { return m_comm; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildCompilerPage();
+    QWidget* buildWorkingDirPage();
+    void buildMenus();
+    void buildPopupMenus();
+    QAction* addAction(QMenu* menu, const QString& name, const QString& caption,
+                       const QKeySequence& shortcut = QKeySequence());
+    void showAbout();
+
+    kelvane::common::Desk& m_desk;
+    kelvane::common::Workspace m_ws;
+    Tfprog* m_fprog = nullptr;
+    TfrmAboutbox* m_about = nullptr;
+    kelvane::link::Tf_comm* m_comm = nullptr;
+    bool m_shownOnce = false;
+};
+
+} // namespace kelvane::app

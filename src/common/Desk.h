@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QDialog;
+
+// Everything that would need a person or stop a test goes through the Desk: message boxes,
+// file, colour and font dialogs, modal windows and the program launcher.
+namespace kelvane::common {
+
+// Button kinds of showmsg.
+enum MsgButtons { ButtonsOk = 1, ButtonsOkCancel, ButtonsRetryCancel, ButtonsYesNo, ButtonsYesNoCancel,
+                  ButtonsAbortRetryIgnore };
+// Icon kinds of showmsg; any other value shows no icon.
+enum MsgIcon { IconStop = 1, IconQuestion, IconExclamation, IconInformation };
+// Sound kinds of showmsg; any other value plays nothing.
+enum MsgSound { SoundNone = 0, SoundInformation, SoundExclamation, SoundError, SoundQuestion, SoundBeep };
+// The button a message box was closed with.
+enum MsgAnswer { AnswerOk = 1, AnswerCancel, AnswerAbort, AnswerRetry, AnswerIgnore, AnswerYes, AnswerNo };
+
+// What an open or save dialog is set up with (fileset). filter is in the "Text|pattern|…" form.
+struct FileDialogSetup {
+    QString title;
+    QString filter;
+    QString defaultExt;   // save dialog only: without the dot
+    QString proposedName; // save dialog only
+    QString directory;    // where the dialog starts; empty for the current directory
+};
+
+// A font together with its colour, as the font dialog edits it.
+struct FontChoice {
+    QFont font;
+    QColor color;
+};
+
+class Desk {
+public:
+    virtual ~Desk() = default;
+
+    // The one message box: "~" in text becomes a line break, the sound is played, the box is modal.
+    virtual int showmsg(const QString& text, const QString& title, int icon, int buttons, int sound) = 0;
+
+    // The box of a failed file or port operation: the runtime's text, shown as it is.
+    virtual void showError(const QString& text) = 0;
+
+    // Modal open dialog; the chosen file's full path, or nothing when cancelled.
+    virtual std::optional<QString> openFile(const FileDialogSetup& setup) = 0;
+    // Modal save dialog; the chosen full path, or nothing when cancelled.
+    virtual std::optional<QString> saveFile(const FileDialogSetup& setup) = 0;
+
+    // Modal colour dialog starting at initial; nothing when cancelled.
+    virtual std::optional<QColor> chooseColor(const QColor& initial) = 0;
+    // Modal font dialog starting at initial; nothing when cancelled.
+    virtual std::optional<FontChoice> chooseFont(const FontChoice& initial) = 0;
+
+    // Shows a program window modally (the about window) and returns when it is closed.
+    virtual void showModal(QDialog& dialog) = 0;
+
+    // Starts commandLine in a visible terminal window in workDir and returns at once.
+    virtual void launch(const QString& commandLine, const QString& workDir) = 0;
+};
+
+// showmsg's text rule: every "~" becomes a carriage return.
+QString tildeToLineBreaks(const QString& text);
+
+} // namespace kelvane::common
+
+namespace kelvane::common {
+
+// A filter in the "Text|*.C|Other|*.H" form as a list of Qt name filters ("Text (*.C *.c)"):
+// patterns match in either case, as they do on the system these filters were written for, and
+// "*.*" means every file.
+QStringList qtNameFilters(const QString& filter);
+
+} // namespace kelvane::common

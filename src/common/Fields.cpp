@@ -1,0 +1,79 @@
+#include "Fields.h"
+
+#include <algorithm>
+
+namespace kelvane::common {
+
+namespace {
+
+const int maxFieldLength = 255;
+
+int lastSeparator(const QString& name) {
+    int pos = -1;
+    for (QChar sep : {QChar('\\'), QChar('/'), QChar(':')})
+        pos = std::max(pos, static_cast<int>(name.lastIndexOf(sep)));
+    return pos;
+}
+
+int extensionStart(const QString& name) {
+    const int dot = name.lastIndexOf(QChar('.'));
+    return dot > lastSeparator(name) ? dot : -1;
+}
+
+} // namespace
+
+QString getfield(int n, const QString& text, QChar c) {
+    const int length = text.size();
+    int start = 0;
+    if (n > 0) {
+        // The last character is never examined, so a separator there cannot open a field.
+        int count = 0;
+        while (count < n && start < length - 1) {
+            if (text[start] == c) ++count;
+            ++start;
+        }
+        if (count < n) return QStringLiteral("fail");
+    }
+    if (start >= length) return QString();
+    const int end = text.indexOf(c, start + 1);
+    const int fieldLength = (end < 0 ? length : end) - start;
+    return text.mid(start, std::min(fieldLength, maxFieldLength));
+}
+
+std::uint32_t hex2int(const QString& text) {
+    std::uint32_t value = 0;
+    for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        std::uint32_t digit;
+        if (u >= '0' && u <= '9')
+            digit = u - '0';
+        else if (u >= 'A' && u <= 'F')
+            digit = u - 'A' + 10;
+        else if (u >= 'a' && u <= 'f')
+            digit = u - 'a' + 10;
+        else
+            continue;
+        value = (value << 4) | digit;
+    }
+    return value;
+}
+
+std::uint32_t swap32(std::uint32_t value) {
+    return (value >> 24) | ((value >> 8) & 0x0000FF00u) | ((value << 8) & 0x00FF0000u) | (value << 24);
+}
+
+QString extensionOf(const QString& name) {
+    const int dot = extensionStart(name);
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+QString changeExtension(const QString& name, const QString& ext) {
+    const int dot = extensionStart(name);
+    return (dot < 0 ? name : name.left(dot)) + ext;
+}
+
+QString fileNamePart(const QString& name) {
+    return name.mid(lastSeparator(name) + 1);
+}
+
+} // namespace kelvane::common

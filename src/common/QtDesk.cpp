@@ -1,0 +1,129 @@
+#include "QtDesk.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <memory>
+
+namespace kelvane::common {
+
+namespace {
+
+QMessageBox::StandardButtons buttonsOf(int kind) {
+    switch (kind) {
+    case ButtonsOkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case ButtonsRetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    case ButtonsYesNo: return QMessageBox::Yes | QMessageBox::No;
+    case ButtonsYesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case ButtonsAbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    default: return QMessageBox::Ok;
+    }
+}
+
+QMessageBox::Icon iconOf(int kind) {
+    switch (kind) {
+    case IconStop: return QMessageBox::Critical;
+    case IconQuestion: return QMessageBox::Question;
+    case IconExclamation: return QMessageBox::Warning;
+    case IconInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+int answerOf(int button) {
+    switch (button) {
+    case QMessageBox::Cancel: return AnswerCancel;
+    case QMessageBox::Abort: return AnswerAbort;
+    case QMessageBox::Retry: return AnswerRetry;
+    case QMessageBox::Ignore: return AnswerIgnore;
+    case QMessageBox::Yes: return AnswerYes;
+    case QMessageBox::No: return AnswerNo;
+    default: return AnswerOk;
+    }
+}
+
+QFileDialog* makeFileDialog(QWidget* parent, const FileDialogSetup& setup) {
+    auto* dialog = new QFileDialog(parent, setup.title, setup.directory);
+    dialog->setNameFilters(qtNameFilters(setup.filter));
+    return dialog;
+}
+
+} // namespace
+
+int QtDesk::showmsg(const QString& text, const QString& title, int icon, int buttons, int sound) {
+    // The desktop has no per-kind system sounds to rely on; any requested sound is the bell.
+    if (sound >= SoundInformation && sound <= SoundBeep)
+        QApplication::beep();
+    QMessageBox box(iconOf(icon), title, tildeToLineBreaks(text), buttonsOf(buttons), m_parent);
+    return answerOf(box.exec());
+}
+
+void QtDesk::showError(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+                    m_parent);
+    box.exec();
+}
+
+std::optional<QString> QtDesk::openFile(const FileDialogSetup& setup) {
+    std::unique_ptr<QFileDialog> dialog(makeFileDialog(m_parent, setup));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog->selectedFiles().constFirst();
+}
+
+std::optional<QString> QtDesk::saveFile(const FileDialogSetup& setup) {
+    std::unique_ptr<QFileDialog> dialog(makeFileDialog(m_parent, setup));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(setup.defaultExt);
+    // Replacing an existing file without asking is how saving works here.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    if (!setup.proposedName.isEmpty())
+        dialog->selectFile(setup.proposedName);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog->selectedFiles().constFirst();
+}
+
+std::optional<QColor> QtDesk::chooseColor(const QColor& initial) {
+    const QColor chosen = QColorDialog::getColor(initial, m_parent);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
+}
+
+std::optional<FontChoice> QtDesk::chooseFont(const FontChoice& initial) {
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial.font, m_parent);
+    if (!ok)
+        return std::nullopt;
+    // Qt's font dialog has no colour field; the colour stays as it was handed in.
+    return FontChoice{font, initial.color};
+}
+
+void QtDesk::showModal(QDialog& dialog) {
+    dialog.exec();
+}
+
+void QtDesk::launch(const QString& commandLine, const QString& workDir) {
+    QString terminal = QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator"));
+    if (terminal.isEmpty())
+        terminal = QStandardPaths::findExecutable(qEnvironmentVariable("TERMINAL"));
+    if (terminal.isEmpty())
+        terminal = QStandardPaths::findExecutable(QStringLiteral("xterm"));
+    const QStringList shell = {QStringLiteral("/bin/sh"), QStringLiteral("-c"), commandLine};
+    if (terminal.isEmpty())
+        QProcess::startDetached(shell.first(), shell.mid(1), workDir);
+    else
+        QProcess::startDetached(terminal, QStringList{QStringLiteral("-e")} + shell, workDir);
+}
+
+} // namespace kelvane::common

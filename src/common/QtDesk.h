@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Desk.h"
+
+class QWidget;
+
+namespace kelvane::common {
+
+// The Desk of a person at the screen: real message boxes and dialogs, a terminal for launched commands.
+class QtDesk : public Desk {
+public:
+    explicit QtDesk(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setParentWindow(QWidget* parent) { m_parent = parent; }
+
+    int showmsg(const QString& text, const QString& title, int icon, int buttons, int sound) override;
+    void showError(const QString& text) override;
+    std::optional<QString> openFile(const FileDialogSetup& setup) override;
+    std::optional<QString> saveFile(const FileDialogSetup& setup) override;
+    std::optional<QColor> chooseColor(const QColor& initial) override;
+    std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
+    void showModal(QDialog& dialog) override;
+    void launch(const QString& commandLine, const QString& workDir) override;
+
+private:
+    QWidget* m_parent = nullptr;
+};
+
+} // namespace kelvane::common

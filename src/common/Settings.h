@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+// The two binary settings records, byte for byte as they lie in "defs.dat" and "cols.dat".
+namespace kelvane::common {
+
+// The settings record of "defs.dat": 80 bytes, little-endian, no header.
+struct SettingsRecord {
+    static constexpr int Size = 80;
+    static constexpr int FontNameMax = 50;
+
+    std::int32_t bgcolor = 0;         // colour value: red in the lowest byte
+    std::int32_t fontsize = 9;        // points
+    std::int32_t fontcolor = 0xFFFFFF;
+    std::int32_t baudidx = 0;
+    std::int32_t comidx = 0;
+    std::int32_t synctime = 100;      // milliseconds
+    bool jumpvis = true;
+    bool syntaxon = false;
+    bool wrapon = false;
+    std::uint8_t fontnameLength = 0;  // count byte; may exceed 50 in a foreign file
+    std::array<char, FontNameMax> fontnameChars{}; // bytes beyond the count are kept as read
+    std::uint8_t fontstyle = 0;       // bit 0 bold, 1 italic, 2 underline, 3 strikeout
+    std::uint8_t padding = 0;
+
+    // The record the program makes when "defs.dat" is missing.
+    static SettingsRecord defaults();
+
+    // The font name: the counted characters (at most 50), Latin-1.
+    QString fontname() const;
+    // Stores the first 50 characters of name; bytes after them keep what they held.
+    void setFontname(const QString& name);
+
+    // The 80 bytes of the record.
+    QByteArray encode() const;
+    // The record from the first 80 bytes of data; any non-zero bool byte reads as true.
+    // Throws IoError("Read beyond end of file", path) when data is shorter than 80 bytes.
+    static SettingsRecord decode(const QByteArray& data, const QString& path = QString());
+};
+
+// The style table of "cols.dat": 72 bytes, six syntax types in the order of the list "cb".
+struct StyleTable {
+    static constexpr int Size = 72;
+    static constexpr int Types = 6;
+
+    std::array<std::int32_t, Types> fgindex{15, 15, 15, 15, 15, 15};
+    std::array<std::int32_t, Types> bgindex{};
+    std::array<bool, Types> italic{};
+    std::array<bool, Types> bold{};
+    std::array<bool, Types> underline{};
+    std::array<bool, Types> strikeout{};
+
+    QByteArray encode() const;
+    // Throws IoError("Read beyond end of file", path) when data is shorter than 72 bytes.
+    static StyleTable decode(const QByteArray& data, const QString& path = QString());
+};
+
+
+} // namespace kelvane::common

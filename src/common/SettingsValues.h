@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Settings.h"
+
+#include <QColor>
+#include <QFont>
+
+// Conversions between the stored colour and font fields and Qt's types.
+namespace kelvane::common {
+
+// A stored colour value: red in the lowest byte, then green, then blue.
+inline QColor colorFromValue(std::int32_t value) {
+    const auto v = static_cast<std::uint32_t>(value);
+    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+inline std::int32_t valueFromColor(const QColor& color) {
+    return std::int32_t(std::uint32_t(color.red()) | (std::uint32_t(color.green()) << 8) |
+                        (std::uint32_t(color.blue()) << 16));
+}
+
+// Font style bits: 0 bold, 1 italic, 2 underline, 3 strikeout.
+inline std::uint8_t styleBitsOf(const QFont& font) {
+    return std::uint8_t((font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) |
+                        (font.strikeOut() ? 8 : 0));
+}
+
+// The editor font that the settings record describes.
+inline QFont fontFromRecord(const SettingsRecord& record) {
+    QFont font(record.fontname());
+    if (record.fontsize > 0)
+        font.setPointSize(record.fontsize);
+    font.setBold(record.fontstyle & 1);
+    font.setItalic(record.fontstyle & 2);
+    font.setUnderline(record.fontstyle & 4);
+    font.setStrikeOut(record.fontstyle & 8);
+    return font;
+}
+
+} // namespace kelvane::common

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+// Text and binary files as this program reads and writes them: 8-bit text in Latin-1 (every byte
+// is one character and back), CR LF, lone CR or lone LF as line ends when reading, CR LF when
+// writing, and every write made whole or not at all.
+namespace kelvane::common {
+
+// A failing file operation. what() is the runtime text shown to the user ("File not found" …),
+// followed by the file's path on a line of its own.
+class IoError : public std::runtime_error {
+public:
+    IoError(const QString& runtimeText, const QString& path);
+    QString runtimeText() const { return m_runtimeText; }
+    QString path() const { return m_path; }
+    QString message() const { return QString::fromUtf8(what()); }
+
+private:
+    QString m_runtimeText;
+    QString m_path;
+};
+
+// Splits 8-bit text into lines: CR LF, CR or LF end a line, a NUL byte ends the text, and a
+// final line end does not start another (empty) line.
+QStringList splitTextLines(const QByteArray& bytes);
+
+// The lines joined with CR LF after every line, the last one included, in Latin-1.
+QByteArray joinTextLines(const QStringList& lines);
+
+// The whole file's bytes. Throws IoError ("File not found", "File access denied", "I/O error %d").
+QByteArray readFileBytes(const QString& path);
+
+// The file's lines by splitTextLines. Throws IoError as readFileBytes.
+QStringList readTextLines(const QString& path);
+
+// Writes bytes to path whole or not at all: a temporary file beside it, then a rename over the
+// old one. A failure leaves any old file untouched and throws IoError ("File access denied",
+// "Cannot create file %s", "I/O error %d").
+void writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// writeFileAtomically of joinTextLines(lines).
+void writeTextLines(const QString& path, const QStringList& lines);
+
+// Text as stored in a file, Latin-1 with each LF written as CR LF (the editor's text is LF-only).
+QByteArray toCrLfBytes(const QString& text);
+
+// File bytes to editor text: Latin-1, CR LF and lone CR become LF, a NUL byte ends the text.
+QString fromFileBytes(const QByteArray& bytes);
+
+} // namespace kelvane::common

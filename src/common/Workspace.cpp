@@ -1,0 +1,11 @@
+#include "Workspace.h"
+
+#include <QDir>
+
+namespace kelvane::common {
+
+QString Workspace::programFile(const QString& name) const {
+    return QDir(programDir).filePath(name);
+}
+
+} // namespace kelvane::common

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QSpinBox;
+class QTabWidget;
+
+namespace kelvane::target {
+
+// The "SIOCons" page: sub-pages for sending files, the Yaroze/PC settings and the target's
+// directory, over the transfer log whose top edge stays 240 pixels from the page's top.
+class SIOConsPage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int LogTop = 240;
+
+    explicit SIOConsPage(QWidget* parent = nullptr);
+
+    QTabWidget* mpc = nullptr;
+    QWidget* TabSheet8 = nullptr;  // "Send Files"
+    QWidget* TabSheet9 = nullptr;  // "Yaroze/PC"
+    QWidget* TabSheet10 = nullptr; // "Yaroze Dir"
+    QComboBox* ComboBox1 = nullptr; // PC port
+    QComboBox* ComboBox2 = nullptr; // PC speed
+    QComboBox* ComboBox3 = nullptr; // speed to set on the target
+    QSpinBox* SpinEdit1 = nullptr;  // "Comm Timer Sync"
+    QLabel* LogLabel = nullptr;
+    QPlainTextEdit* Memo4 = nullptr;
+
+    // Keeps the log's top edge at LogTop by changing its height by the difference.
+    void FormResize();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+} // namespace kelvane::target

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Desk.h"
+
+#include <QColor>
+#include <QStringList>
+#include <QVector>
+#include <deque>
+#include <string>
+#include <variant>
+
+// A Desk that answers from a script and records what the program showed. A message box, error
+// box or dialog that the test did not script fails the test.
+class ScriptedDesk : public kelvane::common::Desk {
+public:
+    struct Box {
+        QString text; // as handed to showmsg, "~" included
+        QString title;
+        int icon = 0;
+        int buttons = 0;
+        int sound = 0;
+        bool error = false; // a failed file or port operation
+    };
+    struct Launch {
+        QString commandLine;
+        QString workDir;
+    };
+
+    ~ScriptedDesk() override;
+
+    // Script the next interaction, in the order the program will meet them.
+    void answerBox(int answer = kelvane::common::AnswerOk);
+    void answerError();
+    void answerFile(const QString& path);
+    void answerColor(const QColor& color);
+    void answerFont(const kelvane::common::FontChoice& font);
+    void cancelDialog();
+
+    QVector<Box> boxes;
+    QVector<kelvane::common::FileDialogSetup> fileDialogs;
+    QVector<kelvane::common::FontChoice> fontDialogs; // what each font dialog started with
+    QVector<Launch> launched;
+    int modalsShown = 0;
+    bool allScriptUsed() const { return m_script.empty(); }
+
+    int showmsg(const QString& text, const QString& title, int icon, int buttons, int sound) override;
+    void showError(const QString& text) override;
+    std::optional<QString> openFile(const kelvane::common::FileDialogSetup& setup) override;
+    std::optional<QString> saveFile(const kelvane::common::FileDialogSetup& setup) override;
+    std::optional<QColor> chooseColor(const QColor& initial) override;
+    std::optional<kelvane::common::FontChoice> chooseFont(const kelvane::common::FontChoice& initial) override;
+    void showModal(QDialog& dialog) override;
+    void launch(const QString& commandLine, const QString& workDir) override;
+
+private:
+    struct ErrorOk {};
+    struct Cancel {};
+    struct ButtonAnswer {
+        int answer;
+    };
+    using Step = std::variant<ButtonAnswer, ErrorOk, QString, QColor, kelvane::common::FontChoice, Cancel>;
+    template <typename T> bool take(const std::string& what, T* value);
+
+    std::deque<Step> m_script;
+};
