@@ -57,11 +57,10 @@ void SettingsFiles::writeKeywords(int n, const QStringList& lines) const {
     try {
         writeTextLines(file, lines);
     } catch (const IoError& e) {
-        if (e.runtimeText().startsWith(QLatin1String("Cannot create file")))
-            throw;
-        throw IoError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(file), e.runtimeText()),
-            QString());
+        QString text = QStringLiteral("Cannot create file \"%1\"").arg(QDir::toNativeSeparators(file));
+        if (e.runtimeText() != QLatin1String("Cannot create file"))
+            text += QStringLiteral(". ") + e.runtimeText();
+        throw IoError(text, QString());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "KelvaneProgram.h"
 #include "QtDesk.h"
+#include "SessionSignals.h"
 #include "TfrmIDE.h"
 
 #include <QApplication>
@@ -12,6 +13,14 @@ int main(int argc, char** argv) {
     kelvane::common::QtDesk desk;
     kelvane::app::KelvaneProgram program(desk, QCoreApplication::applicationDirPath());
     desk.setParentWindow(program.frmIDE.get());
+
+    kelvane::app::SessionSignals sessionSignals;
+    QObject::connect(&sessionSignals, &kelvane::app::SessionSignals::closeRequested, program.frmIDE.get(), [&program] {
+        // A close that could not write the settings keeps the program running, as any failed close does.
+        if (program.frmIDE->close())
+            QCoreApplication::exit(0);
+    });
+
     program.frmIDE->show();
     return QApplication::exec();
 }

@@ -30,7 +30,7 @@ QString ioErrorText(int code) {
     const QFileInfo info(path);
     if (info.isDir() || (info.exists() && !info.isWritable()))
         throw IoError(QStringLiteral("File access denied"), path);
-    throw IoError(QStringLiteral("Cannot create file %1").arg(path), path);
+    throw IoError(QStringLiteral("Cannot create file"), path);
 }
 
 } // namespace

@@ -184,8 +184,8 @@ TEST_F(TextFileTest, FailedWritesLeaveEverythingAsItWas) {
         QString runtimeText;
     };
     const std::vector<Case> cases = {
-        {path("nodir/main.c"), "Cannot create file " + path("nodir/main.c")},
-        {path("plain.c/main.c"), "Cannot create file " + path("plain.c/main.c")},
+        {path("nodir/main.c"), "Cannot create file"},
+        {path("plain.c/main.c"), "Cannot create file"},
         {path("folder"), "File access denied"},
     };
     for (const Case& c : cases) {
@@ -219,8 +219,8 @@ TEST_F(TextFileTest, WritesRefusedByPermissionsLeaveTheOldFile) {
     };
     // The file in the locked folder is itself writable: writing into it directly is what must not happen.
     const std::vector<Case> cases = {
-        {path("locked/main.c"), "Cannot create file " + path("locked/main.c")},
-        {path("locked/new.c"), "Cannot create file " + path("locked/new.c")},
+        {path("locked/main.c"), "Cannot create file"},
+        {path("locked/new.c"), "Cannot create file"},
         {path("readonly.c"), "File access denied"},
     };
     for (const Case& c : cases) {
