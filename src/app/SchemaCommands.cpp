@@ -6,6 +6,7 @@
 #include "Fields.h"
 #include "FileResolver.h"
 #include "IncludeSchema.h"
+#include "PlainText.h"
 #include "SyntaxPage.h"
 #include "TSRichEdit.h"
 #include "TextFile.h"
@@ -29,6 +30,7 @@ namespace {
 const QString kAllFiles = QStringLiteral("|All Files (*.*)|*.*");
 const QString kNoFile = QStringLiteral("Current file: (None)");
 const QString kCurrentFile = QStringLiteral("Current file: ");
+
 } // namespace
 
 SchemaCommands::SchemaCommands(Workspace& ws, Desk& desk, const Controls& controls, QObject* parent)
@@ -88,6 +90,8 @@ void SchemaCommands::Open1Click() {
     if (chosen) {
         const QFileInfo file(*chosen);
         m_ui.workd->setDirectory(file.absolutePath());
+        // The list only reports a change, and the file may lie in the folder it already shows.
+        workdChange(file.absolutePath());
         if (!loadIntoEditor(file.absoluteFilePath()))
             return;
         m_ui.editor->Label1->setText(kCurrentFile + QDir::toNativeSeparators(file.absoluteFilePath()));
@@ -150,7 +154,7 @@ void SchemaCommands::Save3Click() {
     const auto chosen = m_desk.saveFile(fileset(1, QStringLiteral("Save file"), SourceFilter, ext));
     if (chosen) {
         try {
-            writeFileAtomically(*chosen, toCrLfBytes(m_ui.editor->prgwin->toPlainText()));
+            writeFileAtomically(*chosen, toCrLfBytes(plainTextOf(m_ui.editor->prgwin)));
         } catch (const IoError& e) {
             m_desk.showError(e.message());
             return;
@@ -170,7 +174,7 @@ void SchemaCommands::Clear1Click() {
 void SchemaCommands::Exit1Click() {
     int keywordLines = 0;
     for (int n = 1; n <= 3; ++n)
-        keywordLines += splitTextLines(m_ui.syntax->memo(n)->toPlainText().toLatin1()).size();
+        keywordLines += splitTextLines(plainTextOf(m_ui.syntax->memo(n)).toLatin1()).size();
     if (keywordLines > 0)
         m_desk.showmsg(QStringLiteral("Keywork capture is currently disabled.~Program will not save keyword lists.~~"
                                       "This is a Beta release."),

@@ -4,6 +4,7 @@
 #include "EditorOptionsPage.h"
 #include "EditorPage.h"
 #include "OptionsPage.h"
+#include "PlainText.h"
 #include "PopupMenu.h"
 #include "RadioGroup.h"
 #include "SIOConsPage.h"
@@ -318,7 +319,7 @@ bool TfrmIDE::FormClose() {
         files.writeDefs(m_ws.settings);
         files.writeStyles(m_ws.styles);
         for (int n = 1; n <= 3; ++n) {
-            const QStringList lines = splitTextLines(syntaxPage->memo(n)->toPlainText().toLatin1());
+            const QStringList lines = splitTextLines(plainTextOf(syntaxPage->memo(n)).toLatin1());
             if (!lines.isEmpty())
                 files.writeKeywords(n, lines);
         }

@@ -8,13 +8,13 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kelvane"));
 
+    // Listen before the settings files exist, so a request that comes early is not lost.
+    kelvane::app::SessionSignals sessionSignals;
     kelvane::common::QtDesk desk;
     kelvane::app::KelvaneProgram program(desk, QCoreApplication::applicationDirPath());
     desk.setParentWindow(program.frmIDE.get());
 
-    kelvane::app::SessionSignals sessionSignals;
     QObject::connect(&sessionSignals, &kelvane::app::SessionSignals::closeRequested, program.frmIDE.get(), [&program] {
         // A close that could not write the settings keeps the program running, as any failed close does.
         if (program.frmIDE->close())

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -32,6 +33,9 @@ EditorPage::EditorPage(QWidget* parent) : QWidget(parent) {
     jumps = new QTabWidget(this);
     jumps->setObjectName(QStringLiteral("jumps"));
     jumps->setFixedWidth(156);
+    // Both page tabs fit in the narrow pane without scroll arrows.
+    jumps->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
+    jumps->setUsesScrollButtons(false);
     jumps->setToolTip(tr("Select one by clicking on a tab.  File Listing, and Function Jump Table."));
     fip = new QListWidget;
     fip->setObjectName(QStringLiteral("fip"));

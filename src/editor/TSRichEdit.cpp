@@ -1,5 +1,7 @@
 #include "TSRichEdit.h"
 
+#include "PlainText.h"
+
 namespace kelvane::editor {
 
 TSRichEdit::TSRichEdit(QWidget* parent) : QPlainTextEdit(parent) {
@@ -16,7 +18,7 @@ TSRichEdit::TSRichEdit(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 QStringList TSRichEdit::lines() const {
-    const QString text = toPlainText();
+    const QString text = kelvane::common::plainTextOf(this);
     if (text.isEmpty())
         return {};
     QStringList result = text.split(QLatin1Char('\n'));

@@ -33,6 +33,7 @@ SIOConsPage::SIOConsPage(QWidget* parent) : QWidget(parent) {
     TabSheet8 = new QWidget;
     TabSheet8->setObjectName(QStringLiteral("TabSheet8"));
     auto* sendForm = new QFormLayout(TabSheet8);
+    sendForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     ComboBox1 = makeCombo(QStringLiteral("ComboBox1"),
                           {tr("COMM 1"), tr("COMM 2"), tr("COMM 3"), tr("COMM 4")}, TabSheet8);
     ComboBox2 = makeCombo(QStringLiteral("ComboBox2"), kSpeeds, TabSheet8);
@@ -43,6 +44,7 @@ SIOConsPage::SIOConsPage(QWidget* parent) : QWidget(parent) {
     TabSheet9 = new QWidget;
     TabSheet9->setObjectName(QStringLiteral("TabSheet9"));
     auto* pcForm = new QFormLayout(TabSheet9);
+    pcForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     ComboBox3 = makeCombo(QStringLiteral("ComboBox3"), kSpeeds, TabSheet9);
     SpinEdit1 = new QSpinBox(TabSheet9);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
