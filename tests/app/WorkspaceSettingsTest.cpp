@@ -230,3 +230,18 @@ TEST_F(AboutWindow, ShowsTheReadmeOfTheCurrentDirectoryOrNothing) {
     EXPECT_EQ(without.Memo1->toPlainText(), "");
     EXPECT_TRUE(without.isModal());
 }
+
+TEST_F(WorkspaceSettings, UnreadableKeywordFileIsReportedAndTheLaterStepsAreSkipped) {
+    writeBytes(programFile("defs.dat"), StoredDefs);
+    writeBytes(programFile("key1.dat"), "first\r\n");
+    ASSERT_TRUE(QDir().mkdir(programFile("key2.dat")));
+    desk.answerError();
+    start();
+    ASSERT_EQ(desk.boxes.size(), 1);
+    EXPECT_TRUE(desk.boxes[0].text.startsWith("Cannot open file")) << desk.boxes[0].text.toStdString();
+    EXPECT_TRUE(desk.boxes[0].text.contains("key2.dat"));
+    EXPECT_EQ(memoLines(ide().syntaxPage->Memo1), QStringList({"first"}));
+    // The settings record was never read: its controls keep their design values.
+    EXPECT_EQ(ide().siocons->SpinEdit1->value(), 100);
+    EXPECT_EQ(ide().editorOptions->Label7->text(), "Arial");
+}
