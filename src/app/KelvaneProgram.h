@@ -8,11 +8,13 @@
 namespace kelvane::link {
 class Tf_comm;
 }
+namespace kelvane::common {
+class Tfprog;
+}
 
 namespace kelvane::app {
 
 class TfrmIDE;
-class Tfprog;
 class TfrmAboutbox;
 
 // The program's windows, created in their fixed order: the main window (which loads the settings),
@@ -23,7 +25,7 @@ public:
     ~KelvaneProgram();
 
     std::unique_ptr<TfrmIDE> frmIDE;
-    std::unique_ptr<Tfprog> fprog;
+    std::unique_ptr<kelvane::common::Tfprog> fprog;
     std::unique_ptr<TfrmAboutbox> frmAboutbox;
     std::unique_ptr<kelvane::link::Tf_comm> f_comm;
 };

@@ -1,6 +1,8 @@
 #include "TfrmIDE.h"
 
+#include "BuildCommands.h"
 #include "DirectoryList.h"
+#include "EditorCommands.h"
 #include "EditorOptionsPage.h"
 #include "EditorPage.h"
 #include "OptionsPage.h"
@@ -19,6 +21,7 @@
 #include "TfrmAboutbox.h"
 #include "TextFile.h"
 #include "WarningsPage.h"
+#include "YarozePcCommands.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -63,6 +66,16 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     connect(schema, &SchemaCommands::aboutRequested, this, &TfrmIDE::showAbout);
     buildMenus();
     buildPopupMenus();
+    editorCommands = new kelvane::editor::EditorCommands(
+        m_ws, m_desk,
+        kelvane::editor::EditorCommands::Controls{editorPage, editorOptions, syntaxPage, sbar,
+                                                  findChild<QMenu*>(QStringLiteral("Edit2")), pop1, this},
+        this);
+    buildCommands = new kelvane::build::BuildCommands(
+        m_ws, m_desk,
+        kelvane::build::BuildCommands::Controls{optionsPage, warningsPage, siocons->ComboBox1, siocons->ComboBox2,
+                                                this},
+        this);
 
     resize(660, 437);
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -150,19 +163,13 @@ void TfrmIDE::buildMenus() {
     connect(addAction(file, QStringLiteral("Exit1"), tr("Exit")), &QAction::triggered, schema,
             &SchemaCommands::Exit1Click);
 
-    auto* prgwin = editorPage->prgwin;
     QMenu* edit = menuBar()->addMenu(tr("Edit"));
     edit->setObjectName(QStringLiteral("Edit2"));
-    connect(addAction(edit, QStringLiteral("Cut2"), tr("Cut"), QKeySequence(Qt::CTRL | Qt::Key_Delete)),
-            &QAction::triggered, prgwin, &QPlainTextEdit::cut);
-    connect(addAction(edit, QStringLiteral("Copy1"), tr("Copy"), QKeySequence(Qt::CTRL | Qt::Key_Insert)),
-            &QAction::triggered, prgwin, &QPlainTextEdit::copy);
-    connect(addAction(edit, QStringLiteral("Paste2"), tr("Paste"), QKeySequence(Qt::SHIFT | Qt::Key_Insert)),
-            &QAction::triggered, prgwin, &QPlainTextEdit::paste);
-    connect(addAction(edit, QStringLiteral("Undo2"), tr("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z)),
-            &QAction::triggered, prgwin, &QPlainTextEdit::undo);
-    connect(addAction(edit, QStringLiteral("SelectAll1"), tr("Select All")), &QAction::triggered, prgwin,
-            &QPlainTextEdit::selectAll);
+    addAction(edit, QStringLiteral("Cut2"), tr("Cut"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    addAction(edit, QStringLiteral("Copy1"), tr("Copy"), QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    addAction(edit, QStringLiteral("Paste2"), tr("Paste"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    addAction(edit, QStringLiteral("Undo2"), tr("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    addAction(edit, QStringLiteral("SelectAll1"), tr("Select All"));
     edit->addSeparator();
     QMenu* addKeyword = edit->addMenu(tr("Add Keyword"));
     addKeyword->setObjectName(QStringLiteral("AddKeyword2"));
@@ -212,15 +219,11 @@ void TfrmIDE::buildPopupMenus() {
     addAction(pop1, QStringLiteral("ToggleWordWrap1"), tr("Toggle Word Wrap"));
     addAction(pop1, QStringLiteral("ToggleSyntaxColoring1"), tr("Toggle Syntax Coloring"))->setEnabled(false);
     addAction(pop1, QStringLiteral("InsertFile1"), tr("Insert File"));
-    connect(addAction(pop1, QStringLiteral("Cut1"), tr("Cut")), &QAction::triggered, prgwin, &QPlainTextEdit::cut);
-    connect(addAction(pop1, QStringLiteral("Copy2"), tr("Copy")), &QAction::triggered, prgwin,
-            &QPlainTextEdit::copy);
-    connect(addAction(pop1, QStringLiteral("Paste1"), tr("Paste")), &QAction::triggered, prgwin,
-            &QPlainTextEdit::paste);
-    connect(addAction(pop1, QStringLiteral("Undo1"), tr("Undo")), &QAction::triggered, prgwin,
-            &QPlainTextEdit::undo);
-    connect(addAction(pop1, QStringLiteral("SelectAll2"), tr("Select All")), &QAction::triggered, prgwin,
-            &QPlainTextEdit::selectAll);
+    addAction(pop1, QStringLiteral("Cut1"), tr("Cut"));
+    addAction(pop1, QStringLiteral("Copy2"), tr("Copy"));
+    addAction(pop1, QStringLiteral("Paste1"), tr("Paste"));
+    addAction(pop1, QStringLiteral("Undo1"), tr("Undo"));
+    addAction(pop1, QStringLiteral("SelectAll2"), tr("Select All"));
     QMenu* addKeyword = pop1->addMenu(tr("Add Keyword"));
     addKeyword->setObjectName(QStringLiteral("AddKeyword1"));
     for (int n = 1; n <= 3; ++n)
@@ -234,13 +237,16 @@ void TfrmIDE::buildPopupMenus() {
     attachPopupMenu(prgwin, pop1);
 }
 
-void TfrmIDE::attach(Tfprog* fprog, TfrmAboutbox* about, kelvane::link::Tf_comm* comm) {
+void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvane::link::Tf_comm* comm) {
     m_fprog = fprog;
     m_about = about;
     m_comm = comm;
     // Hiding the progress window hands activation back to this window.
     if (m_fprog)
-        connect(m_fprog, &Tfprog::hidden, this, &TfrmIDE::FormActivate);
+        connect(m_fprog, &kelvane::common::Tfprog::hidden, this, &TfrmIDE::FormActivate);
+    buildCommands->setProgressWindow(m_fprog);
+    if (m_comm)
+        yarozePc = new kelvane::target::YarozePcCommands(m_ws, m_desk, siocons, m_comm, this);
 }
 
 void TfrmIDE::FormCreate() {

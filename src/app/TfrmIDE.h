@@ -11,19 +11,23 @@ class QTabWidget;
 
 namespace kelvane::common {
 class StatusPanels;
-}
+class Tfprog;
+} // namespace kelvane::common
 namespace kelvane::editor {
+class EditorCommands;
 class EditorPage;
 class EditorOptionsPage;
 class SyntaxPage;
 } // namespace kelvane::editor
 namespace kelvane::build {
+class BuildCommands;
 class OptionsPage;
 class WarningsPage;
 } // namespace kelvane::build
 namespace kelvane::target {
 class SIOConsPage;
-}
+class YarozePcCommands;
+} // namespace kelvane::target
 namespace kelvane::link {
 class Tf_comm;
 }
@@ -32,7 +36,6 @@ namespace kelvane::app {
 
 class DirectoryList;
 class SchemaCommands;
-class Tfprog;
 class TfrmAboutbox;
 
 // The main window "frmIDE": the pages, menus and status bar, and the window's own life: loading
@@ -45,7 +48,7 @@ public:
     ~TfrmIDE() override;
 
     // The windows created after this one, which activation and the menus use.
-    void attach(Tfprog* fprog, TfrmAboutbox* about, kelvane::link::Tf_comm* comm);
+    void attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvane::link::Tf_comm* comm);
 
     kelvane::common::Workspace& workspace() { return m_ws; }
     kelvane::common::Desk& desk() { return m_desk; }
@@ -69,10 +72,13 @@ public:
     DirectoryList* workd = nullptr;
     QWidget* DriveComboBox3 = nullptr;
     SchemaCommands* schema = nullptr;
+    kelvane::editor::EditorCommands* editorCommands = nullptr;
+    kelvane::build::BuildCommands* buildCommands = nullptr;
+    kelvane::target::YarozePcCommands* yarozePc = nullptr; // once the link object is attached
     QMenu* pop1 = nullptr;
     QMenu* schemaMenu = nullptr;
 
-    Tfprog* fprog() const { return m_fprog; }
+    kelvane::common::Tfprog* fprog() const { return m_fprog; }
     TfrmAboutbox* aboutbox() const { return m_about; }
     kelvane::link::Tf_comm* f_comm() const { return m_comm; }
 
@@ -92,7 +98,7 @@ private:
 
     kelvane::common::Desk& m_desk;
     kelvane::common::Workspace m_ws;
-    Tfprog* m_fprog = nullptr;
+    kelvane::common::Tfprog* m_fprog = nullptr;
     TfrmAboutbox* m_about = nullptr;
     kelvane::link::Tf_comm* m_comm = nullptr;
     bool m_shownOnce = false;

@@ -203,7 +203,7 @@ TEST_F(WorkspaceSettings, TransferLogTopStaysAt240WhateverTheWindowSize) {
 }
 
 TEST(ProgressWindow, SetupBreaksLinesAtTildesAndGaugeFollowsUpdate) {
-    kelvane::app::Tfprog fprog;
+    kelvane::common::Tfprog fprog;
     EXPECT_EQ(fprog.windowTitle(), "Progress");
     struct Case {
         QString text;

@@ -5,7 +5,7 @@
 class QLabel;
 class QProgressBar;
 
-namespace kelvane::app {
+namespace kelvane::common {
 
 // The progress window "fprog": a text and a percentage gauge shown while an operation runs
 // without returning to the event loop. The caller shows and hides it.
@@ -32,4 +32,4 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 };
 
-} // namespace kelvane::app
+} // namespace kelvane::common

@@ -8,7 +8,7 @@
 #include <QProgressBar>
 #include <QScreen>
 
-namespace kelvane::app {
+namespace kelvane::common {
 
 Tfprog::Tfprog(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -35,7 +35,7 @@ Tfprog::Tfprog(QWidget* parent)
 }
 
 void Tfprog::setup(const QString& text) {
-    Label1->setText(kelvane::common::tildeToLineBreaks(text));
+    Label1->setText(tildeToLineBreaks(text));
     Label1->repaint();
 }
 
@@ -54,4 +54,4 @@ void Tfprog::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
-} // namespace kelvane::app
+} // namespace kelvane::common
