@@ -5,6 +5,8 @@
 #include "EditorCommands.h"
 #include "EditorOptionsPage.h"
 #include "EditorPage.h"
+#include "FindReplace.h"
+#include "JumpTable.h"
 #include "OptionsPage.h"
 #include "PlainText.h"
 #include "PopupMenu.h"
@@ -14,6 +16,7 @@
 #include "SettingsFiles.h"
 #include "SettingsValues.h"
 #include "StatusPanels.h"
+#include "SyntaxCommands.h"
 #include "SyntaxPage.h"
 #include "TSRichEdit.h"
 #include "Tf_comm.h"
@@ -71,6 +74,14 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
         kelvane::editor::EditorCommands::Controls{editorPage, editorOptions, syntaxPage, sbar,
                                                   findChild<QMenu*>(QStringLiteral("Edit2")), pop1, this},
         this);
+    using kelvane::editor::FindReplace;
+    using kelvane::editor::JumpTable;
+    using kelvane::editor::SyntaxCommands;
+    syntaxCommands =
+        new SyntaxCommands(m_ws, m_desk, SyntaxCommands::Controls{editorPage, syntaxPage, sbar, this}, this);
+    jumpTable = new JumpTable(m_ws, m_desk, JumpTable::Controls{editorPage, syntaxPage, sbar, this}, this);
+    schema->buildjumps = [this] { jumpTable->buildjumps(); };
+    findReplace = new FindReplace(m_ws, m_desk, FindReplace::Controls{editorPage, syntaxPage, sbar, this}, this);
     buildCommands = new kelvane::build::BuildCommands(
         m_ws, m_desk,
         kelvane::build::BuildCommands::Controls{optionsPage, warningsPage, siocons->ComboBox1, siocons->ComboBox2,

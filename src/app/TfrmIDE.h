@@ -16,6 +16,9 @@ class Tfprog;
 namespace kelvane::editor {
 class EditorCommands;
 class EditorPage;
+class FindReplace;
+class JumpTable;
+class SyntaxCommands;
 class EditorOptionsPage;
 class SyntaxPage;
 } // namespace kelvane::editor
@@ -73,6 +76,9 @@ public:
     QWidget* DriveComboBox3 = nullptr;
     SchemaCommands* schema = nullptr;
     kelvane::editor::EditorCommands* editorCommands = nullptr;
+    kelvane::editor::SyntaxCommands* syntaxCommands = nullptr;
+    kelvane::editor::JumpTable* jumpTable = nullptr;
+    kelvane::editor::FindReplace* findReplace = nullptr;
     kelvane::build::BuildCommands* buildCommands = nullptr;
     kelvane::target::YarozePcCommands* yarozePc = nullptr; // once the link object is attached
     QMenu* pop1 = nullptr;

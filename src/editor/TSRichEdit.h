@@ -6,6 +6,11 @@
 namespace kelvane::editor {
 
 // The source editor "prgwin": plain text in one font and colour, tabs kept as text.
+//
+// Lines are addressed by 0-based index and read without their line break. Character offsets
+// (caret, selection) count a line break as two characters, so the offset of line L, column c
+// (1-based) is the length of the lines before it plus 2 × L plus c − 1. A final empty line (the
+// text ends with a line break) is not counted as a line.
 class TSRichEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -13,24 +18,69 @@ public:
 
     explicit TSRichEdit(QWidget* parent = nullptr);
 
-    // The lines of the text, each without its line break; a final empty line is not a line.
+    // The lines of the text, each without its line break.
     QStringList lines() const;
     int lineCount() const;
+    // Line n's text; empty outside the text.
+    QString line(int n) const;
+    // Inserts text as a new line at index n (n == lineCount() appends a line).
+    void insertLine(int n, const QString& text);
+    // Replaces the text of line n, leaving its line break.
+    void replaceLine(int n, const QString& text);
 
     // Replaces the whole text with a file's text (LF line ends). A text longer than the limit is
     // loaded whole and the limit grows to its length, so nothing is ever cut.
     void loadText(const QString& text);
 
-    int textLimit() const { return m_textLimit; }
-    void setTextLimit(int limit) { m_textLimit = limit; }
+    // Selection in character offsets; the start is the lower end even for a backwards selection.
+    int selStart() const;
+    int selLength() const;
+    void setSelStart(int offset); // collapses the selection there
+    void setSelLength(int length);
+    void select(int start, int length);
+    QString selText() const;
 
+    // Index of the line that holds offset.
+    int lineFromChar(int offset) const;
+    // Offset of line n's first character; -1 beyond the last line.
+    int lineIndex(int n) const;
+
+    // Conversions between character offsets and Qt's document positions (a line break is one there).
+    int toQtPosition(int offset) const;
+    int toOffset(int qtPosition) const;
+
+    // Topmost visible line, and how many lines fit below it (0 while hidden).
+    int firstVisibleLine() const;
+    int visibleLineCount() const;
+    // Scrolls so that line n (clamped to the text) is the first visible one as far as the text allows;
+    // the caret stays where it is.
+    void scrollToLine(int n);
+
+    bool canUndo() const { return document()->isUndoAvailable(); }
     bool modified() const { return document()->isModified(); }
     void setModified(bool on) { document()->setModified(on); }
+
+    int textLimit() const { return m_textLimit; }
+    void setTextLimit(int limit) { m_textLimit = limit; }
 
     void setBackgroundColor(const QColor& color);
     void setFontColor(const QColor& color);
     QColor fontColor() const;
     void setWordWrap(bool on);
+
+signals:
+    // Raised after the control has scrolled horizontally or vertically.
+    void OnHScroll(QObject* sender);
+    void OnVScroll(QObject* sender);
+    // Every change of caret or selection, typing included.
+    void selectionChange();
+    // Every key pressed or released in the editor, after the editor has handled it.
+    void keyDown(int key);
+    void keyUp(int key);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     int m_textLimit = DefaultTextLimit;

@@ -1,0 +1,8 @@
+#include "SyntaxCommands.h"
+
+namespace kelvane::editor {
+
+SyntaxCommands::SyntaxCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls, QObject* parent)
+    : QObject(parent), m_ws(ws), m_desk(desk), m_ui(controls) {}
+
+} // namespace kelvane::editor

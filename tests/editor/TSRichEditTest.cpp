@@ -1,0 +1,115 @@
+#include "QtPrinters.h"
+#include "TSRichEdit.h"
+
+#include <QTextCursor>
+#include <gtest/gtest.h>
+
+using kelvane::editor::TSRichEdit;
+
+namespace {
+// Lines "ab", "", "cde", "f": offsets of the line starts 0, 4, 6, 11; Qt positions 0, 3, 4, 8.
+const QString kText = QStringLiteral("ab\n\ncde\nf");
+} // namespace
+
+TEST(TSRichEditText, OffsetsCountALineBreakAsTwoCharacters) {
+    TSRichEdit edit;
+    edit.loadText(kText);
+    struct Case {
+        int offset;
+        int qtPosition;
+        int line;
+    };
+    const Case cases[] = {
+        {0, 0, 0}, {1, 1, 0},  {2, 2, 0}, // end of "ab"
+        {3, 2, 0},                        // between CR and LF: end of its line
+        {4, 3, 1}, {5, 3, 1},             // the empty line and its break
+        {6, 4, 2}, {9, 7, 2},  {10, 7, 2}, {11, 8, 3}, {12, 9, 3},
+        {50, 9, 3}, // past the end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        EXPECT_EQ(edit.toQtPosition(c.offset), c.qtPosition);
+        EXPECT_EQ(edit.lineFromChar(c.offset), c.line);
+    }
+    for (const auto& [qt, offset] : std::vector<std::pair<int, int>>{{0, 0}, {2, 2}, {3, 4}, {4, 6}, {8, 11}, {9, 12}})
+        EXPECT_EQ(edit.toOffset(qt), offset) << qt;
+    EXPECT_EQ(edit.lineIndex(0), 0);
+    EXPECT_EQ(edit.lineIndex(1), 4);
+    EXPECT_EQ(edit.lineIndex(2), 6);
+    EXPECT_EQ(edit.lineIndex(3), 11);
+    EXPECT_EQ(edit.lineIndex(4), -1);
+}
+
+TEST(TSRichEditText, SelectionIsReportedFromItsLowerEndInEitherDirection) {
+    TSRichEdit edit;
+    edit.loadText(kText);
+    for (const bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards);
+        QTextCursor cursor = edit.textCursor();
+        cursor.setPosition(backwards ? 9 : 1);
+        cursor.setPosition(backwards ? 1 : 9, QTextCursor::KeepAnchor);
+        edit.setTextCursor(cursor);
+        EXPECT_EQ(edit.selStart(), 1);
+        EXPECT_EQ(edit.selLength(), 11);
+        EXPECT_EQ(edit.selText(), "b\r\n\r\ncde\r\nf");
+    }
+    edit.select(6, 3);
+    EXPECT_EQ(edit.selText(), "cde");
+    edit.setSelStart(11);
+    EXPECT_EQ(edit.selLength(), 0);
+    EXPECT_EQ(edit.textCursor().position(), 8);
+}
+
+TEST(TSRichEditText, LinesIgnoreAFinalLineBreak) {
+    struct Case {
+        QString text;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"", {}}, {"a", {"a"}}, {"a\n", {"a"}}, {"a\n\n", {"a", ""}}, {"\n", {""}}, {kText, {"ab", "", "cde", "f"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        TSRichEdit edit;
+        edit.loadText(c.text);
+        EXPECT_EQ(edit.lines(), c.lines);
+        EXPECT_EQ(edit.lineCount(), c.lines.size());
+        for (int i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(edit.line(i), c.lines[i]);
+    }
+}
+
+TEST(TSRichEditText, InsertAndReplaceLines) {
+    struct Case {
+        QString text;
+        int at;
+        QString expected;
+    };
+    const Case inserts[] = {
+        {"a\nb", 0, "new\na\nb"}, {"a\nb", 1, "a\nnew\nb"}, {"a\nb", 2, "a\nb\nnew\n"},
+        {"a\nb\n", 2, "a\nb\nnew\n"}, {"", 0, "new\n"},
+    };
+    for (const Case& c : inserts) {
+        SCOPED_TRACE(c.text.toStdString() + " @" + std::to_string(c.at));
+        TSRichEdit edit;
+        edit.loadText(c.text);
+        edit.insertLine(c.at, "new");
+        EXPECT_EQ(edit.toPlainText(), c.expected);
+        EXPECT_TRUE(edit.modified());
+    }
+    TSRichEdit edit;
+    edit.loadText("a\nbb\nc");
+    edit.replaceLine(1, "XYZ");
+    EXPECT_EQ(edit.toPlainText(), "a\nXYZ\nc");
+    edit.replaceLine(7, "ignored");
+    EXPECT_EQ(edit.toPlainText(), "a\nXYZ\nc");
+}
+
+TEST(TSRichEditText, LongTextIsLoadedWholeAndRaisesTheLimit) {
+    TSRichEdit edit;
+    EXPECT_EQ(edit.textLimit(), 256000);
+    const QString big(300000, QLatin1Char('x'));
+    edit.loadText(big);
+    EXPECT_EQ(edit.toPlainText().size(), 300000);
+    EXPECT_EQ(edit.textLimit(), 300000);
+}
