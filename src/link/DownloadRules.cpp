@@ -1,0 +1,69 @@
+#include "DownloadRules.h"
+
+#include "Fields.h"
+
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+
+namespace kelvane::link {
+
+using kelvane::common::getfield;
+
+BatchLine BatchLine::parse(const QString& line) {
+    const QChar at = QLatin1Char('@');
+    return BatchLine{getfield(0, line, at), getfield(1, line, at), getfield(2, line, at)};
+}
+
+namespace {
+std::uint32_t u32(const QByteArray& bytes, int offset) {
+    return qFromLittleEndian<std::uint32_t>(bytes.constData() + offset);
+}
+} // namespace
+
+bool ExeHeader::parse(const QByteArray& bytes, ExeHeader* header) {
+    if (bytes.size() < RecordSize)
+        return false;
+    ExeHeader h;
+    h.magic = qFromLittleEndian<std::uint16_t>(bytes.constData());
+    h.sectionCount = qFromLittleEndian<std::uint16_t>(bytes.constData() + 2);
+    h.entry = u32(bytes, 36);
+    for (int i = 0; i < 4; ++i) {
+        const int base = 76 + 40 * i;
+        ExeSection& s = h.sections[i];
+        // The name field is eight bytes; the leading "." is shown by the log line itself.
+        for (int c = 1; c < 8; ++c) {
+            const char ch = bytes[base + c];
+            if (ch != '\0')
+                s.name += QChar::fromLatin1(ch);
+        }
+        s.vaddr = u32(bytes, base + 12);
+        s.size = u32(bytes, base + 16);
+        s.fileOffset = u32(bytes, base + 20);
+    }
+    *header = h;
+    return true;
+}
+
+qint64 ExeHeader::loadableSize() const {
+    if (magic != Magic)
+        return 0;
+    qint64 total = 0;
+    for (const ExeSection& s : sections)
+        total += s.size;
+    return total;
+}
+
+int gaugePercent(qint64 done, qint64 total) {
+    if (total <= 0)
+        return 0;
+    // Exact in integers: percent = done * 100 / total, halves to even.
+    const qint64 scaled = std::max<qint64>(0, done) * 100;
+    qint64 quotient = scaled / total;
+    const qint64 twiceRemainder = (scaled % total) * 2;
+    if (twiceRemainder > total || (twiceRemainder == total && (quotient % 2) == 1))
+        ++quotient;
+    return int(std::clamp<qint64>(quotient, 0, 100));
+}
+
+} // namespace kelvane::link

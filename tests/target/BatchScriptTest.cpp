@@ -1,0 +1,47 @@
+#include "BatchScript.h"
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace kelvane::target;
+
+TEST(ScriptImport, TurnsScriptLinesIntoBatchLines) {
+    struct Case {
+        QString scriptLine;
+        QString batchLine; // empty: dropped
+    };
+    const Case cases[] = {
+        {"local dload data\\a.tim 80140000", "dload@data\\a.tim@80140000"},
+        {"LOCAL  DLOAD TIM\\SPRITE.TIM 80140000", "dload@tim\\sprite.tim@80140000"},
+        {"Local  Dload  Pics\\Back.Tim  80140000", "dload@pics\\back.tim@80140000"},
+        {"local load main.exe", "load@main.exe"},
+        {"local load main", "load@main"},
+        {"local load main ", "load@fail"}, // a trailing space leaves no last word
+        {"go", "go"},
+        {"rem goes here", "go"},
+        {"reload it now", "load@now"},
+        {"echo hello", ""},
+        {"", ""},
+        {"local dload pic 80140000", "dload@dload@80140000"}, // "pic" is too short to be a file word
+        {"dload a.tim 80140000", "dload@a.tim@80140000"},    // without "local" too
+        // Tabs do not split words: the one word is read at position 0 and, once more, below it.
+        {"dload\tx.tim\t80140000", "dload@dload\tx.tim\t80140000@dload\tx.tim\t80140000"},
+        {"local dload x y", "dload@local@dload"},
+        {"a dload b c", "dload@fail@dload"}, // one long word only: the scan still ends
+        {"dload", "dload@dload@dload"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(importScriptLine(c.scriptLine), c.batchLine) << c.scriptLine.toStdString();
+}
+
+TEST(ScriptImport, KeepsLineOrderAndDropsTheRest) {
+    EXPECT_EQ(importScript({"local dload data\\a.tim 80140000", "rem nothing", "local load main.exe", "go"}),
+              QStringList({"dload@data\\a.tim@80140000", "load@main.exe", "go"}));
+}
+
+TEST(ScriptImport, BatchSendFilesAreKnownByCapitalDotBsf) {
+    EXPECT_TRUE(isBatchSendFile("/home/me/LIST.BSF"));
+    EXPECT_TRUE(isBatchSendFile("/home/me/x.BSF.old"));
+    EXPECT_FALSE(isBatchSendFile("/home/me/list.bsf"));
+    EXPECT_FALSE(isBatchSendFile("/home/me/List.Bsf"));
+}
