@@ -1,18 +1,21 @@
 #include "KelvaneProgram.h"
 #include "QtDesk.h"
 #include "SessionSignals.h"
+#include "SettingsLocation.h"
 #include "TfrmIDE.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvane"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kelvane.png")));
 
     // Listen before the settings files exist, so a request that comes early is not lost.
     kelvane::app::SessionSignals sessionSignals;
     kelvane::common::QtDesk desk;
-    kelvane::app::KelvaneProgram program(desk, QCoreApplication::applicationDirPath());
+    kelvane::app::KelvaneProgram program(desk, kelvane::app::settingsDirectory(QCoreApplication::applicationDirPath()));
     desk.setParentWindow(program.frmIDE.get());
 
     QObject::connect(&sessionSignals, &kelvane::app::SessionSignals::closeRequested, program.frmIDE.get(), [&program] {
