@@ -1,4 +1,4 @@
-#include "BatchScript.h"
+#include "ScriptImport.h"
 
 #include "Fields.h"
 

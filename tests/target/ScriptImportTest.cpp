@@ -1,4 +1,4 @@
-#include "BatchScript.h"
+#include "ScriptImport.h"
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
