@@ -1,9 +1,172 @@
 #include "BuildCommands.h"
 
+#include "DebugInterlocks.h"
+#include "LaunchLines.h"
+#include "OptionsPage.h"
+#include "RadioGroup.h"
+#include "TextFile.h"
+#include "Tfprog.h"
+#include "WarningsPage.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMainWindow>
+
 namespace kelvane::build {
 
-BuildCommands::BuildCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
-                             QObject* parent)
-    : QObject(parent), m_ws(ws), m_desk(desk), m_ui(controls) {}
+using namespace kelvane::common;
+
+namespace {
+
+const QString kCompileError = QStringLiteral("Compile Error");
+const QString kNothingLoaded = QStringLiteral("Nothing loaded.  Can not comply with request.");
+
+} // namespace
+
+BuildCommands::BuildCommands(Workspace& ws, Desk& desk, const Controls& controls, QObject* parent)
+    : QObject(parent), m_ws(ws), m_desk(desk), m_ui(controls) {
+    const std::pair<const char*, void (BuildCommands::*)()> entries[] = {
+        {"BuildMakefile1", &BuildCommands::BuildMakefile1Click}, {"Compile1", &BuildCommands::Compile1Click},
+        {"BuildandRun1", &BuildCommands::BuildandRun1Click},     {"Run1", &BuildCommands::Run1Click},
+        {"LaunchSIOCONS1", &BuildCommands::LaunchSIOCONS1Click},
+    };
+    if (m_ui.window)
+        for (const auto& [name, handler] : entries)
+            if (auto* action = m_ui.window->findChild<QAction*>(QString::fromLatin1(name)))
+                connect(action, &QAction::triggered, this, handler);
+
+    connect(m_ui.options->CheckBox7, &QCheckBox::toggled, this, &BuildCommands::CheckBox7Click);
+    connect(m_ui.options->CheckBox8, &QCheckBox::toggled, this, &BuildCommands::CheckBox8Click);
+    connect(m_ui.warnings->opts, &RadioGroup::clicked, this, &BuildCommands::optsClick);
+}
+
+MakefileOptions BuildCommands::makefileOptions() const {
+    MakefileOptions o;
+    o.mapFile = m_ui.options->CheckBox5->isChecked();
+    o.optLevel = m_ui.warnings->opts->itemIndex();
+    o.debug = m_ui.options->CheckBox7->isChecked();
+    o.highWarnings = m_ui.warnings->CheckBox10->isChecked();
+    o.traditional = m_ui.warnings->CheckBox11->isChecked();
+    o.nestedComments = m_ui.warnings->CheckBox12->isChecked();
+    o.strip = m_ui.options->CheckBox8->isChecked();
+    o.buildAddress = m_ui.options->Edit1->text();
+    return o;
+}
+
+QString BuildCommands::workDir() const {
+    return m_ws.workPrefix.isEmpty() ? QDir::currentPath() : QDir::cleanPath(m_ws.workPrefix);
+}
+
+QString BuildCommands::speedText() const {
+    const QComboBox* speeds = m_ui.ComboBox2;
+    return speeds->currentIndex() < 0 ? QString() : speeds->itemText(speeds->currentIndex());
+}
+
+bool BuildCommands::schemaLoaded() {
+    if (!m_ws.schema.isEmpty()) return true;
+    m_desk.showmsg(kNothingLoaded, kCompileError, IconExclamation, ButtonsOk, SoundNone);
+    return false;
+}
+
+bool BuildCommands::buildMakefile() {
+    makefile.clear();
+    if (m_ws.schema.isEmpty()) {
+        m_desk.showmsg(QStringLiteral("Nothing to build..  Load a file first"), kCompileError,
+                       IconExclamation, ButtonsOk, SoundNone);
+        return false;
+    }
+    if (m_fprog) {
+        m_fprog->show();
+        m_fprog->update(0);
+        m_fprog->setup(QStringLiteral("Building Makefile..~~One moment.."));
+    }
+    makefile = makefileLines(m_ws.schema, makefileOptions());
+    try {
+        writeTextLines(QDir(workDir()).filePath(makefileName(m_ws.schema)), makefile);
+    } catch (const IoError& e) {
+        // The progress window stays up: the run ended before its last step.
+        m_desk.showError(e.message());
+        return false;
+    }
+    if (m_fprog) {
+        m_fprog->update(0);
+        m_fprog->hide();
+    }
+    return true;
+}
+
+void BuildCommands::BuildMakefile1Click() {
+    buildMakefile();
+}
+
+void BuildCommands::Compile1Click() {
+    if (!schemaLoaded()) return;
+    const QString dir = workDir();
+    const QString path = QDir(dir).filePath(QStringLiteral("build.bat"));
+    try {
+        writeTextLines(path, buildBatLines(m_ws.schema.first(), m_ui.options->CheckBox13->isChecked()));
+    } catch (const IoError& e) {
+        m_desk.showError(e.message());
+        return;
+    }
+    m_desk.launch(path, dir);
+}
+
+void BuildCommands::BuildandRun1Click() {
+    if (!schemaLoaded()) return;
+    if (buildMakefile()) Run1Click();
+}
+
+bool BuildCommands::prepareSiocons() {
+    m_desk.showmsg(QStringLiteral("Remember to quit SIOCONS before you resume use of the compiler"),
+                   QStringLiteral("Warning Notice"), IconExclamation, ButtonsOk, SoundNone);
+    const QString dir = workDir();
+    if (!QDir::setCurrent(dir)) {
+        m_desk.showError(IoError(QStringLiteral("Path not found"), dir).message());
+        return false;
+    }
+    return true;
+}
+
+void BuildCommands::Run1Click() {
+    if (!schemaLoaded() || !prepareSiocons()) return;
+    m_desk.launch(runCommandLine(m_ui.ComboBox1->currentIndex(), speedText(), m_ui.options->Edit3->text()),
+                  workDir());
+}
+
+void BuildCommands::LaunchSIOCONS1Click() {
+    if (!prepareSiocons()) return;
+    m_desk.launch(sioconsCommandLine(m_ui.ComboBox1->currentIndex(), speedText()), workDir());
+}
+
+template <typename Rule> void BuildCommands::applyRule(Rule rule) {
+    // The rules' own changes start no further rule.
+    if (m_applyingRule) return;
+    const DebugState now{m_ui.options->CheckBox7->isChecked(), m_ui.warnings->opts->itemIndex(),
+                         m_ui.options->CheckBox8->isChecked()};
+    const Interlock result = rule(now);
+    m_applyingRule = true;
+    m_ui.options->CheckBox7->setChecked(result.state.debug);
+    m_ui.warnings->opts->setItemIndex(result.state.opt);
+    m_ui.options->CheckBox8->setChecked(result.state.strip);
+    m_applyingRule = false;
+    if (!result.text.isEmpty())
+        m_desk.showmsg(result.text, result.title, IconInformation, ButtonsOk, SoundNone);
+}
+
+void BuildCommands::CheckBox7Click() {
+    applyRule(CheckBox7Rule);
+}
+
+void BuildCommands::optsClick() {
+    applyRule(optsRule);
+}
+
+void BuildCommands::CheckBox8Click() {
+    applyRule(CheckBox8Rule);
+}
 
 } // namespace kelvane::build

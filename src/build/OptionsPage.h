@@ -2,13 +2,27 @@
 
 #include <QWidget>
 
+class QCheckBox;
+class QLineEdit;
+
 namespace kelvane::build {
 
-// The "Options" page of the compiler options.
+// The "Options" page of the compiler options: tool paths, build address, batch load file and the
+// build switches. Nothing here is stored between runs; every run starts at these values.
 class OptionsPage : public QWidget {
     Q_OBJECT
 public:
     explicit OptionsPage(QWidget* parent = nullptr);
+
+    QLineEdit* Edit4 = nullptr;      // "PSX directory path"
+    QLineEdit* Edit5 = nullptr;      // "GNU directory path"
+    QLineEdit* Edit3 = nullptr;      // "Batch Load Filename "
+    QLineEdit* Edit1 = nullptr;      // "Build address"
+    QCheckBox* CheckBox13 = nullptr; // "Pause after compile"
+    QCheckBox* CheckBox9 = nullptr;  // "Delete OBJ Files"
+    QCheckBox* CheckBox5 = nullptr;  // "Create Mapfile"
+    QCheckBox* CheckBox7 = nullptr;  // "Debug Information"
+    QCheckBox* CheckBox8 = nullptr;  // "Strip Info"
 };
 
 } // namespace kelvane::build

@@ -1,12 +1,17 @@
 #include "QtDesk.h"
 
+#include "BatchScript.h"
+#include "TextFile.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 #include <memory>
@@ -114,16 +119,27 @@ void QtDesk::showModal(QDialog& dialog) {
 }
 
 void QtDesk::launch(const QString& commandLine, const QString& workDir) {
-    QString terminal = QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator"));
-    if (terminal.isEmpty())
-        terminal = QStandardPaths::findExecutable(qEnvironmentVariable("TERMINAL"));
-    if (terminal.isEmpty())
-        terminal = QStandardPaths::findExecutable(QStringLiteral("xterm"));
-    const QStringList shell = {QStringLiteral("/bin/sh"), QStringLiteral("-c"), commandLine};
-    if (terminal.isEmpty())
-        QProcess::startDetached(shell.first(), shell.mid(1), workDir);
-    else
-        QProcess::startDetached(terminal, QStringList{QStringLiteral("-e")} + shell, workDir);
+    QStringList shell;
+    try {
+        shell = shellCommand(commandLine, workDir);
+    } catch (const IoError&) {
+        // A launch that cannot start is not reported: the tool is simply not run.
+        return;
+    }
+    const QString terminal =
+        findTerminal([](const QString& name) { return QStandardPaths::findExecutable(name); },
+                     qEnvironmentVariable("TERMINAL"));
+    const QStringList command = terminalCommand(terminal, shell);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"),
+                       searchPathWith(environment.value(QStringLiteral("PATH")),
+                                      workDir.isEmpty() ? QDir::currentPath() : workDir));
+    QProcess process;
+    process.setProgram(command.first());
+    process.setArguments(command.mid(1));
+    process.setWorkingDirectory(workDir);
+    process.setProcessEnvironment(environment);
+    process.startDetached();
 }
 
 } // namespace kelvane::common
