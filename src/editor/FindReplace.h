@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Desk.h"
+#include "SearchState.h"
 #include "Workspace.h"
 
 #include <QObject>
@@ -14,6 +15,7 @@ class StatusPanels;
 namespace kelvane::editor {
 
 class EditorPage;
+class SearchDialog;
 class SyntaxPage;
 
 // The Search menu: Find, Find Again and Replace over the editor's text.
@@ -28,12 +30,35 @@ public:
     };
 
     FindReplace(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
-         QObject* parent = nullptr);
+                QObject* parent = nullptr);
+    ~FindReplace() override;
+
+    // Starts a new search and shows the find dialog.
+    void Find1Click();
+    // Shows the find dialog again with the last search text; the search goes on below the last hit.
+    void FindAgain1Click();
+    // Starts a new search and shows the replace dialog.
+    void Replace1Click();
+
+    void FindDialog1Find();
+    void ReplaceDialog1Find();
+    // Replace or Replace All, by the button pressed.
+    void ReplaceDialog1Replace();
+
+    SearchDialog* FindDialog1 = nullptr;
+    SearchDialog* ReplaceDialog1 = nullptr;
+
+    const SearchState& state() const { return m_state; }
 
 private:
+    void findNext(const QString& text);
+    bool askReplace(const QString& lineText);
+    static void present(SearchDialog* dialog);
+
     kelvane::common::Workspace& m_ws;
     kelvane::common::Desk& m_desk;
     Controls m_ui;
+    SearchState m_state;
 };
 
 } // namespace kelvane::editor

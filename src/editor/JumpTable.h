@@ -4,6 +4,7 @@
 #include "Workspace.h"
 
 #include <QObject>
+#include <QPointer>
 
 class QMainWindow;
 
@@ -14,6 +15,7 @@ class StatusPanels;
 namespace kelvane::editor {
 
 class EditorPage;
+class SyntaxCommands;
 class SyntaxPage;
 
 // The function jump table: "funcs" with its hidden line numbers "numbox", built from the editor's text.
@@ -28,15 +30,28 @@ public:
     };
 
     JumpTable(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
-         QObject* parent = nullptr);
+              QObject* parent = nullptr);
 
-    // Rebuilds the list of functions from the editor's text.
+    // Appends the function headers of the editor's text to the lists (clearing them is the
+    // caller's choice), puts the caret at the start of the text and asks for the visible lines
+    // to be recoloured.
     void buildjumps();
 
+    // Scrolls the editor so that the selected function's line is the first visible one; the caret
+    // stays. Nothing happens while no entry is selected.
+    void funcsDblClick();
+    // Builds on top of the current entries, then drops the last entry of both lists.
+    void RebuildJumpTable1Click();
+    // Shows or hides the file and function pane with its splitter.
+    void ToggleJumpTable1Click();
+
 private:
+    void recolourVisible();
+
     kelvane::common::Workspace& m_ws;
     kelvane::common::Desk& m_desk;
     Controls m_ui;
+    QPointer<SyntaxCommands> m_syntax; // found on first use: it is made before this table
 };
 
 } // namespace kelvane::editor

@@ -28,9 +28,40 @@ public:
     };
 
     SyntaxCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
-         QObject* parent = nullptr);
+                   QObject* parent = nullptr);
+
+    // The keyword list (1..3) an Add Keyword entry adds to: the first of the digits 1, 2, 3 in its
+    // name; 0 when it has none.
+    static int keywordListOf(const QString& entryName);
+
+    // Recolouring request for editor lines first..last (0-based, both included). Colouring is off
+    // for the whole run, so it changes nothing.
+    void pntprg(int first, int last);
+
+    // Shows the selected syntax type on the grid and the check boxes; the table stays as it was.
+    void cbDblClick();
+    // The grid's selections become the colours of the selected syntax type.
+    void cgChange();
+    void c_itClick();
+    void c_boClick();
+    void c_unClick();
+    void c_stClick();
+
+    // Appends the editor's selected text as a new last line of the list named by the entry.
+    void List__1Click(const QString& entryName);
+
+    void prgwinKeyDown(int key);
+    void prgwinKeyUp(int key);
+
+signals:
+    // Raised by every recolouring request, with its bounds.
+    void recolourRequested(int first, int last);
 
 private:
+    // The 0-based caret line that status panel 0 shows (line 0 while the panel is still empty).
+    int caretLine() const;
+    void storeFlag(std::array<bool, kelvane::common::StyleTable::Types>& flags, bool on);
+
     kelvane::common::Workspace& m_ws;
     kelvane::common::Desk& m_desk;
     Controls m_ui;

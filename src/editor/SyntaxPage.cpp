@@ -1,24 +1,78 @@
 #include "SyntaxPage.h"
 
+#include "ColorGrid.h"
+
+#include <QCheckBox>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 
 namespace kelvane::editor {
 
-SyntaxPage::SyntaxPage(QWidget* parent) : QWidget(parent) {
-    auto* grid = new QGridLayout(this);
+namespace {
 
+QCheckBox* styleBox(const QString& name, const QString& caption, QWidget* parent) {
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+} // namespace
+
+SyntaxPage::SyntaxPage(QWidget* parent) : QWidget(parent) {
+    auto* page = new QVBoxLayout(this);
+
+    // Top: the type list, then what the selected type looks like.
+    auto* styleRow = new QHBoxLayout;
+    page->addLayout(styleRow);
+
+    auto* typesColumn = new QVBoxLayout;
     cb = new QListWidget(this);
     cb->setObjectName(QStringLiteral("cb"));
+    cb->setSelectionMode(QAbstractItemView::SingleSelection);
     cb->addItems({tr("Comments"), tr("Strings"), tr("Includes"), tr("Keywords 1"), tr("Keywords 2"),
                   tr("Keywords 3")});
+    cb->setFixedHeight(cb->sizeHintForRow(0) * cb->count() + 2 * cb->frameWidth() + 2);
+    cb->setFixedWidth(cb->sizeHintForColumn(0) + 2 * cb->frameWidth() + 40);
     auto* typesLabel = new QLabel(tr("Syntax Types"), this);
     typesLabel->setBuddy(cb);
-    grid->addWidget(typesLabel, 0, 0);
-    grid->addWidget(cb, 1, 0);
+    typesColumn->addWidget(typesLabel);
+    typesColumn->addWidget(cb);
+    typesColumn->addStretch(1);
+    styleRow->addLayout(typesColumn);
 
+    auto* colours = new QGroupBox(tr("&Colours"), this);
+    auto* coloursLayout = new QHBoxLayout(colours);
+    cg = new ColorGrid(colours);
+    cg->setObjectName(QStringLiteral("cg"));
+    cg->setAccessibleName(tr("Colours"));
+    cg->setToolTip(
+        tr("Left button or Space: text colour (FG).\nRight button or Shift+Space: background (BG)."));
+    cg->setFixedSize(cg->sizeHint());
+    coloursLayout->addWidget(cg);
+    auto* legend = new QLabel(tr("Left button: text (FG)\nRight button: background (BG)"), colours);
+    legend->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    coloursLayout->addWidget(legend, 1);
+    styleRow->addWidget(colours, 1);
+
+    auto* fontStyle = new QGroupBox(tr("Font Style"), this);
+    auto* fontLayout = new QVBoxLayout(fontStyle);
+    c_it = styleBox(QStringLiteral("c_it"), tr("Italic"), fontStyle);
+    c_bo = styleBox(QStringLiteral("c_bo"), tr("Bold"), fontStyle);
+    c_un = styleBox(QStringLiteral("c_un"), tr("Underline"), fontStyle);
+    c_st = styleBox(QStringLiteral("c_st"), tr("Strikeout"), fontStyle);
+    for (QCheckBox* box : {c_it, c_bo, c_un, c_st})
+        fontLayout->addWidget(box);
+    fontLayout->addStretch(1);
+    styleRow->addWidget(fontStyle);
+
+    // Bottom: the keyword lists side by side.
+    auto* lists = new QGridLayout;
+    page->addLayout(lists, 1);
     QPlainTextEdit** memos[] = {&Memo1, &Memo2, &Memo3};
     for (int i = 0; i < 3; ++i) {
         auto* memo = new QPlainTextEdit(this);
@@ -27,20 +81,38 @@ SyntaxPage::SyntaxPage(QWidget* parent) : QWidget(parent) {
         memo->setTabChangesFocus(true);
         auto* label = new QLabel(tr("Keywords List %1").arg(i + 1), this);
         label->setBuddy(memo);
-        grid->addWidget(label, 0, i + 1);
-        grid->addWidget(memo, 1, i + 1);
+        lists->addWidget(label, 0, i);
+        lists->addWidget(memo, 1, i);
         *memos[i] = memo;
     }
-    grid->setRowStretch(1, 1);
+    lists->setRowStretch(1, 1);
+
+    setTabOrder(cb, cg);
+    setTabOrder(cg, c_it);
+    setTabOrder(c_it, c_bo);
+    setTabOrder(c_bo, c_un);
+    setTabOrder(c_un, c_st);
+    setTabOrder(c_st, Memo1);
+    setTabOrder(Memo1, Memo2);
+    setTabOrder(Memo2, Memo3);
 }
 
 QPlainTextEdit* SyntaxPage::memo(int n) const {
     switch (n) {
-    case 1: return Memo1;
-    case 2: return Memo2;
-    case 3: return Memo3;
-    default: return nullptr;
+    case 1:
+        return Memo1;
+    case 2:
+        return Memo2;
+    case 3:
+        return Memo3;
+    default:
+        return nullptr;
     }
+}
+
+int SyntaxPage::selectedType() const {
+    const QList<QListWidgetItem*> selected = cb->selectedItems();
+    return selected.isEmpty() ? -1 : cb->row(selected.first());
 }
 
 } // namespace kelvane::editor

@@ -1,0 +1,148 @@
+// What a user waits for in the editor tools, over a C file of 256,000 characters (the editor's text
+// limit, a line break counted as two): listing its functions, and one Find Next that has to read
+// the whole file.
+#include "Desk.h"
+#include "EditorLines.h"
+#include "EditorPage.h"
+#include "FindReplace.h"
+#include "JumpRules.h"
+#include "JumpTable.h"
+#include "SearchDialog.h"
+#include "SearchState.h"
+#include "TSRichEdit.h"
+#include "Workspace.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <benchmark/benchmark.h>
+
+using namespace kelvane::editor;
+
+namespace {
+
+constexpr int kFileSize = 256000;
+
+// A C file of small functions, each with a comment, locals, a loop and an if/else.
+QStringList cFile() {
+    QStringList lines;
+    int size = 0;
+    const auto add = [&](const QString& line) {
+        lines << line;
+        size += int(line.size()) + 2;
+    };
+    for (int n = 0; size < kFileSize - 200; ++n) {
+        add(QStringLiteral("/* step %1 of the frame */").arg(n));
+        add(QStringLiteral("static int update%1(GsOT *ot, int frame)").arg(n));
+        add(QStringLiteral("{"));
+        add(QStringLiteral("    int i, sum = 0;"));
+        add(QStringLiteral("    for (i = 0; i < frame; i++) {"));
+        add(QStringLiteral("        if (i & 1) {"));
+        add(QStringLiteral("            sum += i * %1;").arg(n));
+        add(QStringLiteral("        } else {"));
+        add(QStringLiteral("            sum -= ot->length;"));
+        add(QStringLiteral("        }"));
+        add(QStringLiteral("    }"));
+        add(QStringLiteral("    return sum;"));
+        add(QStringLiteral("}"));
+        add(QString());
+    }
+    lines << QStringLiteral("/* the end marker */");
+    return lines;
+}
+
+const QStringList& sourceLines() {
+    static const QStringList lines = cFile();
+    return lines;
+}
+
+class QuietDesk : public kelvane::common::Desk {
+public:
+    int showmsg(const QString&, const QString&, int, int, int) override { return kelvane::common::AnswerNo; }
+    void showError(const QString&) override {}
+    std::optional<QString> openFile(const kelvane::common::FileDialogSetup&) override { return std::nullopt; }
+    std::optional<QString> saveFile(const kelvane::common::FileDialogSetup&) override { return std::nullopt; }
+    std::optional<QColor> chooseColor(const QColor&) override { return std::nullopt; }
+    std::optional<kelvane::common::FontChoice> chooseFont(const kelvane::common::FontChoice&) override {
+        return std::nullopt;
+    }
+    void showModal(QDialog&) override {}
+    void launch(const QString&, const QString&) override {}
+};
+
+void BM_JumpRulesOverTheLines(benchmark::State& state) {
+    const QStringList& lines = sourceLines();
+    qsizetype found = 0;
+    for (auto _ : state) {
+        JumpList list;
+        appendJumps(lines, list);
+        found = list.headers.size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["functions"] = double(found);
+}
+BENCHMARK(BM_JumpRulesOverTheLines)->Unit(benchmark::kMillisecond);
+
+void BM_buildjumpsInTheEditor(benchmark::State& state) {
+    kelvane::common::Workspace ws;
+    QuietDesk desk;
+    EditorPage page;
+    page.prgwin->loadText(sourceLines().join(QLatin1Char('\n')));
+    JumpTable table(ws, desk, JumpTable::Controls{&page, nullptr, nullptr, nullptr});
+    for (auto _ : state) {
+        page.funcs->clear();
+        page.numbox->clear();
+        table.buildjumps();
+    }
+    state.counters["functions"] = page.funcs->count();
+    state.counters["characters"] = page.prgwin->lineIndex(page.prgwin->lineCount() - 1) +
+                                   int(page.prgwin->line(page.prgwin->lineCount() - 1).size());
+}
+BENCHMARK(BM_buildjumpsInTheEditor)->Unit(benchmark::kMillisecond);
+
+// The text occurs only on the last line: each press reads the whole file once.
+void BM_FindNextOverTheLines(benchmark::State& state) {
+    QStringList lines = sourceLines();
+    StringListLines source(lines);
+    SearchState search;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(search.findNext(source, QStringLiteral("end marker")));
+}
+BENCHMARK(BM_FindNextOverTheLines)->Unit(benchmark::kMillisecond);
+
+// The worst press: a hit was found, then nothing is left, so the file is read twice.
+void BM_FindNextNothingLeftOverTheLines(benchmark::State& state) {
+    QStringList lines = sourceLines();
+    StringListLines source(lines);
+    SearchState search;
+    for (auto _ : state) {
+        search.found = true;
+        benchmark::DoNotOptimize(search.findNext(source, QStringLiteral("not in the file")));
+    }
+}
+BENCHMARK(BM_FindNextNothingLeftOverTheLines)->Unit(benchmark::kMillisecond);
+
+// One press of Find Next in the find dialog, through the editor, to the selection of the hit.
+void BM_FindNextInTheEditor(benchmark::State& state) {
+    kelvane::common::Workspace ws;
+    QuietDesk desk;
+    EditorPage page;
+    page.prgwin->loadText(sourceLines().join(QLatin1Char('\n')));
+    FindReplace find(ws, desk, FindReplace::Controls{&page, nullptr, nullptr, nullptr});
+    find.FindDialog1->findEdit->setText(QStringLiteral("end marker"));
+    for (auto _ : state)
+        find.FindDialog1Find();
+    state.counters["selStart"] = page.prgwin->selStart();
+}
+BENCHMARK(BM_FindNextInTheEditor)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,215 @@
+#include "ColorGrid.h"
+#include "EditorPage.h"
+#include "FindReplace.h"
+#include "ProgramFixture.h"
+#include "SearchDialog.h"
+#include "StatusPanels.h"
+#include "SyntaxCommands.h"
+#include "SyntaxPage.h"
+#include "TSRichEdit.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace kelvane::common;
+using kelvane::editor::SearchDialog;
+
+namespace {
+
+QStringList items(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+const QByteArray kSource = "#include <libps.h>\r\n"
+                           "\r\n"
+                           "static int frames;\r\n"
+                           "\r\n"
+                           "void tick(void)\r\n"
+                           "{\r\n"
+                           "    frames = frames + 1;\r\n"
+                           "}\r\n"
+                           "\r\n"
+                           "int main(void)\r\n"
+                           "{\r\n"
+                           "    while (1) {\r\n"
+                           "        tick();\r\n"
+                           "    }\r\n"
+                           "    return ~0;\r\n"
+                           "}\r\n";
+
+} // namespace
+
+class EditorToolsWindow : public ProgramFixture {
+protected:
+    void startShown() {
+        start();
+        ide().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ide()));
+        desk.boxes.clear();
+    }
+    void restart() {
+        program.reset();
+        desk.boxes.clear();
+        startShown();
+    }
+    kelvane::editor::SyntaxPage* syntax() { return ide().syntaxPage; }
+    kelvane::editor::TSRichEdit* prgwin() { return ide().editorPage->prgwin; }
+    void showType(int row) {
+        ide().mainPages->setCurrentWidget(syntax());
+        syntax()->cb->clearSelection();
+        const QRect rect = syntax()->cb->visualItemRect(syntax()->cb->item(row));
+        QTest::mouseClick(syntax()->cb->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    void clickCell(int cell, Qt::MouseButton button) {
+        QTest::mouseClick(syntax()->cg, button, {}, syntax()->cg->cellRect(cell).center());
+    }
+    void openSource() {
+        writeBytes(workFile("main.c"), kSource);
+        desk.answerFile(workFile("main.c"));
+        child<QAction>("Open1")->trigger();
+    }
+};
+
+TEST_F(EditorToolsWindow, StyleTableSurvivesARestartThroughColsDatByteExact) {
+    startShown();
+    showType(2); // Includes: aqua on navy, bold
+    clickCell(14, Qt::LeftButton);
+    clickCell(4, Qt::RightButton);
+    syntax()->c_bo->click();
+    showType(5); // Keywords 3: italic, underlined, strikeout, yellow on the default black
+    clickCell(11, Qt::LeftButton);
+    syntax()->c_it->click();
+    syntax()->c_un->click();
+    syntax()->c_st->click();
+    showType(0); // Comments: only shown
+    ASSERT_TRUE(ide().FormClose());
+
+    const QByteArray expected = QByteArray::fromHex("0F000000 0F000000 0E000000 0F000000 0F000000 0B000000"
+                                                    "00000000 00000000 04000000 00000000 00000000 00000000"
+                                                    "000000000001"   // italic
+                                                    "000001000000"   // bold
+                                                    "000000000001"   // underline
+                                                    "000000000001"); // strikeout
+    EXPECT_EQ(readBytes(programFile("cols.dat")), expected);
+
+    restart();
+    EXPECT_EQ(ide().workspace().styles.encode(), expected);
+    showType(2);
+    EXPECT_EQ(syntax()->cg->foregroundIndex(), 14);
+    EXPECT_EQ(syntax()->cg->backgroundIndex(), 4);
+    EXPECT_TRUE(syntax()->c_bo->isChecked());
+    EXPECT_FALSE(syntax()->c_it->isChecked());
+    showType(5);
+    showType(1);
+    ASSERT_TRUE(ide().FormClose());
+    EXPECT_EQ(readBytes(programFile("cols.dat")), expected);
+}
+
+TEST_F(EditorToolsWindow, ExitWithALineInMemo3ShowsTheNoticeOnceAndWritesKey3) {
+    startShown();
+    syntax()->Memo3->setPlainText("GsSortClear");
+    desk.answerBox(AnswerOk);
+    child<QAction>("Exit1")->trigger();
+    ASSERT_EQ(desk.boxes.size(), 1);
+    EXPECT_EQ(desk.boxes[0].title, "Beta 0.6 Version");
+    EXPECT_EQ(readBytes(programFile("key3.dat")), QByteArray("GsSortClear\r\n"));
+    EXPECT_FALSE(QFile::exists(programFile("key1.dat")));
+}
+
+TEST_F(EditorToolsWindow, AddKeywordFromTheEditMenuReachesKey1AtClose) {
+    startShown();
+    prgwin()->loadText("int main(void)\nGsInitGraph();");
+    prgwin()->select(16, 11);
+    child<QAction>("List__1")->trigger();
+    child<QAction>("List_1")->trigger();
+    EXPECT_EQ(syntax()->Memo1->toPlainText(), "GsInitGraph\nGsInitGraph");
+    ASSERT_TRUE(ide().FormClose());
+    EXPECT_EQ(readBytes(programFile("key1.dat")), QByteArray("GsInitGraph\r\nGsInitGraph\r\n"));
+}
+
+TEST_F(EditorToolsWindow, OpeningAFileListsItsFunctionsAndACancelledOpenListsTheLastTwice) {
+    startShown();
+    openSource();
+    EXPECT_EQ(items(ide().editorPage->funcs), QStringList({"void tick(void)", "int main(void)"}));
+    EXPECT_EQ(items(ide().editorPage->numbox), QStringList({"4", "9"}));
+    EXPECT_TRUE(ide().editorPage->numbox->isHidden());
+
+    child<QAction>("RebuildJumpTable1")->trigger();
+    EXPECT_EQ(items(ide().editorPage->funcs), QStringList({"void tick(void)", "int main(void)"}));
+
+    desk.cancelDialog();
+    child<QAction>("Open1")->trigger();
+    EXPECT_EQ(items(ide().editorPage->funcs),
+              QStringList({"void tick(void)", "int main(void)", "int main(void)"}));
+    EXPECT_EQ(items(ide().editorPage->numbox), QStringList({"4", "9", "9"}));
+}
+
+TEST_F(EditorToolsWindow, TogglingTheJumpTableIsStoredAtClose) {
+    startShown();
+    child<QAction>("ToggleJumpTable1")->trigger();
+    EXPECT_TRUE(ide().editorPage->jumps->isHidden());
+    ASSERT_TRUE(ide().FormClose());
+    restart();
+    EXPECT_TRUE(ide().editorPage->jumps->isHidden());
+    EXPECT_TRUE(ide().editorPage->Panel1->isHidden());
+    child<QAction>("ToggleJumpTable1")->trigger();
+    EXPECT_FALSE(ide().editorPage->jumps->isHidden());
+    EXPECT_FALSE(ide().editorPage->Panel1->isHidden());
+}
+
+TEST_F(EditorToolsWindow, TypingAsksForTheCaretLineAndNothingIsColoured) {
+    startShown();
+    openSource();
+    std::vector<std::pair<int, int>> requests;
+    QObject::connect(ide().syntaxCommands, &kelvane::editor::SyntaxCommands::recolourRequested,
+                     [&](int first, int last) { requests.emplace_back(first, last); });
+    prgwin()->setFocus();
+    prgwin()->setSelStart(prgwin()->lineIndex(6));
+    QTest::keyClicks(prgwin(), "x");
+    ASSERT_EQ(requests.size(), 2u);
+    bool shown = false;
+    const int panel = ide().sbar->panelText(0).toInt(&shown);
+    const int caret = shown ? panel - 1 : 0;
+    EXPECT_EQ(requests[0], std::make_pair(caret, caret));
+    EXPECT_EQ(requests[1], std::make_pair(caret, caret));
+    EXPECT_EQ(ide().sbar->panelText(5), "Syntax OFF");
+    EXPECT_FALSE(ide().workspace().settings.syntaxon);
+}
+
+TEST_F(EditorToolsWindow, SearchMenuFindsAndReplacesInTheLoadedFile) {
+    startShown();
+    openSource();
+    auto* find = ide().findChild<SearchDialog*>("FindDialog1");
+    auto* replace = ide().findChild<SearchDialog*>("ReplaceDialog1");
+    ASSERT_NE(find, nullptr);
+    ASSERT_NE(replace, nullptr);
+
+    prgwin()->setFocus();
+    QTest::keyClick(prgwin(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(find->isVisible());
+    find->findEdit->setText("frames");
+    QTest::keyClick(find->findEdit, Qt::Key_Return);
+    EXPECT_EQ(prgwin()->selText(), "frames");
+    EXPECT_EQ(prgwin()->selStart(), prgwin()->lineIndex(2) + 11);
+    find->hide();
+
+    child<QAction>("Replace1")->trigger();
+    ASSERT_TRUE(replace->isVisible());
+    replace->findEdit->setText("~0");
+    replace->replaceEdit->setText("0");
+    desk.answerBox(AnswerYes);
+    QTest::mouseClick(replace->replaceButton, Qt::LeftButton);
+    ASSERT_EQ(desk.boxes.size(), 1);
+    EXPECT_EQ(desk.boxes[0].text, "Do you want to replace this instance?~~    return ~0;");
+    EXPECT_EQ(prgwin()->line(14), "    return 0;");
+    EXPECT_TRUE(prgwin()->modified());
+}

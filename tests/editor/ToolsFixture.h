@@ -1,0 +1,99 @@
+#pragma once
+
+#include "EditorPage.h"
+#include "FindReplace.h"
+#include "JumpTable.h"
+#include "QtPrinters.h"
+#include "ScriptedDesk.h"
+#include "StatusPanels.h"
+#include "SyntaxCommands.h"
+#include "SyntaxPage.h"
+#include "TSRichEdit.h"
+#include "Workspace.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// The editor tools on a small window of their own: the editor and syntax pages, the status bar,
+// and the menu entries the tools look up by name.
+class ToolsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<QMainWindow>();
+        pages = new QTabWidget;
+        editor = new kelvane::editor::EditorPage;
+        syntax = new kelvane::editor::SyntaxPage;
+        pages->addTab(editor, QStringLiteral("Editor"));
+        pages->addTab(syntax, QStringLiteral("Syntax Coloring"));
+        window->setCentralWidget(pages);
+        sbar = new kelvane::common::StatusPanels(window.get());
+        window->setStatusBar(sbar);
+
+        QMenu* edit = window->menuBar()->addMenu(QStringLiteral("Edit"));
+        QMenu* search = window->menuBar()->addMenu(QStringLiteral("&Search"));
+        auto* pop1 = new QMenu(window.get());
+        for (const char* name : {"List__1", "List__2", "List__3"})
+            addEntry(edit, name);
+        for (const char* name : {"List_1", "List_2", "List_3", "ToggleJumpTable1", "RebuildJumpTable1"})
+            addEntry(pop1, name);
+        addEntry(search, "Find1")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+        addEntry(search, "FindAgain1")->setShortcut(QKeySequence(Qt::Key_F3));
+        addEntry(search, "Replace1")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+
+        using namespace kelvane::editor;
+        syntaxCommands = new SyntaxCommands(ws, desk, {editor, syntax, sbar, window.get()}, window.get());
+        jumpTable = new JumpTable(ws, desk, {editor, syntax, sbar, window.get()}, window.get());
+        findReplace = new FindReplace(ws, desk, {editor, syntax, sbar, window.get()}, window.get());
+        QObject::connect(syntaxCommands, &SyntaxCommands::recolourRequested,
+                         [this](int first, int last) { requests.emplace_back(first, last); });
+        window->resize(660, 437);
+    }
+
+    void show() {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void setText(const QStringList& lines) {
+        prgwin()->loadText(lines.join(QLatin1Char('\n')));
+        prgwin()->setModified(false);
+    }
+
+    kelvane::editor::TSRichEdit* prgwin() const { return editor->prgwin; }
+    QAction* entry(const char* name) const { return window->findChild<QAction*>(QString::fromLatin1(name)); }
+
+    static QStringList itemTexts(const QListWidget* list) {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        return texts;
+    }
+
+    ScriptedDesk desk; // outlives the window
+    kelvane::common::Workspace ws;
+    std::unique_ptr<QMainWindow> window;
+    QTabWidget* pages = nullptr;
+    kelvane::editor::EditorPage* editor = nullptr;
+    kelvane::editor::SyntaxPage* syntax = nullptr;
+    kelvane::common::StatusPanels* sbar = nullptr;
+    kelvane::editor::SyntaxCommands* syntaxCommands = nullptr;
+    kelvane::editor::JumpTable* jumpTable = nullptr;
+    kelvane::editor::FindReplace* findReplace = nullptr;
+    std::vector<std::pair<int, int>> requests; // recolouring requests, first and last line
+
+private:
+    QAction* addEntry(QMenu* menu, const char* name) {
+        QAction* action = menu->addAction(QString::fromLatin1(name));
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    }
+};
