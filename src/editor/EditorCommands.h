@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+class QAction;
 class QMainWindow;
 class QMenu;
 
@@ -36,13 +37,29 @@ public:
     EditorCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
                    QObject* parent = nullptr);
 
+    // The caret line (0-based) that status panel 0 shows; line 0 while the panel is still empty.
+    static int caretLine(const kelvane::common::StatusPanels& sbar);
+
     void Cut2Click();
     void Copy1Click();
     void Paste2Click();
     void Undo2Click();
     void SelectAll1Click();
 
+    // Enables Cut, Copy, Paste, Undo and Add Keyword of both menus from the editor and the clipboard.
+    void Edit2Click();
+    // Panels 0 to 3: caret line and column, line count, "Modified" or "Current".
+    void prgwinSelectionChange();
+    void ToggleWordWrap1Click();
+    // Inserts a chosen file's lines before the caret line.
+    void InsertFile1Click();
+    void SpeedButton1Click(); // "Background Color"
+    void SpeedButton2Click(); // "Font Color"
+    void SpeedButton3Click(); // "Font Selected"
+
 private:
+    QAction* action(const char* name) const;
+
     kelvane::common::Workspace& m_ws;
     kelvane::common::Desk& m_desk;
     Controls m_ui;

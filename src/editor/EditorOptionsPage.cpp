@@ -1,8 +1,11 @@
 #include "EditorOptionsPage.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace kelvane::editor {
 
@@ -15,36 +18,69 @@ QLabel* makeLabel(const QString& name, const QString& text, QWidget* parent) {
 } // namespace
 
 EditorOptionsPage::EditorOptionsPage(QWidget* parent) : QWidget(parent) {
-    auto* grid = new QGridLayout(this);
-
     SpeedButton1 = new QPushButton(tr("Background Color"), this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton2 = new QPushButton(tr("Font Color"), this);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton3 = new QPushButton(tr("Font Selected"), this);
     SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
+    SpeedButton3->setToolTip(tr("Choose the editor's font; its colour is the one of the Sample."));
+    for (QPushButton* button : {SpeedButton1, SpeedButton2, SpeedButton3}) {
+        button->setAutoDefault(false);
+        button->setMinimumWidth(130);
+    }
 
     Label3 = makeLabel(QStringLiteral("Label3"), QString(), this);
-    Label3->setFixedSize(40, 22);
+    Label3->setFixedSize(64, 24);
     Label3->setFrameShape(QFrame::Box);
+    Label3->setToolTip(tr("Background colour of the editor"));
     Label4 = makeLabel(QStringLiteral("Label4"), tr("Sample"), this);
+    Label4->setFixedSize(64, 24);
     Label4->setFrameShape(QFrame::Box);
     Label4->setAlignment(Qt::AlignCenter);
     Label7 = makeLabel(QStringLiteral("Label7"), QStringLiteral("Arial"), this);
+    Label7->setFrameShape(QFrame::StyledPanel);
+    Label7->setFrameShadow(QFrame::Sunken);
+    Label7->setMinimumWidth(160);
+    Label7->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Label12 = makeLabel(QStringLiteral("Label12"), tr("Demo Text"), this);
     Label12->setFrameShape(QFrame::Box);
     Label12->setAlignment(Qt::AlignCenter);
-    Label12->setMinimumHeight(60);
+    Label12->setMinimumHeight(96);
 
-    grid->addWidget(SpeedButton1, 0, 0);
-    grid->addWidget(Label3, 0, 1);
-    grid->addWidget(SpeedButton2, 1, 0);
-    grid->addWidget(Label4, 1, 1);
-    grid->addWidget(SpeedButton3, 2, 0);
-    grid->addWidget(Label7, 2, 1);
-    grid->addWidget(Label12, 3, 0, 1, 3);
-    grid->setColumnStretch(2, 1);
-    grid->setRowStretch(4, 1);
+    auto* colours = new QGroupBox(tr("Colours"), this);
+    auto* colourGrid = new QGridLayout(colours);
+    colourGrid->addWidget(SpeedButton1, 0, 0);
+    colourGrid->addWidget(Label3, 0, 1);
+    colourGrid->addWidget(SpeedButton2, 1, 0);
+    colourGrid->addWidget(Label4, 1, 1);
+    colourGrid->setColumnStretch(2, 1);
+
+    auto* fontBox = new QGroupBox(tr("Font"), this);
+    auto* fontGrid = new QGridLayout(fontBox);
+    fontGrid->addWidget(SpeedButton3, 0, 0);
+    fontGrid->addWidget(Label7, 0, 1);
+    fontGrid->setColumnStretch(1, 1);
+
+    auto* preview = new QGroupBox(tr("Preview"), this);
+    auto* previewColumn = new QVBoxLayout(preview);
+    previewColumn->addWidget(Label12);
+
+    // The font colour alone is not kept between runs: say so where it is chosen.
+    auto* note =
+        new QLabel(tr("A background colour is kept for the next start as soon as it is chosen. A colour "
+                      "chosen with Font Color is kept only once Font Selected is confirmed."),
+                   this);
+    note->setWordWrap(true);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(colours);
+    top->addWidget(fontBox, 1);
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(top);
+    column->addWidget(preview);
+    column->addWidget(note);
+    column->addStretch(1);
 
     for (QLabel* label : {Label3, Label4, Label12})
         label->setAutoFillBackground(true);

@@ -4,13 +4,40 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kelvane::editor {
+
+namespace {
+
+// The splitter's guide: a line that inverts what lies under it, so it shows on any background
+// and leaves nothing behind when it moves or hides.
+class GuideLine : public QWidget {
+public:
+    explicit GuideLine(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("Panel1Guide"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Difference);
+        painter.fillRect(rect(), Qt::white);
+    }
+};
+
+} // namespace
 
 EditorPage::EditorPage(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
@@ -56,6 +83,12 @@ EditorPage::EditorPage(QWidget* parent) : QWidget(parent) {
     Panel1->setFrameShadow(QFrame::Raised);
     Panel1->setCursor(Qt::SplitHCursor);
     Panel1->setToolTip(tr("Hold left mouse button and drag to resize windows."));
+    Panel1->setAccessibleName(tr("Splitter"));
+    Panel1->setAccessibleDescription(tr("Left and Right arrows resize the file pane."));
+    // Reached with Tab only: a click to drag keeps the focus where it was.
+    Panel1->setFocusPolicy(Qt::TabFocus);
+    Panel1->setAutoFillBackground(true);
+    Panel1->installEventFilter(this);
     row->addWidget(Panel1);
 
     prgwin = new TSRichEdit(this);
@@ -70,6 +103,93 @@ EditorPage::EditorPage(QWidget* parent) : QWidget(parent) {
 void EditorPage::setJumpsVisible(bool on) {
     jumps->setVisible(on);
     Panel1->setVisible(on);
+}
+
+int EditorPage::clampedJumpsWidth(int width) const {
+    const int widest = this->width() - Panel1->width() - MinEditorWidth;
+    return std::max(MinJumpsWidth, std::min(width, widest));
+}
+
+void EditorPage::setJumpsWidth(int width) {
+    jumps->setFixedWidth(clampedJumpsWidth(width));
+}
+
+void EditorPage::Panel1MouseDown(int x) {
+    m_drag.dragging = true;
+    m_drag.startX = x;
+    m_drag.startWidth = jumps->width();
+    m_drag.guideX = -1;
+    m_drag.guideDrawn = false;
+}
+
+void EditorPage::Panel1MouseMove(int x) {
+    if (!m_drag.dragging) return;
+    QWidget* win = window();
+    const int panelLeft = Panel1->mapTo(win, QPoint(0, 0)).x();
+    const int p = panelLeft + x;
+    if (p < 0 || p > win->width()) return;
+    eraseGuide();
+    // The line shows where the splitter will land, limits included.
+    const int width = clampedJumpsWidth(m_drag.startWidth + (x - m_drag.startX));
+    const int guideX = panelLeft + m_drag.startX + (width - m_drag.startWidth);
+    if (!m_guide || m_guide->parentWidget() != win) {
+        delete m_guide;
+        m_guide = new GuideLine(win);
+    }
+    m_guide->setGeometry(guideX, jumps->mapTo(win, QPoint(0, 0)).y(), 1, jumps->height());
+    m_guide->raise();
+    m_guide->show();
+    m_drag.guideX = guideX;
+    m_drag.guideDrawn = true;
+}
+
+void EditorPage::Panel1MouseUp(int x) {
+    if (m_drag.dragging) {
+        eraseGuide();
+        setJumpsWidth(m_drag.startWidth + (x - m_drag.startX));
+    }
+    window()->update();
+    m_drag.dragging = false;
+}
+
+void EditorPage::eraseGuide() {
+    if (m_drag.guideDrawn && m_guide) m_guide->hide();
+    m_drag.guideDrawn = false;
+}
+
+bool EditorPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != Panel1) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        Panel1MouseDown(qRound(static_cast<QMouseEvent*>(event)->position().x()));
+        return true;
+    case QEvent::MouseMove:
+        Panel1MouseMove(qRound(static_cast<QMouseEvent*>(event)->position().x()));
+        return true;
+    case QEvent::MouseButtonRelease:
+        Panel1MouseUp(qRound(static_cast<QMouseEvent*>(event)->position().x()));
+        return true;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Left && key != Qt::Key_Right) break;
+        setJumpsWidth(jumps->width() + (key == Qt::Key_Left ? -KeyStep : KeyStep));
+        return true;
+    }
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        // A focused splitter shows in the highlight colour.
+        const bool focused = event->type() == QEvent::FocusIn;
+        QPalette pal = Panel1->palette();
+        pal.setColor(QPalette::Window,
+                     focused ? palette().color(QPalette::Highlight) : palette().color(QPalette::Window));
+        Panel1->setPalette(pal);
+        Panel1->setFrameShadow(focused ? QFrame::Sunken : QFrame::Raised);
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace kelvane::editor

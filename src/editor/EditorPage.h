@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -15,6 +16,21 @@ class TSRichEdit;
 class EditorPage : public QWidget {
     Q_OBJECT
 public:
+    // The pane never gets narrower than this, and the editor keeps at least MinEditorWidth.
+    static constexpr int MinJumpsWidth = 20;
+    static constexpr int MinEditorWidth = 40;
+    // How far one press of Left or Right moves the splitter when it has the focus.
+    static constexpr int KeyStep = 8;
+
+    // The state of a drag of Panel1. guideX is in the main window's coordinates.
+    struct SplitterDrag {
+        bool dragging = false;
+        int startX = 0;
+        int startWidth = 0;
+        int guideX = -1;
+        bool guideDrawn = false;
+    };
+
     explicit EditorPage(QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
@@ -27,6 +43,27 @@ public:
 
     // Shows or hides the pane together with its splitter.
     void setJumpsVisible(bool on);
+
+    // The splitter's mouse handlers; x is relative to Panel1.
+    void Panel1MouseDown(int x);
+    void Panel1MouseMove(int x);
+    void Panel1MouseUp(int x);
+
+    const SplitterDrag& splitterDrag() const { return m_drag; }
+    // The one-pixel guide line shown over the window while the splitter is dragged.
+    QWidget* guideLine() const { return m_guide; }
+    // Sets the pane's width, kept between MinJumpsWidth and what leaves the editor MinEditorWidth.
+    void setJumpsWidth(int width);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int clampedJumpsWidth(int width) const;
+    void eraseGuide();
+
+    SplitterDrag m_drag;
+    QPointer<QWidget> m_guide; // owned by the window it is drawn over
 };
 
 } // namespace kelvane::editor

@@ -2,13 +2,63 @@
 
 #include "PlainText.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 
 #include <algorithm>
+#include <limits>
 
 namespace kelvane::editor {
+
+namespace {
+
+bool isBreak(QChar ch) {
+    return ch == QLatin1Char('\n') || ch == QLatin1Char('\r') || ch == QChar::ParagraphSeparator ||
+           ch == QChar::LineSeparator;
+}
+
+// The longest start of text whose length in character offsets is at most room, never ending
+// inside a line break; its length goes to *cost.
+QString fitting(const QString& text, int room, int* cost) {
+    int used = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar ch = text.at(i);
+        qsizetype step = 1;
+        int weight = 1;
+        if (isBreak(ch)) {
+            weight = 2;
+            if (ch == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                step = 2;
+        }
+        if (used + weight > room) break;
+        used += weight;
+        i += step;
+    }
+    if (cost) *cost = used;
+    return text.left(i);
+}
+
+int offsetLength(const QString& text) {
+    int cost = 0;
+    fitting(text, std::numeric_limits<int>::max(), &cost);
+    return cost;
+}
+
+// Whether the editor would insert the key's text (printable or a tab, no Ctrl without AltGr).
+bool insertsText(const QKeyEvent* event) {
+    const QString text = event->text();
+    if (text.isEmpty()) return false;
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) return false;
+    return text.at(0).isPrint() || text.at(0) == QLatin1Char('\t');
+}
+
+} // namespace
 
 TSRichEdit::TSRichEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setObjectName(QStringLiteral("prgwin"));
@@ -19,21 +69,23 @@ TSRichEdit::TSRichEdit(QWidget* parent) : QPlainTextEdit(parent) {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(9);
     setFont(font);
+    // Tab stops every half inch, as the platform's rich edit sets them.
+    setTabStopDistance(logicalDpiX() / 2.0);
     setBackgroundColor(Qt::black);
     setFontColor(Qt::white);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit OnHScroll(this); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit OnVScroll(this); });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TSRichEdit::selectionChange);
     connect(this, &QPlainTextEdit::selectionChanged, this, &TSRichEdit::selectionChange);
+    // Qt moves the caret before it marks the text modified; typing must report both.
+    connect(document(), &QTextDocument::modificationChanged, this, &TSRichEdit::selectionChange);
 }
 
 QStringList TSRichEdit::lines() const {
     const QString text = kelvane::common::plainTextOf(this);
-    if (text.isEmpty())
-        return {};
+    if (text.isEmpty()) return {};
     QStringList result = text.split(QLatin1Char('\n'));
-    if (result.last().isEmpty())
-        result.removeLast();
+    if (result.last().isEmpty()) result.removeLast();
     return result;
 }
 
@@ -46,8 +98,7 @@ int TSRichEdit::lineCount() const {
 }
 
 QString TSRichEdit::line(int n) const {
-    if (n < 0 || n >= lineCount())
-        return {};
+    if (n < 0 || n >= lineCount()) return {};
     QString text = document()->findBlockByNumber(n).text();
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return text;
@@ -64,14 +115,12 @@ void TSRichEdit::insertLine(int n, const QString& text) {
     }
     cursor.movePosition(QTextCursor::End);
     // Appending after a last line that has no line break of its own gives it one first.
-    if (count > 0 && document()->lastBlock().length() > 1)
-        cursor.insertText(QStringLiteral("\n"));
+    if (count > 0 && document()->lastBlock().length() > 1) cursor.insertText(QStringLiteral("\n"));
     cursor.insertText(text + QLatin1Char('\n'));
 }
 
 void TSRichEdit::replaceLine(int n, const QString& text) {
-    if (n < 0 || n >= lineCount())
-        return;
+    if (n < 0 || n >= lineCount()) return;
     const QTextBlock block = document()->findBlockByNumber(n);
     QTextCursor cursor(block);
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
@@ -79,9 +128,18 @@ void TSRichEdit::replaceLine(int n, const QString& text) {
 }
 
 void TSRichEdit::loadText(const QString& text) {
-    if (text.size() > m_textLimit)
-        m_textLimit = int(text.size());
+    m_textLimit = std::max(m_baseLimit, offsetLength(text));
     setPlainText(text);
+}
+
+int TSRichEdit::textLength() const {
+    const QTextDocument* doc = document();
+    // Qt counts one closing mark after the last block; every other block end is a line break.
+    return (doc->characterCount() - 1) + (doc->blockCount() - 1);
+}
+
+int TSRichEdit::room() const {
+    return m_textLimit - (textLength() - selLength());
 }
 
 int TSRichEdit::toOffset(int qtPosition) const {
@@ -90,8 +148,7 @@ int TSRichEdit::toOffset(int qtPosition) const {
 }
 
 int TSRichEdit::toQtPosition(int offset) const {
-    if (offset <= 0)
-        return 0;
+    if (offset <= 0) return 0;
     const QTextDocument* doc = document();
     // The last block whose offset start is at or before offset: offset start of block b is
     // its position plus b, which grows with b, so a binary search finds it.
@@ -148,8 +205,7 @@ int TSRichEdit::lineFromChar(int offset) const {
 }
 
 int TSRichEdit::lineIndex(int n) const {
-    if (n < 0 || n >= document()->blockCount())
-        return -1;
+    if (n < 0 || n >= document()->blockCount()) return -1;
     return document()->findBlockByNumber(n).position() + n;
 }
 
@@ -158,8 +214,7 @@ int TSRichEdit::firstVisibleLine() const {
 }
 
 int TSRichEdit::visibleLineCount() const {
-    if (!isVisible())
-        return 0;
+    if (!isVisible()) return 0;
     const int lineHeight = std::max(1, fontMetrics().lineSpacing());
     return std::min(lineCount() - firstVisibleLine(), viewport()->height() / lineHeight);
 }
@@ -171,8 +226,55 @@ void TSRichEdit::scrollToLine(int n) {
 }
 
 void TSRichEdit::keyPressEvent(QKeyEvent* event) {
-    QPlainTextEdit::keyPressEvent(event);
-    emit keyDown(event->key());
+    const int key = event->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool plainEnter = enter && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const int cost = plainEnter ? 2 : insertsText(event) ? offsetLength(event->text()) : 0;
+    if (cost > 0 && cost > room()) {
+        QApplication::beep();
+        event->accept();
+    } else if (plainEnter && (mods & Qt::ShiftModifier)) {
+        // Shift+Enter would put a soft break inside a line; every break here starts a new line.
+        QKeyEvent newLine(event->type(), key, mods & ~Qt::ShiftModifier, event->text(), event->isAutoRepeat(),
+                          ushort(event->count()));
+        QPlainTextEdit::keyPressEvent(&newLine);
+        event->setAccepted(newLine.isAccepted());
+    } else {
+        QPlainTextEdit::keyPressEvent(event);
+    }
+    emit keyDown(key);
+}
+
+void TSRichEdit::insertFromMimeData(const QMimeData* source) {
+    if (!source || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    const QString text = source->text();
+    int cost = 0;
+    const QString fit = fitting(text, std::max(0, room()), &cost);
+    if (fit.size() == text.size()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QApplication::beep();
+    QMimeData cut;
+    cut.setText(fit);
+    QPlainTextEdit::insertFromMimeData(&cut);
+}
+
+void TSRichEdit::inputMethodEvent(QInputMethodEvent* event) {
+    const QString commit = event->commitString();
+    const QString fit = fitting(commit, std::max(0, room()), nullptr);
+    if (fit.size() == commit.size()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QApplication::beep();
+    QInputMethodEvent cut(event->preeditString(), event->attributes());
+    cut.setCommitString(fit, event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&cut);
 }
 
 void TSRichEdit::keyReleaseEvent(QKeyEvent* event) {

@@ -32,6 +32,10 @@ public:
     // loaded whole and the limit grows to its length, so nothing is ever cut.
     void loadText(const QString& text);
 
+    // Length of the whole text in character offsets (a line break counts as two), which the text
+    // limit is measured in: the size of the file the text is saved as.
+    int textLength() const;
+
     // Selection in character offsets; the start is the lower end even for a backwards selection.
     int selStart() const;
     int selLength() const;
@@ -60,8 +64,9 @@ public:
     bool modified() const { return document()->isModified(); }
     void setModified(bool on) { document()->setModified(on); }
 
+    // Typing, pasting and dropping stop at the limit; a loaded text may exceed it (see loadText).
     int textLimit() const { return m_textLimit; }
-    void setTextLimit(int limit) { m_textLimit = limit; }
+    void setTextLimit(int limit) { m_baseLimit = m_textLimit = limit; }
 
     void setBackgroundColor(const QColor& color);
     void setFontColor(const QColor& color);
@@ -72,7 +77,7 @@ signals:
     // Raised after the control has scrolled horizontally or vertically.
     void OnHScroll(QObject* sender);
     void OnVScroll(QObject* sender);
-    // Every change of caret or selection, typing included.
+    // Every change of caret or selection, typing included, and of the modified flag.
     void selectionChange();
     // Every key pressed or released in the editor, after the editor has handled it.
     void keyDown(int key);
@@ -81,8 +86,14 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    // Characters that may still be added in place of the current selection.
+    int room() const;
+
+    int m_baseLimit = DefaultTextLimit;
     int m_textLimit = DefaultTextLimit;
 };
 

@@ -1,6 +1,9 @@
-#include "QtPrinters.h"
 #include "TSRichEdit.h"
+#include "QtPrinters.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
 #include <QTextCursor>
 #include <gtest/gtest.h>
 
@@ -20,18 +23,18 @@ TEST(TSRichEditText, OffsetsCountALineBreakAsTwoCharacters) {
         int line;
     };
     const Case cases[] = {
-        {0, 0, 0}, {1, 1, 0},  {2, 2, 0}, // end of "ab"
-        {3, 2, 0},                        // between CR and LF: end of its line
-        {4, 3, 1}, {5, 3, 1},             // the empty line and its break
-        {6, 4, 2}, {9, 7, 2},  {10, 7, 2}, {11, 8, 3}, {12, 9, 3},
-        {50, 9, 3}, // past the end
+        {0, 0, 0}, {1, 1, 0}, {2, 2, 0}, // end of "ab"
+        {3, 2, 0},                       // between CR and LF: end of its line
+        {4, 3, 1}, {5, 3, 1},            // the empty line and its break
+        {6, 4, 2}, {9, 7, 2}, {10, 7, 2}, {11, 8, 3}, {12, 9, 3}, {50, 9, 3}, // past the end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
         EXPECT_EQ(edit.toQtPosition(c.offset), c.qtPosition);
         EXPECT_EQ(edit.lineFromChar(c.offset), c.line);
     }
-    for (const auto& [qt, offset] : std::vector<std::pair<int, int>>{{0, 0}, {2, 2}, {3, 4}, {4, 6}, {8, 11}, {9, 12}})
+    for (const auto& [qt, offset] :
+         std::vector<std::pair<int, int>>{{0, 0}, {2, 2}, {3, 4}, {4, 6}, {8, 11}, {9, 12}})
         EXPECT_EQ(edit.toOffset(qt), offset) << qt;
     EXPECT_EQ(edit.lineIndex(0), 0);
     EXPECT_EQ(edit.lineIndex(1), 4);
@@ -66,7 +69,9 @@ TEST(TSRichEditText, LinesIgnoreAFinalLineBreak) {
         QStringList lines;
     };
     const Case cases[] = {
-        {"", {}}, {"a", {"a"}}, {"a\n", {"a"}}, {"a\n\n", {"a", ""}}, {"\n", {""}}, {kText, {"ab", "", "cde", "f"}},
+        {"", {}},       {"a", {"a"}},
+        {"a\n", {"a"}}, {"a\n\n", {"a", ""}},
+        {"\n", {""}},   {kText, {"ab", "", "cde", "f"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -86,7 +91,7 @@ TEST(TSRichEditText, InsertAndReplaceLines) {
         QString expected;
     };
     const Case inserts[] = {
-        {"a\nb", 0, "new\na\nb"}, {"a\nb", 1, "a\nnew\nb"}, {"a\nb", 2, "a\nb\nnew\n"},
+        {"a\nb", 0, "new\na\nb"},     {"a\nb", 1, "a\nnew\nb"}, {"a\nb", 2, "a\nb\nnew\n"},
         {"a\nb\n", 2, "a\nb\nnew\n"}, {"", 0, "new\n"},
     };
     for (const Case& c : inserts) {
@@ -112,4 +117,81 @@ TEST(TSRichEditText, LongTextIsLoadedWholeAndRaisesTheLimit) {
     edit.loadText(big);
     EXPECT_EQ(edit.toPlainText().size(), 300000);
     EXPECT_EQ(edit.textLimit(), 300000);
+}
+
+TEST(TSRichEditLimit, TextLengthCountsALineBreakAsTwoCharacters) {
+    const std::pair<QString, int> cases[] = {{"", 0},     {"abc", 3},  {"a\n", 3},
+                                             {"a\nb", 4}, {kText, 12}, {"\n\n", 4}};
+    for (const auto& [text, length] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        TSRichEdit edit;
+        edit.loadText(text);
+        EXPECT_EQ(edit.textLength(), length);
+    }
+}
+
+TEST(TSRichEditLimit, TypingStopsAtTheLimitAndReplacingASelectionStillWorks) {
+    TSRichEdit edit;
+    edit.setTextLimit(10);
+    edit.loadText("abcdefg");
+    edit.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&edit, "xyz");
+    EXPECT_EQ(edit.toPlainText(), "abcdefgxyz");
+    QTest::keyClick(&edit, Qt::Key_Return); // a line break needs two
+    QTest::keyClick(&edit, Qt::Key_Tab);
+    EXPECT_EQ(edit.toPlainText(), "abcdefgxyz");
+    edit.select(0, 2);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_EQ(edit.toPlainText(), "\ncdefgxyz");
+    EXPECT_EQ(edit.textLength(), 10);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QTest::keyClicks(&edit, "Q");
+    EXPECT_EQ(edit.toPlainText(), "Qcdefgxyz");
+}
+
+TEST(TSRichEditLimit, ShiftEnterStartsARealLine) {
+    TSRichEdit edit;
+    edit.loadText("ab");
+    edit.setSelStart(1);
+    QTest::keyClick(&edit, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(edit.lines(), QStringList({"a", "b"}));
+    EXPECT_EQ(edit.lineCount(), 2);
+    EXPECT_EQ(edit.selStart(), 3);
+}
+
+TEST(TSRichEditLimit, PasteIsCutToTheRoomLeftAndNeverInsideALineBreak) {
+    struct Case {
+        int limit;
+        QString clip;
+        QString expected;
+    };
+    const Case cases[] = {
+        {100, "12\r\n34", "abcdef12\n34"}, // room enough: all of it
+        {10, "12\r\n34", "abcdef12\n"},    // room 4: two characters and the break
+        {9, "12\r\n34", "abcdef12"},       // room 3: the break would not fit
+        {6, "12", "abcdef"},               // no room
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        TSRichEdit edit;
+        edit.setTextLimit(c.limit);
+        edit.loadText("abcdef");
+        edit.moveCursor(QTextCursor::End);
+        QGuiApplication::clipboard()->setText(c.clip);
+        edit.paste();
+        EXPECT_EQ(edit.toPlainText(), c.expected);
+    }
+}
+
+TEST(TSRichEditLimit, ALongLoadedTextCanBeShortenedButNotLengthenedAndTheNextLoadResetsTheLimit) {
+    TSRichEdit edit;
+    edit.setTextLimit(5);
+    edit.loadText("abcdefgh");
+    EXPECT_EQ(edit.textLimit(), 8);
+    edit.moveCursor(QTextCursor::End);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QTest::keyClicks(&edit, "XY");
+    EXPECT_EQ(edit.toPlainText(), "abcdefgX");
+    edit.loadText("ab");
+    EXPECT_EQ(edit.textLimit(), 5);
 }

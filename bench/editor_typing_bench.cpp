@@ -1,0 +1,188 @@
+// What a user waits for in the editor itself, in the whole main window, over a C file of exactly
+// 256,000 characters (the editor's text limit, a line break counted as two): File > Open up to the
+// first paint of the editor, a keystroke with its repaint, and cut, paste and undo of the whole
+// text. Each paint is a real one into the window's backing store (offscreen platform).
+#include "Desk.h"
+#include "EditorCommands.h"
+#include "EditorPage.h"
+#include "SchemaCommands.h"
+#include "StatusPanels.h"
+#include "TSRichEdit.h"
+#include "TextFile.h"
+#include "TfrmIDE.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using kelvane::app::TfrmIDE;
+using kelvane::editor::TSRichEdit;
+
+namespace {
+
+constexpr int kFileSize = 256000;
+
+// A C file of small functions, cut to exactly kFileSize characters with CR LF line ends.
+QByteArray cFile() {
+    QStringList lines;
+    int size = 0;
+    for (int n = 0; size < kFileSize; ++n) {
+        const QStringList block = {
+            QStringLiteral("/* step %1 of the frame */").arg(n),
+            QStringLiteral("static int update%1(GsOT *ot, int frame)").arg(n),
+            QStringLiteral("{"),
+            QStringLiteral("\tint i, sum = 0;"),
+            QStringLiteral("\tfor (i = 0; i < frame; i++) {"),
+            QStringLiteral("\t\tsum += i * %1 - ot->length;").arg(n),
+            QStringLiteral("\t}"),
+            QStringLiteral("\treturn sum;"),
+            QStringLiteral("}"),
+            QString(),
+        };
+        for (const QString& line : block) {
+            lines << line;
+            size += int(line.size()) + 2;
+        }
+    }
+    return kelvane::common::joinTextLines(lines).left(kFileSize - 2) + "\r\n";
+}
+
+// Answers every open dialog with one file and every question with No.
+class BenchDesk : public kelvane::common::Desk {
+public:
+    QString file;
+    int showmsg(const QString&, const QString&, int, int, int) override { return kelvane::common::AnswerNo; }
+    void showError(const QString&) override {}
+    std::optional<QString> openFile(const kelvane::common::FileDialogSetup&) override { return file; }
+    std::optional<QString> saveFile(const kelvane::common::FileDialogSetup&) override { return std::nullopt; }
+    std::optional<QColor> chooseColor(const QColor&) override { return std::nullopt; }
+    std::optional<kelvane::common::FontChoice> chooseFont(const kelvane::common::FontChoice&) override {
+        return std::nullopt;
+    }
+    void showModal(QDialog&) override {}
+    void launch(const QString&, const QString&) override {}
+};
+
+// The main window on the screen with the file opened through File > Open.
+struct Window {
+    QTemporaryDir programDir;
+    QTemporaryDir workDir;
+    BenchDesk desk;
+    std::unique_ptr<TfrmIDE> ide;
+
+    Window() {
+        desk.file = workDir.filePath(QStringLiteral("main.c"));
+        kelvane::common::writeFileAtomically(desk.file, cFile());
+        ide = std::make_unique<TfrmIDE>(desk, programDir.path());
+        ide->show();
+        QApplication::processEvents();
+    }
+    TSRichEdit* prgwin() const { return ide->editorPage->prgwin; }
+    void open() { ide->findChild<QAction*>(QStringLiteral("Open1"))->trigger(); }
+    void paint() { prgwin()->viewport()->repaint(); }
+    void run(const char* entry) {
+        ide->findChild<QAction*>(QString::fromLatin1(entry))->trigger();
+        paint();
+    }
+    void key(int key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(prgwin(), &press);
+        QApplication::sendEvent(prgwin(), &release);
+        paint();
+    }
+};
+
+void BM_OpenAndFirstPaint(benchmark::State& state) {
+    Window w;
+    for (auto _ : state) {
+        w.open();
+        w.paint();
+    }
+    state.counters["characters"] = w.prgwin()->textLength();
+    state.counters["lines"] = w.prgwin()->lineCount();
+}
+BENCHMARK(BM_OpenAndFirstPaint)->Unit(benchmark::kMillisecond);
+
+// The file fills the editor to its limit, so each round deletes a character and types one:
+// two keystrokes, each with the status panels and a repaint.
+void BM_TwoKeystrokesMidFile(benchmark::State& state) {
+    Window w;
+    w.open();
+    w.prgwin()->setFocus();
+    w.prgwin()->setSelStart(w.prgwin()->lineIndex(w.prgwin()->lineCount() / 2) + 8);
+    w.prgwin()->centerCursor();
+    w.paint();
+    for (auto _ : state) {
+        w.key(Qt::Key_Backspace, QStringLiteral("\b"));
+        w.key(Qt::Key_X, QStringLiteral("x"));
+    }
+    state.counters["characters"] = w.prgwin()->textLength();
+    state.counters["caretLine"] = w.ide->sbar->panelText(0).toInt();
+}
+BENCHMARK(BM_TwoKeystrokesMidFile)->Unit(benchmark::kMicrosecond);
+
+// Cut, Paste and Undo of the whole text through the Edit menu's entries, each with a repaint;
+// what puts the text back between rounds is not timed.
+void BM_CutWholeText(benchmark::State& state) {
+    Window w;
+    w.open();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.run("SelectAll1");
+        state.ResumeTiming();
+        w.run("Cut2");
+        state.PauseTiming();
+        w.run("Undo2");
+        state.ResumeTiming();
+    }
+    state.counters["characters"] = w.prgwin()->textLength();
+}
+BENCHMARK(BM_CutWholeText)->Unit(benchmark::kMillisecond);
+
+void BM_PasteWholeText(benchmark::State& state) {
+    Window w;
+    w.open();
+    w.run("SelectAll1");
+    w.run("Copy1");
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.run("SelectAll1");
+        state.ResumeTiming();
+        w.run("Paste2");
+        state.PauseTiming();
+        w.run("Undo2");
+        state.ResumeTiming();
+    }
+    state.counters["characters"] = w.prgwin()->textLength();
+}
+BENCHMARK(BM_PasteWholeText)->Unit(benchmark::kMillisecond);
+
+void BM_UndoWholeTextPaste(benchmark::State& state) {
+    Window w;
+    w.open();
+    w.run("SelectAll1");
+    w.run("Copy1");
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.run("SelectAll1");
+        w.run("Paste2");
+        state.ResumeTiming();
+        w.run("Undo2");
+    }
+    state.counters["characters"] = w.prgwin()->textLength();
+}
+BENCHMARK(BM_UndoWholeTextPaste)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
