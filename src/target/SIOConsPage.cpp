@@ -3,8 +3,11 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -43,16 +46,30 @@ SIOConsPage::SIOConsPage(QWidget* parent) : QWidget(parent) {
 
     TabSheet9 = new QWidget;
     TabSheet9->setObjectName(QStringLiteral("TabSheet9"));
-    auto* pcForm = new QFormLayout(TabSheet9);
-    pcForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    auto* pcGrid = new QGridLayout(TabSheet9);
     ComboBox3 = makeCombo(QStringLiteral("ComboBox3"), kSpeeds, TabSheet9);
+    SpeedButton5 = new QPushButton(tr("Set Baud on Yaroze"), TabSheet9);
+    SpeedButton5->setObjectName(QStringLiteral("SpeedButton5"));
+    Edit6 = new QLineEdit(TabSheet9);
+    Edit6->setObjectName(QStringLiteral("Edit6"));
+    Edit6->setMinimumWidth(200);
+    SpeedButton6 = new QPushButton(tr("Send Command"), TabSheet9);
+    SpeedButton6->setObjectName(QStringLiteral("SpeedButton6"));
     SpinEdit1 = new QSpinBox(TabSheet9);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     SpinEdit1->setRange(0, 2000);
     SpinEdit1->setSingleStep(10);
     SpinEdit1->setValue(100);
-    pcForm->addRow(tr("Yaroze Baud Rate"), ComboBox3);
-    pcForm->addRow(tr("Comm Timer Sync"), SpinEdit1);
+    pcGrid->addWidget(new QLabel(tr("Yaroze Baud Rate"), TabSheet9), 0, 0);
+    pcGrid->addWidget(ComboBox3, 0, 1);
+    pcGrid->addWidget(SpeedButton5, 0, 2);
+    pcGrid->addWidget(new QLabel(tr("Monitor Command"), TabSheet9), 1, 0);
+    pcGrid->addWidget(Edit6, 1, 1);
+    pcGrid->addWidget(SpeedButton6, 1, 2);
+    pcGrid->addWidget(new QLabel(tr("Comm Timer Sync"), TabSheet9), 2, 0);
+    pcGrid->addWidget(SpinEdit1, 2, 1, Qt::AlignLeft);
+    pcGrid->setColumnStretch(3, 1);
+    pcGrid->setRowStretch(3, 1);
     mpc->addTab(TabSheet9, tr("Yaroze/PC"));
 
     TabSheet10 = new QWidget;
@@ -68,6 +85,8 @@ SIOConsPage::SIOConsPage(QWidget* parent) : QWidget(parent) {
     Memo4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo4->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     Memo4->setToolTip(tr("Double click to save contents as PSXIO.TXT"));
+    Memo4->setUndoRedoEnabled(false);
+    Memo4->setMaximumBlockCount(LogMaxLines);
     LogLabel->setBuddy(Memo4);
 
     mpc->setGeometry(0, 0, 640, LogTop - 20);

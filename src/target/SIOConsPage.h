@@ -4,6 +4,8 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QPlainTextEdit;
 class QSpinBox;
 class QTabWidget;
@@ -16,17 +18,22 @@ class SIOConsPage : public QWidget {
     Q_OBJECT
 public:
     static constexpr int LogTop = 240;
+    // The log keeps this many lines at most, so a target that never stops talking cannot fill memory.
+    static constexpr int LogMaxLines = 10000;
 
     explicit SIOConsPage(QWidget* parent = nullptr);
 
     QTabWidget* mpc = nullptr;
-    QWidget* TabSheet8 = nullptr;  // "Send Files"
-    QWidget* TabSheet9 = nullptr;  // "Yaroze/PC"
-    QWidget* TabSheet10 = nullptr; // "Yaroze Dir"
-    QComboBox* ComboBox1 = nullptr; // PC port
-    QComboBox* ComboBox2 = nullptr; // PC speed
-    QComboBox* ComboBox3 = nullptr; // speed to set on the target
-    QSpinBox* SpinEdit1 = nullptr;  // "Comm Timer Sync"
+    QWidget* TabSheet8 = nullptr;        // "Send Files"
+    QWidget* TabSheet9 = nullptr;        // "Yaroze/PC"
+    QWidget* TabSheet10 = nullptr;       // "Yaroze Dir"
+    QComboBox* ComboBox1 = nullptr;      // PC port
+    QComboBox* ComboBox2 = nullptr;      // PC speed
+    QComboBox* ComboBox3 = nullptr;      // speed to set on the target
+    QPushButton* SpeedButton5 = nullptr; // "Set Baud on Yaroze"
+    QLineEdit* Edit6 = nullptr;          // a command for the monitor
+    QPushButton* SpeedButton6 = nullptr; // "Send Command"
+    QSpinBox* SpinEdit1 = nullptr;       // "Comm Timer Sync"
     QLabel* LogLabel = nullptr;
     QPlainTextEdit* Memo4 = nullptr;
 

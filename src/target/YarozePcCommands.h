@@ -13,12 +13,23 @@ namespace kelvane::target {
 
 class SIOConsPage;
 
-// The "Yaroze/PC" page's link commands: Set Baud on Yaroze and Send Command.
+// The "Yaroze/PC" page's link commands: Set Baud on Yaroze and Send Command. It also ties the link
+// to the workspace (program directory, transfer buffer), shows each COMM port's device in the port
+// list's tooltips, and shows the link's failures that no command met.
 class YarozePcCommands : public QObject {
     Q_OBJECT
 public:
     YarozePcCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, SIOConsPage* page,
                      kelvane::link::Tf_comm* comm, QObject* parent = nullptr);
+
+    // Changes the monitor's speed and then the PC's to the entry of ComboBox3. A closed port is
+    // opened first, so that the monitor hears the change.
+    void SpeedButton5Click();
+    // Sends the text of Edit6 and a carriage return; nothing is awaited.
+    void SpeedButton6Click();
+
+    // Reads "ports.dat" again and puts each port's device in the port list's tooltips.
+    void showPortDevices();
 
 private:
     kelvane::common::Workspace& m_ws;

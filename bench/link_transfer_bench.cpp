@@ -1,0 +1,151 @@
+// What a user waits for on the link, against the simulated Net Yaroze with wire pacing (no answer
+// comes sooner than its bytes would take on a real line, 10 bits a byte):
+// - a binary write of 256 KiB at 115200 bit/s with the default sync delay of 100 ms, as elapsed
+//   time over the wire time of the bytes sent, and the CPU seconds this process spends per second
+//   of transfer;
+// - the same at 9600 bit/s with a sync delay of 10 ms, where the PC writes faster than the line
+//   drains: it completes, and the simulator has the whole write some time after the PC is done;
+// - an open, idle port: CPU seconds per second;
+// - a prompt wait that is never answered.
+#include "Tf_comm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <memory>
+
+using kelvane::link::Tf_comm;
+
+namespace {
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The simulator on its pseudo-terminal, with COMM 1 of a temporary program directory on it and the
+// link open at rate.
+class Bench {
+public:
+    Bench(int rate, int syncMs) {
+        const QString sim =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("yaroze-sim"));
+        m_sim.start(sim, {QStringLiteral("--rate"), QString::number(rate)});
+        while (!m_sim.canReadLine() && m_sim.waitForReadyRead(5000)) {
+        }
+        const QString device = QString::fromLatin1(m_sim.readLine()).trimmed().mid(7);
+        QFile ports(QDir(m_dir.path()).filePath(QStringLiteral("ports.dat")));
+        ports.open(QIODevice::WriteOnly);
+        ports.write(device.toLatin1() + "\n");
+        ports.close();
+        comm.setProgramDir(m_dir.path());
+        comm.setcom(0);
+        comm.setbaud(rate == 9600 ? 0 : 6);
+        comm.Timer1->setInterval(syncMs);
+        comm.openport(&log);
+    }
+    // Waits until the simulator has taken the whole write, however far behind the PC it is.
+    bool waitUntilLanded() {
+        while (m_sim.waitForReadyRead(120000)) {
+            while (m_sim.canReadLine())
+                if (m_sim.readLine().startsWith("bwr done")) return true;
+        }
+        return false;
+    }
+    ~Bench() {
+        comm.closecom();
+        m_sim.terminate();
+        m_sim.waitForFinished(5000);
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_sim;
+    QPlainTextEdit log;
+    Tf_comm comm;
+};
+
+void transfer(benchmark::State& state, int rate, int syncMs, int bytes) {
+    Bench bench(rate, syncMs);
+    const QByteArray data(bytes, '\x5A');
+    const int blocks = (bytes + Tf_comm::BlockSize - 1) / Tf_comm::BlockSize;
+    const double wireSeconds = double(4 + 9 + blocks * (Tf_comm::BlockSize + 2) + 1) * 10.0 / rate;
+    for (auto _ : state) {
+        qint64 fullest = 0;
+        const double cpuBefore = cpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        bench.comm.binarywrite(0x80100000, data, [&](qint64) {
+            fullest = std::max(fullest, bench.comm.sioport->bytesToWrite());
+        });
+        const double elapsed = double(clock.nsecsElapsed()) / 1e9;
+        const double cpu = cpuSeconds() - cpuBefore;
+        const bool landed = bench.waitUntilLanded();
+        state.counters["landed_over_wire"] = landed ? double(clock.nsecsElapsed()) / 1e9 / wireSeconds : 0.0;
+        state.SetIterationTime(elapsed);
+        state.counters["elapsed_over_wire"] = elapsed / wireSeconds;
+        state.counters["cpu_s_per_s"] = cpu / elapsed;
+        state.counters["wire_s"] = wireSeconds;
+        state.counters["queue_fullest"] = double(fullest);
+        state.counters["ended_open"] = bench.comm.isOpen() ? 1 : 0;
+    }
+}
+
+void BM_BinaryWrite256KiBAt115200(benchmark::State& state) {
+    transfer(state, 115200, 100, 256 * 1024);
+}
+BENCHMARK(BM_BinaryWrite256KiBAt115200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_BinaryWrite40KiBAt9600Sync10(benchmark::State& state) {
+    transfer(state, 9600, 10, 40 * 1024);
+}
+BENCHMARK(BM_BinaryWrite40KiBAt9600Sync10)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_IdleOpenPort(benchmark::State& state) {
+    Bench bench(115200, 100);
+    for (auto _ : state) {
+        const double cpuBefore = cpuSeconds();
+        QEventLoop loop;
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        loop.exec();
+        state.SetIterationTime(3.0);
+        state.counters["cpu_s_per_s"] = (cpuSeconds() - cpuBefore) / 3.0;
+    }
+}
+BENCHMARK(BM_IdleOpenPort)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_UnansweredPromptWait(benchmark::State& state) {
+    Bench bench(115200, 100);
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const double cpuBefore = cpuSeconds();
+        benchmark::DoNotOptimize(bench.comm.psxwait(QStringLiteral("never")));
+        const double elapsed = double(clock.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(elapsed);
+        state.counters["cpu_s_per_s"] = (cpuSeconds() - cpuBefore) / elapsed;
+    }
+}
+BENCHMARK(BM_UnansweredPromptWait)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

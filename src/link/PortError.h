@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace kelvane::link {
+
+// A failing port operation: the message names the port, its device and the cause in plain words.
+// The command that meets it ends and shows the message.
+class PortError : public std::runtime_error {
+public:
+    explicit PortError(const QString& message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// Why a port could not be opened.
+enum class OpenFailure { NoSuchDevice, PermissionDenied, Busy, Other };
+
+// "COMM 1 (/dev/ttyUSB0)"
+QString portLabel(int comPort, const QString& device);
+
+// The cause of a failed open from Qt's error kind and what the device file allows.
+OpenFailure classifyOpenFailure(int serialPortError, bool deviceExists, bool deviceReadWrite);
+
+QString openFailureText(int comPort, const QString& device, int rate, OpenFailure failure,
+                        const QString& detail);
+QString noPortText();
+QString closedPortText(int comPort, const QString& device);
+QString lostLinkText(int comPort, const QString& device);
+QString stalledText(int comPort, const QString& device, int seconds);
+QString speedRefusedText(int comPort, const QString& device, int rate, const QString& detail);
+
+} // namespace kelvane::link

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kelvane::link {
+
+// Which device stands for "COMM n": line n of the text file "ports.dat" in the program
+// directory, one device path per line. A missing file, a missing line or an empty line gives the
+// default for that port; a bare name such as "ttyUSB0" means /dev/ttyUSB0.
+class PortMap {
+public:
+    static constexpr int Count = 4;
+    static constexpr const char* FileName = "ports.dat";
+
+    // The defaults: COMM 1 and 2 are the first two USB serial adapters, COMM 3 and 4 the first
+    // two built-in serial ports.
+    static QString defaultDevice(int comPort);
+
+    // Reads "ports.dat" from dir; the defaults when it cannot be read.
+    static PortMap load(const QString& dir);
+    // The devices given by the lines of a "ports.dat" text.
+    static PortMap fromLines(const QStringList& lines);
+
+    // The device of COMM n (1..4); empty for any other n.
+    QString device(int comPort) const;
+    // Whether line n of the file named the device.
+    bool fromFile(int comPort) const;
+
+private:
+    QStringList m_devices;
+    QList<bool> m_fromFile;
+};
+
+} // namespace kelvane::link

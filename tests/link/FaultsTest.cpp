@@ -1,0 +1,106 @@
+#include "LinkFixture.h"
+
+using kelvane::link::PortError;
+using kelvane::link::Tf_comm;
+
+namespace {
+
+using Faults = LinkFixture;
+
+QStringList options(std::initializer_list<const char*> extra) {
+    QStringList list{QStringLiteral("--rate"), QStringLiteral("115200")};
+    for (const char* e : extra)
+        list << QString::fromLatin1(e);
+    return list;
+}
+
+TEST_F(Faults, ALateAcknowledgementIsFoundByTheNextWait) {
+    startSimulator(options({"--late-ack", "1800"}));
+    openLink();
+    Tf_comm::TransferScope transfer(comm);
+    comm.sendhead(0x80100000, 2048);
+    comm.iobuf().fill('\x11', Tf_comm::BlockSize);
+    comm.sendblock(Tf_comm::BlockSize);
+    EXPECT_EQ(comm.rxtext, QString()) << "the block's own wait ended before its Y";
+    EXPECT_TRUE(comm.psxwait(QStringLiteral("Y")));
+    EXPECT_EQ(comm.rxtext, QStringLiteral("Y"));
+}
+
+TEST_F(Faults, AMissingAcknowledgementCostsItsWaitAndTheWriteGoesOn) {
+    startSimulator(options({"--drop-ack", "1"}));
+    openLink();
+    const QByteArray data(4096, '\x22');
+    comm.binarywrite(0x80100000, data);
+    EXPECT_FALSE(sim().take(QStringLiteral("block 1 ack-dropped")).isEmpty());
+    EXPECT_FALSE(sim().take(QStringLiteral("block 2 ok")).isEmpty());
+    EXPECT_FALSE(sim().take(QStringLiteral("bwr done 80100000 4096")).isEmpty());
+    EXPECT_EQ(sim().peek(0x80100000, 4096), data);
+    EXPECT_EQ(comm.rxtext, QStringLiteral("\r\n>>"));
+}
+
+TEST_F(Faults, ATargetFallingSilentMidTransferEndsItPacedWithoutError) {
+    startSimulator(options({"--silent-after", "2200"}));
+    openLink();
+    const QByteArray data(4096, '\x33');
+    comm.binarywrite(0x80100000, data);
+    EXPECT_TRUE(comm.isOpen());
+    EXPECT_FALSE(sim().take(QStringLiteral("silent")).isEmpty());
+    EXPECT_EQ(sim().wire(4 + 9 + 2 * 2050 + 1).size(), 4 + 9 + 2 * 2050 + 1) << "every block went out";
+    EXPECT_EQ(sim().peek(0x80100000, 2048), data.left(2048));
+    EXPECT_EQ(sim().peek(0x80100800, 2048), QByteArray(2048, '\0'));
+    EXPECT_EQ(comm.rxtext, QString()) << "the prompt never came";
+}
+
+TEST_F(Faults, AHangUpMidTransferEndsItWithAClearMessageAndClosesThePort) {
+    startSimulator(options({"--hangup-after", "3000"}));
+    openLink();
+    try {
+        comm.binarywrite(0x80100000, QByteArray(8192, '\x44'));
+        FAIL() << "the transfer went on over a dead line";
+    } catch (const PortError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("hung up or was unplugged")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("COMM 1 (") + sim().device() + QLatin1Char(')')));
+    }
+    EXPECT_FALSE(comm.isOpen());
+    EXPECT_FALSE(sim().take(QStringLiteral("hangup")).isEmpty());
+    // The link is usable again once the line is back.
+    SimulatorProcess& fresh = startSimulator();
+    writePorts({fresh.device()});
+    comm.openport(&log);
+    comm.sendmsg(QStringLiteral("R"));
+    EXPECT_EQ(fresh.wire(1), QByteArray("R"));
+}
+
+TEST_F(Faults, ClosingThePortBetweenBlocksStopsTheWrite) {
+    startSimulator();
+    openLink();
+    int blocks = 0;
+    comm.binarywrite(0x80100000, QByteArray(3 * 2048, '\x55'), [&](qint64) {
+        if (++blocks == 1) comm.closecom();
+    });
+    EXPECT_EQ(blocks, 1);
+    EXPECT_FALSE(comm.isOpen());
+}
+
+TEST_F(Faults, ClosingThePortInTheMiddleOfABlockEndsTheWriteWithAMessage) {
+    startSimulator();
+    openLink();
+    // Fires during the block's own event passes, once part of the block has gone out.
+    qint64 written = 0;
+    QObject::connect(comm.sioport, &QSerialPort::bytesWritten, [&](qint64 bytes) { written += bytes; });
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (written > 4 + 9 + 500) comm.closecom();
+    });
+    closer.start(1);
+    try {
+        comm.binarywrite(0x80100000, QByteArray(2048, '\x66'));
+        FAIL() << "the block went on after the port closed";
+    } catch (const PortError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("the port is closed"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(comm.isOpen());
+}
+
+} // namespace

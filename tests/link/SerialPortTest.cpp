@@ -1,0 +1,207 @@
+#include "LinkFixture.h"
+
+#include <QSignalSpy>
+#include <QTimer>
+
+using kelvane::link::PortError;
+using kelvane::link::Tf_comm;
+
+namespace {
+
+using SerialPort = LinkFixture;
+
+TEST_F(SerialPort, StartsClosedOnNoPortAt115200WithItsTimerStopped) {
+    Tf_comm fresh;
+    EXPECT_EQ(fresh.objectName(), QStringLiteral("f_comm"));
+    EXPECT_EQ(fresh.windowTitle(), QStringLiteral("Hidden Comm Unit..."));
+    EXPECT_FALSE(fresh.isVisible());
+    EXPECT_FALSE(fresh.isOpen());
+    EXPECT_EQ(fresh.comPort(), 0);
+    EXPECT_EQ(fresh.baudRate(), 115200);
+    EXPECT_FALSE(fresh.Timer1->isActive());
+    EXPECT_EQ(fresh.Timer1->interval(), 400);
+    EXPECT_FALSE(fresh.syncflag);
+    EXPECT_EQ(fresh.log(), nullptr);
+}
+
+TEST_F(SerialPort, SetbaudTakesTheListsRatesAndKeepsTheSpeedOutsideIt) {
+    const struct {
+        int position;
+        int rate;
+    } cases[] = {{0, 9600},   {1, 14400},   {2, 19200},  {3, 28800}, {4, 33600}, {5, 57600},
+                 {6, 115200}, {-1, 115200}, {7, 115200}, {3, 28800}, {-1, 28800}};
+    for (const auto& c : cases) {
+        comm.setbaud(c.position);
+        EXPECT_EQ(comm.baudRate(), c.rate) << "position " << c.position;
+    }
+}
+
+TEST_F(SerialPort, AllSevenSpeedsReachTheLineOfAnOpenPort) {
+    startSimulator();
+    openLink();
+    for (int position = 0; position < 7; ++position) {
+        comm.setbaud(position);
+        EXPECT_TRUE(comm.isOpen());
+        EXPECT_EQ(sim().pcRate(), Tf_comm::speedAt(position));
+    }
+}
+
+TEST_F(SerialPort, NoPortChosenIsAnError) {
+    try {
+        comm.openport(&log);
+        FAIL() << "opened port 0";
+    } catch (const PortError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("no COMM port has been chosen")));
+    }
+}
+
+TEST_F(SerialPort, OpenportOnAnOpenPortOnlyChangesTheLog) {
+    startSimulator();
+    openLink();
+    QPlainTextEdit other;
+    comm.openport(&other);
+    EXPECT_TRUE(comm.isOpen());
+    EXPECT_EQ(comm.log(), &other);
+    comm.sendmsg(QStringLiteral("A"));
+    EXPECT_EQ(sim().wire(1), QByteArray("A"));
+}
+
+TEST_F(SerialPort, AFailedOpenKeepsTheOldLog) {
+    startSimulator();
+    writePorts({sim().device(), QStringLiteral("/dev/kelvane-no-such-port")});
+    openLink();
+    comm.closecom();
+    comm.setcom(1);
+    QPlainTextEdit other;
+    try {
+        comm.openport(&other);
+        FAIL() << "opened a missing device";
+    } catch (const PortError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("COMM 2 (/dev/kelvane-no-such-port)")));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("no such device")));
+    }
+    EXPECT_FALSE(comm.isOpen());
+    EXPECT_EQ(comm.log(), &log);
+}
+
+TEST_F(SerialPort, APortHeldByAnotherProgramIsBusy) {
+    startSimulator();
+    openLink();
+    Tf_comm second;
+    second.setProgramDir(programDir());
+    second.setcom(0);
+    try {
+        second.openport(nullptr);
+        FAIL() << "opened a held port";
+    } catch (const PortError& e) {
+        EXPECT_TRUE(e.message().contains(sim().device())) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("busy, held by another program")));
+    }
+    EXPECT_TRUE(comm.isOpen());
+}
+
+TEST_F(SerialPort, SetcomOnAnOpenPortReopensOnTheNewNumber) {
+    startSimulator();
+    SimulatorProcess& second = startSimulator();
+    openLink();
+    comm.setcom(1);
+    EXPECT_TRUE(comm.isOpen());
+    EXPECT_EQ(comm.comPort(), 2);
+    EXPECT_EQ(comm.device(), second.device());
+    EXPECT_EQ(comm.log(), &log);
+    comm.sendmsg(QStringLiteral("B"));
+    EXPECT_EQ(second.wire(1), QByteArray("B"));
+}
+
+TEST_F(SerialPort, SetcomThatCannotReopenReportsAndStaysClosed) {
+    startSimulator();
+    writePorts({sim().device(), QStringLiteral("/dev/kelvane-no-such-port")});
+    openLink();
+    QSignalSpy failed(&comm, &Tf_comm::portFailed);
+    comm.setcom(1);
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_TRUE(failed.at(0).at(0).toString().contains(QStringLiteral("no such device")));
+    EXPECT_FALSE(comm.isOpen());
+}
+
+TEST_F(SerialPort, WritingToAClosedPortIsAnError) {
+    EXPECT_THROW(comm.writeByte(1), PortError);
+    EXPECT_THROW(comm.writeText("x"), PortError);
+}
+
+TEST_F(SerialPort, ClosingSendsWhatWasQueuedFirst) {
+    startSimulator();
+    openLink();
+    const QByteArray text(3000, 'q');
+    comm.writeText(text);
+    comm.closecom();
+    EXPECT_FALSE(comm.isOpen());
+    EXPECT_EQ(sim().wire(text.size()), text);
+}
+
+TEST_F(SerialPort, AWriteLargerThanTheQueueWaitsForRoomAndCompletes) {
+    startSimulator();
+    openLink();
+    // More than the line's own buffer and the 4096-byte queue together: the rest has to wait.
+    const QByteArray text(24000, 'w');
+    comm.writeText(text);
+    EXPECT_TRUE(comm.isOpen());
+    EXPECT_EQ(sim().wire(text.size(), 20000).size(), text.size());
+}
+
+TEST_F(SerialPort, APortThatTakesNothingEndsTheWriteWithAClearMessage) {
+    startSimulator({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--stall-after"),
+                    QStringLiteral("0")});
+    openLink();
+    comm.setStallLimit(1000);
+    try {
+        comm.writeText(QByteArray(30000, 's'));
+        FAIL() << "the write never ended";
+    } catch (const PortError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("took no data for 1 seconds")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(sim().device()));
+    }
+    EXPECT_FALSE(comm.isOpen());
+}
+
+TEST_F(SerialPort, AHangUpWhileIdleClosesThePortAndIsReported) {
+    startSimulator();
+    openLink();
+    QSignalSpy failed(&comm, &Tf_comm::portFailed);
+    sim().hangUp();
+    ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return failed.count() > 0; }));
+    EXPECT_TRUE(failed.at(0).at(0).toString().contains(QStringLiteral("hung up or was unplugged")));
+    EXPECT_TRUE(failed.at(0).at(0).toString().contains(sim().device()));
+    EXPECT_FALSE(comm.isOpen());
+    EXPECT_EQ(failed.count(), 1);
+}
+
+TEST_F(SerialPort, SyncDelayOfZeroEndsAfterOnePassOfEvents) {
+    comm.Timer1->setInterval(0);
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        &comm, [&] { ran = true; }, Qt::QueuedConnection);
+    comm.syncDelay();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(comm.Timer1->isActive());
+}
+
+TEST_F(SerialPort, SyncDelayRunsEventsUntilTimer1Fires) {
+    comm.Timer1->setInterval(60);
+    bool ran = false;
+    QTimer::singleShot(5, &comm, [&] { ran = true; });
+    comm.syncDelay();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(comm.syncflag);
+    EXPECT_FALSE(comm.Timer1->isActive());
+}
+
+TEST_F(SerialPort, Timer1TimerSetsTheFlagAndStopsTheTimer) {
+    comm.Timer1->start();
+    comm.Timer1Timer();
+    EXPECT_TRUE(comm.syncflag);
+    EXPECT_FALSE(comm.Timer1->isActive());
+}
+
+} // namespace

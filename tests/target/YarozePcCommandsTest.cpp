@@ -1,0 +1,155 @@
+#include "YarozePcCommands.h"
+#include "QtPrinters.h"
+#include "SIOConsPage.h"
+#include "ScriptedDesk.h"
+#include "SimulatorProcess.h"
+#include "Tf_comm.h"
+#include "TransferLog.h"
+#include "Workspace.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+using kelvane::link::Tf_comm;
+using kelvane::target::SIOConsPage;
+using kelvane::target::YarozePcCommands;
+
+namespace {
+
+// The "Yaroze/PC" page and its commands over a link whose COMM 1 is a simulated Net Yaroze at
+// 115200 bit/s, as the main window's activation would have set it up.
+class YarozePc : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_programDir.isValid());
+        ASSERT_TRUE(sim.started()) << sim.error().toStdString();
+        ws.programDir = m_programDir.path();
+        writePorts({sim.device()});
+        comm.Timer1->setInterval(10);
+        commands = std::make_unique<YarozePcCommands>(ws, desk, &page, &comm);
+        page.ComboBox2->setCurrentIndex(6);
+        comm.setcom(page.ComboBox1->currentIndex());
+        comm.setbaud(page.ComboBox2->currentIndex());
+    }
+
+    void writePorts(const QStringList& lines) {
+        QFile file(QDir(m_programDir.path()).filePath(QStringLiteral("ports.dat")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(lines.join(QStringLiteral("\n")).toLatin1() + "\n");
+    }
+
+    QString logText() const { return page.Memo4->toPlainText(); }
+
+    void setBaudTo57600AndCheckBothEnds() {
+        page.ComboBox3->setCurrentIndex(5);
+        page.SpeedButton5->click();
+        EXPECT_FALSE(sim.take(QStringLiteral("save 57600")).isEmpty()) << "the monitor never heard save";
+        EXPECT_EQ(sim.rate(), 57600);
+        EXPECT_EQ(sim.pcRate(), 57600);
+        EXPECT_TRUE(comm.isOpen());
+        EXPECT_EQ(comm.baudRate(), 57600);
+        EXPECT_EQ(page.ComboBox2->currentIndex(), 5);
+        EXPECT_EQ(sim.wire(16), QByteArray("\rbaud 57600\r\rsave\r"));
+        EXPECT_TRUE(SimulatorProcess::waitUntil([&] {
+            return logText().endsWith(QStringLiteral("Saved: 57600 bps\n>>"));
+        })) << logText().toStdString();
+    }
+
+    SimulatorProcess sim{{QStringLiteral("--rate"), QStringLiteral("115200")}};
+    ScriptedDesk desk;
+    kelvane::common::Workspace ws;
+    SIOConsPage page;
+    Tf_comm comm;
+    std::unique_ptr<YarozePcCommands> commands;
+
+private:
+    QTemporaryDir m_programDir;
+};
+
+TEST_F(YarozePc, SetBaudOnYarozeChangesTheMonitorAndThenThePort) {
+    comm.openport(page.Memo4);
+    setBaudTo57600AndCheckBothEnds();
+}
+
+TEST_F(YarozePc, SetBaudOnYarozeOpensAClosedPortFirst) {
+    ASSERT_FALSE(comm.isOpen());
+    setBaudTo57600AndCheckBothEnds();
+    EXPECT_EQ(comm.log(), page.Memo4);
+}
+
+TEST_F(YarozePc, SendCommandSendsTheTextAndItsAnswerReachesTheLog) {
+    comm.openport(page.Memo4);
+    page.Edit6->setText(QStringLiteral("dir"));
+    page.SpeedButton6->click();
+    EXPECT_EQ(sim.wire(4), QByteArray("dir\r"));
+    EXPECT_TRUE(SimulatorProcess::waitUntil([&] { return logText().endsWith(QStringLiteral("----\n>>")); }));
+    const QStringList lines = logText().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.first(), QStringLiteral("dir"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Directory of cdrom:\\")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("002:DATA")));
+}
+
+TEST_F(YarozePc, SendCommandWithAnEmptyBoxSendsASingleCr) {
+    comm.openport(page.Memo4);
+    page.SpeedButton6->click();
+    EXPECT_EQ(sim.wire(1), QByteArray("\r"));
+}
+
+TEST_F(YarozePc, ReturnInTheCommandBoxSendsItToo) {
+    comm.openport(page.Memo4);
+    page.Edit6->setText(QStringLiteral("cls"));
+    QTest::keyClick(page.Edit6, Qt::Key_Return);
+    EXPECT_EQ(sim.wire(4), QByteArray("cls\r"));
+}
+
+TEST_F(YarozePc, SendCommandOnAClosedPortDoesNothing) {
+    page.Edit6->setText(QStringLiteral("cb"));
+    page.SpeedButton6->click();
+    comm.openport(page.Memo4);
+    comm.sendmsg(QStringLiteral("!"));
+    EXPECT_EQ(sim.wire(1), QByteArray("!"));
+    EXPECT_TRUE(desk.boxes.isEmpty());
+}
+
+TEST_F(YarozePc, APortThatCannotOpenIsNamedInTheErrorBox) {
+    writePorts({QStringLiteral("/dev/kelvane-no-such-port")});
+    desk.answerError();
+    page.SpeedButton5->click();
+    ASSERT_EQ(desk.boxes.size(), 1);
+    EXPECT_TRUE(desk.boxes[0].error);
+    EXPECT_TRUE(
+        desk.boxes[0].text.contains(QStringLiteral("COMM 1 (/dev/kelvane-no-such-port): no such device")))
+        << desk.boxes[0].text.toStdString();
+    EXPECT_FALSE(comm.isOpen());
+}
+
+TEST_F(YarozePc, ALinkThatHangsUpIsReportedAndThePageGoesOn) {
+    comm.openport(page.Memo4);
+    desk.answerError();
+    sim.hangUp();
+    ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return !desk.boxes.isEmpty(); }));
+    EXPECT_TRUE(desk.boxes[0].text.contains(QStringLiteral("hung up or was unplugged")));
+    EXPECT_FALSE(comm.isOpen());
+    page.SpeedButton6->click();
+    EXPECT_EQ(desk.boxes.size(), 1);
+}
+
+TEST_F(YarozePc, ThePortListsTooltipsNameEachDevice) {
+    EXPECT_EQ(page.ComboBox1->toolTip(), QStringLiteral("COMM 1 is %1, set in ports.dat").arg(sim.device()));
+    EXPECT_EQ(page.ComboBox1->itemData(1, Qt::ToolTipRole).toString(),
+              QStringLiteral("COMM 2 is /dev/ttyUSB1, the default; set another in ports.dat"));
+    writePorts({sim.device(), QStringLiteral("/dev/ttyACM0")});
+    page.ComboBox1->setCurrentIndex(1);
+    EXPECT_EQ(page.ComboBox1->toolTip(), QStringLiteral("COMM 2 is /dev/ttyACM0, set in ports.dat"));
+}
+
+} // namespace

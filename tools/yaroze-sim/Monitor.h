@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace yarozesim {
+
+// What the monitor hands to the line, in order: bytes to send, a speed change that takes effect
+// once the bytes before it are on the wire, or a pause of the sending side.
+struct Action {
+    enum Kind { Bytes, Rate, Pause };
+    Kind kind = Bytes;
+    std::string bytes;
+    int value = 0; // Rate: bits per second; Pause: milliseconds
+};
+
+// The boot monitor of a Net Yaroze as the PC sees it over the serial line: it echoes what is typed,
+// runs a command at each carriage return and prompts with ">>". It knows nothing of time or files;
+// the line feeds it bytes and carries its actions out.
+class Monitor {
+public:
+    static constexpr std::uint32_t MemoryBase = 0x80000000u;
+    static constexpr std::uint32_t MemorySize = 2u * 1024u * 1024u;
+    static constexpr std::size_t BlockData = 2048;
+    static constexpr std::size_t LineMax = 255;
+
+    struct Faults {
+        std::set<long> dropAck; // blocks (counted from 1 since start) whose "Y" is never sent
+        int lateAckMs = 0;      // every "Y" comes this much later than it could
+    };
+
+    Monitor(int rate, Faults faults, std::string banner, int programMs);
+
+    // One byte as it comes off the line.
+    void receive(std::uint8_t byte);
+    // The line has switched to the speed of a Rate action.
+    void rateApplied(int rate) { m_rate = rate; }
+
+    int rate() const { return m_rate; }
+    std::deque<Action>& actions() { return m_actions; }
+    // Lines for the log on stdout, such as "block 3 ok" or "save 57600".
+    std::vector<std::string> takeEvents();
+    const std::vector<std::uint8_t>& memory() const { return m_memory; }
+
+    static bool knownRate(int rate);
+
+private:
+    enum class Mode { Command, BaudConfirm, Header, Block };
+
+    void commandByte(std::uint8_t byte);
+    void execute(const std::string& line);
+    void headerByte(std::uint8_t byte);
+    void blockByte(std::uint8_t byte);
+    void endBlock();
+
+    void say(const std::string& text);
+    void prompt() { say(">>"); }
+    void event(const std::string& text) { m_events.push_back(text); }
+
+    void dir();
+    void cd(const std::string& arg);
+    void dr();
+    std::string cwdText() const;
+
+    int m_rate;
+    Faults m_faults;
+    std::string m_banner;
+    int m_programMs;
+    bool m_bannerShown = false;
+    Mode m_mode = Mode::Command;
+    std::string m_line;
+    std::deque<Action> m_actions;
+    std::vector<std::string> m_events;
+    std::vector<std::uint8_t> m_memory;
+
+    int m_pendingRate = 0;
+    bool m_freshLine = false;
+    bool m_playing = false;
+
+    std::vector<std::uint8_t> m_header;
+    std::uint32_t m_address = 0;
+    std::uint32_t m_count = 0;
+    bool m_inRange = true;
+    long m_blocksLeft = 0;
+    long m_blockInWrite = 0; // 1-based within the current write
+    long m_blocksSeen = 0;   // since start, for the fault lists
+    std::vector<std::uint8_t> m_block;
+
+    std::vector<std::string> m_cwd;
+    std::vector<std::pair<std::string, std::uint32_t>> m_registers;
+};
+
+} // namespace yarozesim

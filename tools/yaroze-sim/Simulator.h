@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Monitor.h"
+#include "PtyLine.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace yarozesim {
+
+struct Options {
+    int rate = 9600;
+    bool pace = true;     // no byte goes faster than the line's speed allows
+    bool control = false; // commands on stdin; end of stdin ends the simulator
+    std::string link;     // a symbolic link to the device, made at start and removed at the end
+    std::string dump;     // the memory image is written here at the end
+    Monitor::Faults faults;
+    long silentAfter = -1; // received bytes after which the monitor answers nothing more
+    long hangupAfter = -1; // received bytes after which the line hangs up
+    long stallAfter = -1;  // received bytes after which nothing more is taken from the line
+    int programMs = 200;   // how long "go" runs
+};
+
+// Runs the line: carries bytes between the pseudo-terminal and the monitor at the pace of the set
+// speed, drops what the two ends cannot understand when their speeds differ, injects the faults
+// and answers the control commands. Single-threaded around one poll.
+class Simulator {
+public:
+    Simulator(const Options& options, PtyLine& line, Monitor& monitor);
+    // Returns the exit code once a signal, "quit" or the end of the control input arrives.
+    int run();
+
+    static void requestStop();
+
+private:
+    using Micros = std::int64_t;
+    struct Tx {
+        enum Kind { Byte, Rate, Reply } kind;
+        Micros due;
+        std::uint8_t byte;
+        int rate;
+        std::string reply;
+    };
+    struct Rx {
+        Micros due;
+        std::uint8_t byte;
+    };
+
+    static Micros now();
+    Micros byteTime(int rate) const { return 10'000'000 / rate; }
+
+    void takeFromLine();
+    void deliverDue();
+    void schedule();
+    void sendDue();
+    void controlInput();
+    void command(const std::string& line);
+    void checkWireWaits();
+    void hangUp();
+    void say(const std::string& line);
+    // Whether bytes the PC sent can be understood. A byte read after the PC closed its port was
+    // sent before, at the speed it had then.
+    bool pcSentAtOurSpeed();
+    // Whether the PC listens at the monitor's speed.
+    bool pcHearsOurSpeed();
+    void writeDump(const std::string& path);
+
+    Options m_options;
+    PtyLine& m_line;
+    Monitor& m_monitor;
+
+    std::deque<Rx> m_rx;
+    Micros m_rxFree = 0;
+    bool m_burst = false;
+    long m_received = 0;
+    bool m_silent = false;
+    bool m_stalled = false;
+    long m_noise = 0;
+
+    std::deque<Tx> m_tx;
+    Micros m_txFree = 0;
+    int m_scheduleRate;
+    bool m_waitWritable = false;
+    int m_lastPcRate = 0;
+
+    std::string m_wire;
+    std::vector<long> m_wireWaits;
+    std::string m_controlBuffer;
+    bool m_quit = false;
+};
+
+} // namespace yarozesim

@@ -1,0 +1,142 @@
+// yaroze-sim: a simulated Net Yaroze boot monitor on a pseudo-terminal, the peer of the link tests
+// and a target to try the IDE with when no console is at hand.
+
+#include "Monitor.h"
+#include "PtyLine.h"
+#include "Simulator.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kUsage =
+    "usage: yaroze-sim [options]\n"
+    "Opens a pseudo-terminal and answers on it as the Net Yaroze boot monitor does.\n"
+    "The first line printed names the device to use as the serial port.\n"
+    "\n"
+    "  --link PATH         also make PATH a symbolic link to the device (removed at the end)\n"
+    "  --rate N            speed at start, bits per second (default 9600)\n"
+    "  --no-pace           answer at once instead of at the pace of the line's speed\n"
+    "  --dump FILE         write the 2 MiB memory image from 0x80000000 to FILE at the end\n"
+    "  --program-ms N      how long a program started by \"go\" runs (default 200)\n"
+    "  --drop-ack N[,N..]  never acknowledge these blocks (counted from 1 since start)\n"
+    "  --late-ack MS       send every \"Y\" MS milliseconds late\n"
+    "  --silent-after N    answer nothing once N bytes have come in\n"
+    "  --hangup-after N    hang up the line once N bytes have come in\n"
+    "  --stall-after N     take nothing more from the line once N bytes have come in\n"
+    "  --control           read commands on stdin (wire, peek, dump, send, pc-rate, rate,\n"
+    "                      hangup, quit); the end of stdin ends the simulator\n";
+
+std::string g_link;
+
+void onSignal(int) {
+    yarozesim::Simulator::requestStop();
+}
+
+long number(const char* text, const char* option) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (!*text || *end || value < 0) {
+        std::fprintf(stderr, "yaroze-sim: %s needs a number, not \"%s\"\n", option, text);
+        std::exit(2);
+    }
+    return value;
+}
+
+bool makeLink(const std::string& link, const std::string& device) {
+    struct stat st {};
+    if (lstat(link.c_str(), &st) == 0) {
+        if (!S_ISLNK(st.st_mode)) {
+            std::fprintf(stderr, "yaroze-sim: %s exists and is not a link; not replacing it\n", link.c_str());
+            return false;
+        }
+        ::unlink(link.c_str());
+    }
+    if (::symlink(device.c_str(), link.c_str()) != 0) {
+        std::fprintf(stderr, "yaroze-sim: cannot make %s: %s\n", link.c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    yarozesim::Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "yaroze-sim: %s needs a value\n", arg.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--link") {
+            options.link = value();
+        } else if (arg == "--rate") {
+            options.rate = int(number(value(), "--rate"));
+            if (!yarozesim::Monitor::knownRate(options.rate)) {
+                std::fprintf(stderr, "yaroze-sim: the monitor does not run at %d bit/s\n", options.rate);
+                return 2;
+            }
+        } else if (arg == "--no-pace") {
+            options.pace = false;
+        } else if (arg == "--dump") {
+            options.dump = value();
+        } else if (arg == "--program-ms") {
+            options.programMs = int(number(value(), "--program-ms"));
+        } else if (arg == "--drop-ack") {
+            std::string list = value();
+            for (std::size_t at = 0; at <= list.size();) {
+                const std::size_t comma = std::min(list.find(',', at), list.size());
+                options.faults.dropAck.insert(number(list.substr(at, comma - at).c_str(), "--drop-ack"));
+                at = comma + 1;
+            }
+        } else if (arg == "--late-ack") {
+            options.faults.lateAckMs = int(number(value(), "--late-ack"));
+        } else if (arg == "--silent-after") {
+            options.silentAfter = number(value(), "--silent-after");
+        } else if (arg == "--hangup-after") {
+            options.hangupAfter = number(value(), "--hangup-after");
+        } else if (arg == "--stall-after") {
+            options.stallAfter = number(value(), "--stall-after");
+        } else if (arg == "--control") {
+            options.control = true;
+        } else {
+            std::fprintf(stderr, "yaroze-sim: unknown option %s\n%s", arg.c_str(), kUsage);
+            return 2;
+        }
+    }
+
+    yarozesim::PtyLine line;
+    if (!line.ok()) {
+        std::fprintf(stderr, "yaroze-sim: %s\n", line.error().c_str());
+        return 1;
+    }
+    if (!options.link.empty()) {
+        if (!makeLink(options.link, line.device())) return 1;
+        g_link = options.link;
+    }
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    std::signal(SIGHUP, onSignal);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    yarozesim::Monitor monitor(options.rate, options.faults,
+                               "yaroze-sim: this is a simulated Net Yaroze on " + line.device(),
+                               options.programMs);
+    yarozesim::Simulator simulator(options, line, monitor);
+    const int code = simulator.run();
+    if (!g_link.empty()) ::unlink(g_link.c_str());
+    return code;
+}
