@@ -25,6 +25,8 @@
 #include "TextFile.h"
 #include "WarningsPage.h"
 #include "YarozePcCommands.h"
+#include "BatchCommands.h"
+#include "ConsoleCommands.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -256,8 +258,15 @@ void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvan
     if (m_fprog)
         connect(m_fprog, &kelvane::common::Tfprog::hidden, this, &TfrmIDE::FormActivate);
     buildCommands->setProgressWindow(m_fprog);
-    if (m_comm)
+    if (m_comm) {
         yarozePc = new kelvane::target::YarozePcCommands(m_ws, m_desk, siocons, m_comm, this);
+        auto setWorkingDirectory = [this](const QString& dir) { workd->setDirectory(dir); };
+        batchCommands = new kelvane::target::BatchCommands(
+            m_ws, m_desk, kelvane::target::BatchCommands::Controls{siocons, m_comm, this, setWorkingDirectory}, this);
+        consoleCommands = new kelvane::target::ConsoleCommands(
+            m_ws, m_desk, kelvane::target::ConsoleCommands::Controls{siocons, m_comm, this, setWorkingDirectory},
+            this);
+    }
 }
 
 void TfrmIDE::FormCreate() {

@@ -30,6 +30,8 @@ class WarningsPage;
 namespace kelvane::target {
 class SIOConsPage;
 class YarozePcCommands;
+class BatchCommands;
+class ConsoleCommands;
 } // namespace kelvane::target
 namespace kelvane::link {
 class Tf_comm;
@@ -80,7 +82,10 @@ public:
     kelvane::editor::JumpTable* jumpTable = nullptr;
     kelvane::editor::FindReplace* findReplace = nullptr;
     kelvane::build::BuildCommands* buildCommands = nullptr;
-    kelvane::target::YarozePcCommands* yarozePc = nullptr; // once the link object is attached
+    // Once the link object is attached:
+    kelvane::target::YarozePcCommands* yarozePc = nullptr;
+    kelvane::target::BatchCommands* batchCommands = nullptr;
+    kelvane::target::ConsoleCommands* consoleCommands = nullptr;
     QMenu* pop1 = nullptr;
     QMenu* schemaMenu = nullptr;
 

@@ -92,6 +92,12 @@ public:
     void binarywrite(std::uint32_t address, const QByteArray& data,
                      const std::function<void(qint64)>& progress = {});
 
+    // Executes one batch line ("dload@file@address", "load@file" or "go") with file names taken
+    // relative to directory.
+    void sendfile(const QString& line, const QString& directory);
+    // The bytes that loading the executable at path transfers; 0 when it is not one.
+    qint64 getexe(const QString& path);
+
     // The transfer log handed over by openport, and the program's own lines in it.
     QPlainTextEdit* log() const { return m_log.view(); }
     void addlog(const QString& line);

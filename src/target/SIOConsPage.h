@@ -12,6 +12,10 @@ class QTabWidget;
 
 namespace kelvane::target {
 
+class SendFilesPage;
+class YarozeDirPage;
+class YarozePcPage;
+
 // The "SIOCons" page: sub-pages for sending files, the Yaroze/PC settings and the target's
 // directory, over the transfer log whose top edge stays 240 pixels from the page's top.
 class SIOConsPage : public QWidget {
@@ -24,6 +28,10 @@ public:
     explicit SIOConsPage(QWidget* parent = nullptr);
 
     QTabWidget* mpc = nullptr;
+    SendFilesPage* sendFiles = nullptr;
+    YarozePcPage* yarozePc = nullptr;
+    YarozeDirPage* yarozeDir = nullptr;
+    // The sub-pages' controls that other parts of the program use, by their names.
     QWidget* TabSheet8 = nullptr;        // "Send Files"
     QWidget* TabSheet9 = nullptr;        // "Yaroze/PC"
     QWidget* TabSheet10 = nullptr;       // "Yaroze Dir"
