@@ -241,7 +241,7 @@ void TfrmIDE::buildPopupMenus() {
     addKeyword->setObjectName(QStringLiteral("AddKeyword1"));
     for (int n = 1; n <= 3; ++n)
         addAction(addKeyword, QStringLiteral("List_%1").arg(n), tr("List %1").arg(n));
-    connect(addAction(pop1, QStringLiteral("SaveFile1"), tr("Save File")), &QAction::triggered, schema,
+    connect(addAction(pop1, QStringLiteral("SaveFile2"), tr("Save File")), &QAction::triggered, schema,
             &SchemaCommands::Save3Click);
     connect(addAction(pop1, QStringLiteral("CloseFile1"), tr("Close File")), &QAction::triggered, schema,
             &SchemaCommands::Clear1Click);

@@ -23,6 +23,7 @@ SIOConsPage::SIOConsPage(QWidget* parent) : QWidget(parent) {
     TabSheet8 = sendFiles;
     ComboBox1 = sendFiles->ComboBox1;
     ComboBox2 = sendFiles->ComboBox2;
+    SpinEdit1 = sendFiles->SpinEdit1;
     mpc->addTab(TabSheet8, tr("Send Files"));
 
     yarozePc = new YarozePcPage;
@@ -31,7 +32,6 @@ SIOConsPage::SIOConsPage(QWidget* parent) : QWidget(parent) {
     SpeedButton5 = yarozePc->SpeedButton5;
     Edit6 = yarozePc->Edit6;
     SpeedButton6 = yarozePc->SpeedButton6;
-    SpinEdit1 = yarozePc->SpinEdit1;
     mpc->addTab(TabSheet9, tr("Yaroze/PC"));
 
     yarozeDir = new YarozeDirPage;

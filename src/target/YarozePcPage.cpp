@@ -24,11 +24,6 @@ YarozePcPage::YarozePcPage(QWidget* parent) : QWidget(parent) {
     Edit6->setMinimumWidth(200);
     SpeedButton6 = new QPushButton(tr("Send Command"), this);
     SpeedButton6->setObjectName(QStringLiteral("SpeedButton6"));
-    SpinEdit1 = new QSpinBox(this);
-    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
-    SpinEdit1->setRange(0, 2000);
-    SpinEdit1->setSingleStep(10);
-    SpinEdit1->setValue(100);
     auto label = [this](const QString& text, QWidget* buddy) {
         auto* l = new QLabel(text, this);
         l->setBuddy(buddy);
@@ -40,10 +35,30 @@ YarozePcPage::YarozePcPage(QWidget* parent) : QWidget(parent) {
     grid->addWidget(label(tr("Monitor Command"), Edit6), 1, 0);
     grid->addWidget(Edit6, 1, 1);
     grid->addWidget(SpeedButton6, 1, 2);
-    grid->addWidget(label(tr("Comm Timer Sync"), SpinEdit1), 2, 0);
-    grid->addWidget(SpinEdit1, 2, 1, Qt::AlignLeft);
+    auto button = [this](const char* name, const QString& caption, int tag) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setProperty("Tag", tag);
+        return b;
+    };
+    SpeedButton10 = button("SpeedButton10", tr("Clear Screen"), 0);
+    SpeedButton11 = button("SpeedButton11", tr("Color Bars"), 1);
+    SpeedButton7 = button("SpeedButton7", tr("DA (Audio) Play"), 8);
+    SpeedButton12 = button("SpeedButton12", tr("Show Registers"), 9);
+    SpeedButton14 = button("SpeedButton14", tr("Debugger Mode"), 10);
+    SpinEdit2 = new QSpinBox(this);
+    SpinEdit2->setObjectName(QStringLiteral("SpinEdit2"));
+    SpinEdit2->setRange(1, 99);
+    SpinEdit2->setValue(1);
+    grid->addWidget(SpeedButton10, 2, 0);
+    grid->addWidget(SpeedButton11, 2, 1);
+    grid->addWidget(SpeedButton12, 3, 0);
+    grid->addWidget(SpeedButton14, 3, 1);
+    grid->addWidget(label(tr("Audio Track"), SpinEdit2), 4, 0);
+    grid->addWidget(SpinEdit2, 4, 1, Qt::AlignLeft);
+    grid->addWidget(SpeedButton7, 4, 2);
     grid->setColumnStretch(3, 1);
-    grid->setRowStretch(3, 1);
+    grid->setRowStretch(5, 1);
 }
 
 } // namespace kelvane::target

@@ -19,7 +19,12 @@ public:
     QPushButton* SpeedButton5 = nullptr; // "Set Baud on Yaroze"
     QLineEdit* Edit6 = nullptr;          // a command for the monitor
     QPushButton* SpeedButton6 = nullptr; // "Send Command"
-    QSpinBox* SpinEdit1 = nullptr;       // "Comm Timer Sync"
+    QPushButton* SpeedButton10 = nullptr; // "Clear Screen", Tag 0
+    QPushButton* SpeedButton11 = nullptr; // "Color Bars", Tag 1
+    QPushButton* SpeedButton7 = nullptr;  // "DA (Audio) Play" / "STOP", Tag 8
+    QSpinBox* SpinEdit2 = nullptr;        // audio track, 1 to 99
+    QPushButton* SpeedButton12 = nullptr; // "Show Registers", Tag 9
+    QPushButton* SpeedButton14 = nullptr; // "Debugger Mode", Tag 10
 };
 
 } // namespace kelvane::target

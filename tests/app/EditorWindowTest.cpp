@@ -159,7 +159,7 @@ TEST_F(EditorWindow, EditEntriesAreEnabledBySelectionClipboardAndUndoInBothMenus
     // The other entries keep what the form gave them.
     EXPECT_FALSE(ide().pop1->actions().at(0)->isEnabled()); // "Editor Menu"
     EXPECT_FALSE(action("ToggleSyntaxColoring1")->isEnabled());
-    for (const char* name : {"SelectAll1", "SelectAll2", "InsertFile1", "ToggleWordWrap1", "SaveFile1"})
+    for (const char* name : {"SelectAll1", "SelectAll2", "InsertFile1", "ToggleWordWrap1", "SaveFile2"})
         EXPECT_TRUE(action(name)->isEnabled()) << name;
 }
 

@@ -324,7 +324,7 @@ TEST_F(SchemaCommandsTest, AddFileAppendsTheNameAndRemoveFileDropsTheSelectedEnt
 }
 
 TEST_F(SchemaCommandsTest, SaveWritesTheTextWithCrLfUnderTheChosenNameAndChangesNothingElse) {
-    const char* const actions[] = {"Save3", "SaveFile1"};
+    const char* const actions[] = {"Save3", "SaveFile2"};
     for (const char* action : actions) {
         SCOPED_TRACE(action);
         const QString main = workFile("main.c");
