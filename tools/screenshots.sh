@@ -32,9 +32,4 @@ xdotool key Return
 sleep 1
 shot() { import -window "$(xdotool getactivewindow)" -frame "$top/docs/$1"; }
 shot main-window.png
-# The other pages, by their tabs along the top of the window.
-page() { xdotool mousemove --window "$(xdotool getactivewindow)" "$1" 32 click 1; sleep 0.5; shot "$2"; }
-page 125 page-compiler-options.png
-page 250 page-syntax-coloring.png
-page 345 page-siocons.png
 echo "screenshots written to $top/docs"
