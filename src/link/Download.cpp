@@ -1,11 +1,199 @@
+#include "Desk.h"
+#include "DownloadRules.h"
+#include "Fields.h"
+#include "FileResolver.h"
+#include "TextFile.h"
 #include "Tf_comm.h"
+#include "Workspace.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <algorithm>
+#include <cstring>
 
 namespace kelvane::link {
 
-void Tf_comm::sendfile(const QString&, const QString&) {}
+using kelvane::common::Desk;
+using kelvane::common::IoError;
 
-qint64 Tf_comm::getexe(const QString&) {
-    return 0;
+namespace {
+
+// The runtime's words for a file that cannot be opened for reading.
+[[noreturn]] void throwOpenError(const QString& path, QFileDevice::FileError error) {
+    const QFileInfo info(path);
+    if (!info.exists()) throw IoError(QStringLiteral("File not found"), path);
+    if (info.isDir() || !info.isReadable()) throw IoError(QStringLiteral("File access denied"), path);
+    throw IoError(QStringLiteral("I/O error %1").arg(int(error)), path);
+}
+
+void openForReading(QFile& file) {
+    if (QFileInfo(file.fileName()).isDir() || !file.open(QIODevice::ReadOnly))
+        throwOpenError(file.fileName(), file.error());
+}
+
+QString hex8(std::uint32_t value) {
+    return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+// The sections that a load writes: the first four, and no more than the header says there are.
+int sectionsLoaded(const ExeHeader& header) {
+    return std::min<int>(int(header.sections.size()), header.sectionCount);
+}
+
+qint64 loadedSize(const ExeHeader& header) {
+    if (header.magic != ExeHeader::Magic) return 0;
+    qint64 total = 0;
+    for (int i = 0; i < sectionsLoaded(header); ++i)
+        total += header.sections[size_t(i)].size;
+    return total;
+}
+
+// A missing field reads "fail"; an address needs at least one hexadecimal digit besides.
+bool hasAddress(const QString& field) {
+    if (field == QLatin1String("fail")) return false;
+    return std::any_of(field.begin(), field.end(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+               (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+               (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    });
+}
+
+} // namespace
+
+void Tf_comm::setGauges(QProgressBar* currentFile, QProgressBar* allFiles) {
+    cfile = currentFile;
+    afile = allFiles;
+}
+
+void Tf_comm::setGauge(QProgressBar* gauge, qint64 done, qint64 total) {
+    if (gauge) gauge->setValue(gaugePercent(done, total));
+}
+
+qint64 Tf_comm::getexe(const QString& path) {
+    QFile file(path);
+    openForReading(file);
+    exehead = file.read(ExeHeader::RecordSize);
+    if (file.error() != QFileDevice::NoError) throwOpenError(path, file.error());
+    file.close();
+    ExeHeader header;
+    if (!ExeHeader::parse(exehead, &header)) throw IoError(QStringLiteral("Read beyond end of file"), path);
+    return loadedSize(header);
+}
+
+// Blocks of 2048 bytes from the file's current position until size bytes are sent, the file ends
+// early (zeros stand in for the rest) or the port closes.
+void Tf_comm::sendFromFile(QFile& file, std::uint32_t address, qint64 size, const QString& path) {
+    qint64& batchsent = m_ws ? m_ws->batchsent : m_batchsent;
+    const qint64 batchtotal = m_ws ? m_ws->batchtotal : m_batchtotal;
+    setGauge(cfile, 0, 1);
+    sendhead(address, std::uint32_t(size));
+    qint64 sent = 0;
+    for (qint64 left = size; left > 0 && isOpen(); left -= BlockSize) {
+        QByteArray& buffer = iobuf();
+        std::memset(buffer.data(), 0, BlockSize);
+        const qint64 got = file.read(buffer.data(), std::min<qint64>(left, BlockSize));
+        if (got < 0) throwOpenError(path, file.error());
+        sendblock(BlockSize);
+        sent += got;
+        batchsent += got;
+        setGauge(cfile, sent, size);
+        setGauge(afile, batchsent, batchtotal);
+    }
+    rxtext.clear();
+    sendmsg(QStringLiteral("\r"));
+    psxwait(QStringLiteral(">>"));
+}
+
+void Tf_comm::sendfile(const QString& line, const QString& directory) {
+    const BatchLine fields = BatchLine::parse(line);
+    const QString command = fields.command.toLower();
+
+    if (command == QLatin1String("dload")) {
+        if (!hasAddress(fields.address)) {
+            if (m_desk)
+                m_desk->showmsg(
+                    QStringLiteral("The line ") + line +
+                        QStringLiteral(" has no load address.~~A dload line reads dload@file@address."),
+                    QStringLiteral("Address Missing"), kelvane::common::IconExclamation,
+                    kelvane::common::ButtonsOk, kelvane::common::SoundInformation);
+            return;
+        }
+        QFile file(kelvane::common::resolveFile(directory, fields.file));
+        openForReading(file);
+        TransferScope scope(*this);
+        const qint64 size = file.size();
+        const std::uint32_t address = kelvane::common::hex2int(fields.address);
+        addlog(QStringLiteral("Sending file : ") + fields.file + QStringLiteral("\t\tSize : ") +
+               QString::number(size));
+        // The reply that the closing wait takes is already in the log, through the receive path.
+        sendFromFile(file, address, size, file.fileName());
+        return;
+    }
+
+    if (command == QLatin1String("load")) {
+        const QString path = kelvane::common::resolveFile(directory, fields.file);
+        if (getexe(path) == 0) {
+            ExeHeader header;
+            ExeHeader::parse(exehead, &header);
+            if (m_desk)
+                m_desk->showmsg(fields.file + QStringLiteral(" is not a valid PSX file.~~") +
+                                    QString::number(header.magic) + QStringLiteral(" = 354"),
+                                QStringLiteral("Executable Error"), kelvane::common::IconExclamation,
+                                kelvane::common::ButtonsOk, kelvane::common::SoundInformation);
+            return;
+        }
+        ExeHeader header;
+        ExeHeader::parse(exehead, &header);
+        execaddr = header.entry;
+        QFile file(path);
+        openForReading(file);
+        TransferScope scope(*this);
+        for (int i = 0; i < sectionsLoaded(header); ++i) {
+            const ExeSection& section = header.sections[size_t(i)];
+            addlog(QStringLiteral("Sending PS EXE Section [.") + section.name +
+                   QStringLiteral("]  Sections : ") + QString::number(header.sectionCount));
+            addlog(QStringLiteral("loadaddr = ") + hex8(section.vaddr));
+            addlog(QStringLiteral("Size     = ") + QString::number(section.size));
+            addlog(QStringLiteral("fpos     = ") + QString::number(section.fileOffset));
+            if (!file.seek(section.fileOffset))
+                throw IoError(QStringLiteral("Read beyond end of file"), path);
+            sendFromFile(file, section.vaddr, section.size, path);
+        }
+        file.close();
+        loaddone = true;
+        return;
+    }
+
+    if (command == QLatin1String("go")) {
+        if (!loaddone) {
+            if (m_desk)
+                m_desk->showmsg(
+                    QStringLiteral(
+                        "No LOAD command was issued...~~You must select a file to LOAD as the PS EXE"),
+                    QStringLiteral("No Load Done"), kelvane::common::IconExclamation,
+                    kelvane::common::ButtonsOk, kelvane::common::SoundInformation);
+            return;
+        }
+        TransferScope scope(*this);
+        rxtext.clear();
+        sendmsg(QStringLiteral("sr epc ") + hex8(execaddr) + QStringLiteral("\r"));
+        psxwait(QStringLiteral(">>"));
+        rxtext.clear();
+        sendmsg(QStringLiteral("go\r"));
+        addlog(QStringLiteral("Waiting for Program to Finish"));
+        addlog(QStringLiteral("Force Disconnect to Break Loop"));
+        psxwait(QStringLiteral(">>"));
+        // The wait already logged what it took; after emptying, the program's output shows once.
+        clearlog();
+        m_log.received(rxtext.toLatin1());
+        return;
+    }
+
+    if (m_desk)
+        m_desk->showmsg(QStringLiteral("Filter error, unknown command ~") + fields.command,
+                        QStringLiteral("Command Unknown"), kelvane::common::IconInformation,
+                        kelvane::common::ButtonsOk, kelvane::common::SoundInformation);
 }
 
 } // namespace kelvane::link

@@ -10,10 +10,13 @@
 #include <cstdint>
 #include <functional>
 
+class QFile;
 class QPlainTextEdit;
+class QProgressBar;
 class QTimer;
 
 namespace kelvane::common {
+class Desk;
 struct Workspace;
 }
 
@@ -93,10 +96,16 @@ public:
                      const std::function<void(qint64)>& progress = {});
 
     // Executes one batch line ("dload@file@address", "load@file" or "go") with file names taken
-    // relative to directory.
+    // relative to directory ("\" separators and any case accepted). A line it refuses shows a
+    // message box through the desk and returns; a file error throws IoError, a port error
+    // PortError, and the caller's batch ends with it.
     void sendfile(const QString& line, const QString& directory);
-    // The bytes that loading the executable at path transfers; 0 when it is not one.
+    // The bytes that loading the executable at path transfers; 0 when it is not one. Reads the
+    // header into exehead; throws IoError when the file cannot be read.
     qint64 getexe(const QString& path);
+    // Where sendfile shows its message boxes and moves its gauges.
+    void setDesk(kelvane::common::Desk* desk) { m_desk = desk; }
+    void setGauges(QProgressBar* currentFile, QProgressBar* allFiles);
 
     // The transfer log handed over by openport, and the program's own lines in it.
     QPlainTextEdit* log() const { return m_log.view(); }
@@ -131,6 +140,11 @@ public:
     QString rxtext;
     bool syncflag = false;
     BlockHead blockhead;
+    QByteArray exehead;            // the 516-byte header record read last by getexe
+    bool loaddone = false;         // an executable went through its load
+    std::uint32_t execaddr = 0;    // entry address of the executable loaded last
+    QProgressBar* cfile = nullptr; // "Current File"
+    QProgressBar* afile = nullptr; // "All Files"
 
 public slots:
     void Timer1Timer();
@@ -153,8 +167,14 @@ private:
     void flushWaitLog();
     void writeRaw(const char* data, qint64 size);
 
+    void setGauge(QProgressBar* gauge, qint64 done, qint64 total);
+    void sendFromFile(QFile& file, std::uint32_t address, qint64 size, const QString& path);
+
     QString m_programDir;
     kelvane::common::Workspace* m_ws = nullptr;
+    kelvane::common::Desk* m_desk = nullptr;
+    qint64 m_batchtotal = 0; // used while no workspace is set
+    qint64 m_batchsent = 0;
     QByteArray m_iobuf;
     int m_comPort = 0;
     int m_baudRate = 115200;

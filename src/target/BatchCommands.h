@@ -4,6 +4,7 @@
 #include "Workspace.h"
 
 #include <QObject>
+#include <QStringList>
 #include <functional>
 
 class QMainWindow;
@@ -30,9 +31,37 @@ public:
     };
 
     BatchCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
-         QObject* parent = nullptr);
+                  QObject* parent = nullptr);
+
+    // The list's lines, first to last.
+    QStringList lines() const;
+
+public slots:
+    // Appends the chosen file's full path.
+    void AddFile2Click();
+    // Removes the selected lines.
+    void RemoveFile1Click();
+    // Replaces the list by a ".BSF" file's lines or by the batch lines of a SIOCONS script.
+    void AutoBatchFile1Click();
+    // Writes the list as a ".BSF" file.
+    void SaveFile1Click();
+    void SendSelected1Click();
+    void SendAll1Click();
+    void SendAllandRun1Click();
+    void ComboBox1Change(int index);
+    void ComboBox2Change(int index);
 
 private:
+    enum class Send { Selected, All, AllAndRun };
+    void send(Send which);
+    // The lines a send takes, in list order.
+    QStringList taken(Send which) const;
+    // Adds up batchtotal; false when a line was refused or a file could not be read.
+    bool sizePass(const QStringList& lines);
+    QString workingDirectory() const;
+    kelvane::common::FileDialogSetup fileset(int kind, const QString& title, const QString& filter,
+                                             const QString& defaultExt = {}) const;
+
     kelvane::common::Workspace& m_ws;
     kelvane::common::Desk& m_desk;
     Controls m_ui;

@@ -1,0 +1,129 @@
+// Send All and Run as a user waits for it, against the simulated Net Yaroze with wire pacing at
+// 115200 bit/s and the default sync delay of 100 ms: two 100 KiB data files and an executable of
+// 256 KiB in four sections, then "go". Reports elapsed time over the wire time of the bytes sent,
+// and the CPU seconds this process spends per second of transfer.
+#include "Tf_comm.h"
+#include "Workspace.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtEndian>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+using kelvane::link::Tf_comm;
+
+namespace {
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct Section {
+    const char* name;
+    quint32 vaddr;
+    int size;
+};
+
+// An ECOFF executable written field by field, sections filled with a pattern.
+QByteArray executable(const std::vector<Section>& sections) {
+    QByteArray out(1024, '\0');
+    qToLittleEndian<quint16>(0x162, out.data());
+    qToLittleEndian<quint16>(quint16(sections.size()), out.data() + 2);
+    qToLittleEndian<quint32>(sections.front().vaddr, out.data() + 36);
+    for (size_t i = 0; i < sections.size(); ++i) {
+        const int base = 76 + 40 * int(i);
+        out.replace(base, int(qstrlen(sections[i].name)), sections[i].name);
+        qToLittleEndian<quint32>(sections[i].vaddr, out.data() + base + 12);
+        qToLittleEndian<quint32>(quint32(sections[i].size), out.data() + base + 16);
+        qToLittleEndian<quint32>(quint32(out.size()), out.data() + base + 20);
+        QByteArray data(sections[i].size, '\0');
+        for (int b = 0; b < data.size(); ++b)
+            data[b] = char(b * 31 + int(i));
+        out += data;
+    }
+    return out;
+}
+
+qint64 wireBytes(qint64 size) {
+    return 4 + 9 + (size + Tf_comm::BlockSize - 1) / Tf_comm::BlockSize * (Tf_comm::BlockSize + 2) + 1;
+}
+
+void BM_SendAllAndRunAt115200(benchmark::State& state) {
+    QTemporaryDir dir;
+    QProcess sim;
+    sim.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("yaroze-sim")),
+              {QStringLiteral("--rate"), QStringLiteral("115200")});
+    while (!sim.canReadLine() && sim.waitForReadyRead(5000)) {
+    }
+    const QString device = QString::fromLatin1(sim.readLine()).trimmed().mid(7);
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(QDir(dir.path()).filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    };
+    write(QStringLiteral("ports.dat"), device.toLatin1() + "\n");
+    const std::vector<Section> sections{{".text", 0x80140000u, 200 * 1024},
+                                        {".rdata", 0x80172000u, 24 * 1024},
+                                        {".data", 0x80178000u, 28 * 1024},
+                                        {".sdata", 0x8017F000u, 4 * 1024}};
+    write(QStringLiteral("MAIN.EXE"), executable(sections));
+    write(QStringLiteral("a.bin"), QByteArray(100 * 1024, 'a'));
+    write(QStringLiteral("b.bin"), QByteArray(100 * 1024, 'b'));
+    const QStringList lines{QStringLiteral("dload@a.bin@80200000"), QStringLiteral("dload@b.bin@80220000"),
+                            QStringLiteral("load@main.exe"), QStringLiteral("go")};
+
+    kelvane::common::Workspace ws;
+    QPlainTextEdit log;
+    Tf_comm comm;
+    comm.setWorkspace(&ws);
+    comm.setProgramDir(dir.path());
+    comm.setcom(0);
+    comm.setbaud(6);
+    comm.Timer1->setInterval(100);
+    comm.openport(&log);
+
+    qint64 wire = 2 * wireBytes(100 * 1024) + 16 + 3;
+    for (const Section& s : sections)
+        wire += wireBytes(s.size);
+    const double wireSeconds = double(wire) * 10.0 / 115200.0;
+    for (auto _ : state) {
+        ws.batchtotal = 2 * 100 * 1024 + comm.getexe(QDir(dir.path()).filePath(QStringLiteral("MAIN.EXE")));
+        ws.batchsent = 0;
+        const double cpuBefore = cpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        for (const QString& line : lines)
+            comm.sendfile(line, dir.path());
+        const double elapsed = double(clock.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(elapsed);
+        state.counters["elapsed_over_wire"] = elapsed / wireSeconds;
+        state.counters["cpu_s_per_s"] = (cpuSeconds() - cpuBefore) / elapsed;
+        state.counters["wire_s"] = wireSeconds;
+        state.counters["sent_all"] = ws.batchsent == ws.batchtotal ? 1 : 0;
+    }
+    comm.closecom();
+    sim.terminate();
+    sim.waitForFinished(5000);
+}
+BENCHMARK(BM_SendAllAndRunAt115200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

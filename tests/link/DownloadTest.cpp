@@ -1,0 +1,301 @@
+#include "DownloadExe.h"
+#include "LinkFixture.h"
+#include "ScriptedDesk.h"
+#include "TextFile.h"
+#include "Workspace.h"
+
+#include <QProgressBar>
+#include <QTemporaryDir>
+
+using kelvane::common::IoError;
+using kelvane::link::Tf_comm;
+
+namespace {
+
+QByteArray header(quint32 address, quint32 count) {
+    QByteArray h(1, '\x01');
+    for (quint32 v : {address, count})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            h += char((v >> shift) & 0xFF);
+    return h;
+}
+
+QByteArray pattern(int size, int seed) {
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + seed) & 0xFF);
+    return bytes;
+}
+
+class Download : public LinkFixture {
+protected:
+    void SetUp() override {
+        LinkFixture::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        ws.batchtotal = 0;
+        comm.setWorkspace(&ws);
+        comm.setDesk(&desk);
+        comm.setGauges(&cfile, &afile);
+        cfile.setRange(0, 100);
+        afile.setRange(0, 100);
+        QObject::connect(&cfile, &QProgressBar::valueChanged, [this](int v) { cfileValues << v; });
+    }
+
+    void write(const QString& name, const QByteArray& bytes) {
+        QDir(dir.path()).mkpath(QFileInfo(name).path());
+        QFile file(QDir(dir.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    void connectSim() {
+        startSimulator();
+        openLink();
+        sim().clearWire();
+    }
+
+    QTemporaryDir dir;
+    kelvane::common::Workspace ws;
+    ScriptedDesk desk;
+    QProgressBar cfile;
+    QProgressBar afile;
+    QVector<int> cfileValues;
+};
+
+struct DloadCase {
+    const char* line;
+    quint32 address;
+};
+
+class DloadLines : public Download, public ::testing::WithParamInterface<DloadCase> {};
+
+TEST_P(DloadLines, LandByteExactAtTheirAddress) {
+    connectSim();
+    const QByteArray data = pattern(300, 3);
+    write(QStringLiteral("x"), data);
+    comm.sendfile(QString::fromLatin1(GetParam().line), dir.path());
+    const QByteArray wire = sim().wire(4 + 9 + 2050 + 1);
+    EXPECT_EQ(wire.mid(4, 9), header(GetParam().address, 300));
+    EXPECT_EQ(sim().peek(GetParam().address, 300), data);
+    EXPECT_TRUE(desk.boxes.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DloadLines,
+                         ::testing::Values(DloadCase{"dload@x@80140000", 0x80140000u},
+                                           DloadCase{"DLOAD@x@80140000", 0x80140000u},
+                                           DloadCase{"DLoad@x@8018-0000", 0x80180000u},
+                                           DloadCase{"dload@x@0x80100000", 0x80100000u}));
+
+TEST_F(Download, FiveThousandBytesAreThreeBlocksWithTheCurrentFileGauge) {
+    connectSim();
+    const QByteArray data = pattern(5000, 1);
+    write(QStringLiteral("big.bin"), data);
+    ws.batchtotal = 5000;
+    comm.sendfile(QStringLiteral("dload@big.bin@80140000"), dir.path());
+    const QByteArray wire = sim().wire(4 + 9 + 3 * 2050 + 1);
+    EXPECT_EQ(wire.size(), 4 + 9 + 3 * 2050 + 1);
+    EXPECT_EQ(wire.mid(4, 9), header(0x80140000, 5000));
+    EXPECT_EQ(wire.mid(13 + 2 * 2050 + 1 + 904, 1144), QByteArray(1144, '\0'));
+    EXPECT_EQ(sim().peek(0x80140000, 5000), data);
+    EXPECT_EQ(cfileValues, (QVector<int>{0, 41, 82, 100}));
+    EXPECT_EQ(afile.value(), 100);
+    EXPECT_EQ(ws.batchsent, 5000);
+    EXPECT_EQ(logLines().first(), QStringLiteral("Sending file : big.bin\t\tSize : 5000"));
+}
+
+TEST_F(Download, AnEmptyFileSendsTheHeaderAndNoBlock) {
+    connectSim();
+    write(QStringLiteral("empty"), QByteArray());
+    comm.sendfile(QStringLiteral("dload@empty@80010000"), dir.path());
+    EXPECT_EQ(sim().wire(4 + 9 + 1), QByteArray("bwr\r") + header(0x80010000, 0) + '\r');
+    EXPECT_EQ(logLines().first(), QStringLiteral("Sending file : empty\t\tSize : 0"));
+}
+
+TEST_F(Download, TheReplyAppearsOnceInTheLog) {
+    connectSim();
+    write(QStringLiteral("x"), pattern(10, 0));
+    comm.sendfile(QStringLiteral("dload@x@80140000"), dir.path());
+    sim().wire(4 + 9 + 2050 + 1);
+    EXPECT_EQ(logLines().filter(QStringLiteral(">>")).size(), 1) << logLines().join('\n').toStdString();
+}
+
+TEST_F(Download, TheAllFilesGaugeStaysAtZeroWithoutABatchTotal) {
+    connectSim();
+    write(QStringLiteral("x"), pattern(3000, 0));
+    ws.batchtotal = 0;
+    comm.sendfile(QStringLiteral("dload@x@80140000"), dir.path());
+    EXPECT_EQ(afile.value(), 0);
+    EXPECT_EQ(ws.batchsent, 3000);
+}
+
+TEST_F(Download, DosNamesFindTheirFiles) {
+    connectSim();
+    const QByteArray data = pattern(100, 9);
+    write(QStringLiteral("Data/Pic.TIM"), data);
+    comm.sendfile(QStringLiteral("dload@data\\pic.tim@80140000"), dir.path());
+    EXPECT_EQ(sim().peek(0x80140000, 100), data);
+}
+
+struct RefusedCase {
+    const char* line;
+};
+
+class DloadWithoutAddress : public Download, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(DloadWithoutAddress, IsRefusedNamingTheLine) {
+    connectSim();
+    write(QStringLiteral("x"), pattern(10, 0));
+    desk.answerBox();
+    comm.sendfile(QString::fromLatin1(GetParam().line), dir.path());
+    ASSERT_EQ(desk.boxes.size(), 1);
+    EXPECT_EQ(desk.boxes[0].title, QStringLiteral("Address Missing"));
+    EXPECT_EQ(desk.boxes[0].text, QStringLiteral("The line %1 has no load address.~~A dload line reads "
+                                                 "dload@file@address.")
+                                      .arg(QString::fromLatin1(GetParam().line)));
+    EXPECT_EQ(desk.boxes[0].icon, kelvane::common::IconExclamation);
+    EXPECT_EQ(desk.boxes[0].sound, kelvane::common::SoundInformation);
+    comm.sendmsg(QStringLiteral("Z"));
+    EXPECT_EQ(sim().wire(1), QByteArray("Z")) << "nothing went out before";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DloadWithoutAddress,
+                         ::testing::Values(RefusedCase{"dload@x"}, RefusedCase{"dload@x@"},
+                                           RefusedCase{"dload@x@zz"}));
+
+TEST_F(Download, AMissingDataFileIsFileNotFound) {
+    connectSim();
+    try {
+        comm.sendfile(QStringLiteral("dload@nothere@80140000"), dir.path());
+        FAIL() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.runtimeText(), QStringLiteral("File not found"));
+    }
+}
+
+TEST_F(Download, GoBeforeAnyLoadShowsNoLoadDone) {
+    connectSim();
+    desk.answerBox();
+    comm.sendfile(QStringLiteral("go"), dir.path());
+    ASSERT_EQ(desk.boxes.size(), 1);
+    EXPECT_EQ(desk.boxes[0].title, QStringLiteral("No Load Done"));
+    EXPECT_EQ(desk.boxes[0].text,
+              QStringLiteral("No LOAD command was issued...~~You must select a file to LOAD as the PS EXE"));
+    EXPECT_EQ(desk.boxes[0].icon, kelvane::common::IconExclamation);
+    EXPECT_EQ(desk.boxes[0].buttons, kelvane::common::ButtonsOk);
+    EXPECT_EQ(desk.boxes[0].sound, kelvane::common::SoundInformation);
+}
+
+TEST_F(Download, AnUnknownWordShowsCommandUnknown) {
+    desk.answerBox();
+    comm.sendfile(QStringLiteral("run@x"), dir.path());
+    ASSERT_EQ(desk.boxes.size(), 1);
+    EXPECT_EQ(desk.boxes[0].title, QStringLiteral("Command Unknown"));
+    EXPECT_EQ(desk.boxes[0].text, QStringLiteral("Filter error, unknown command ~run"));
+    EXPECT_EQ(desk.boxes[0].icon, kelvane::common::IconInformation);
+    EXPECT_EQ(desk.boxes[0].sound, kelvane::common::SoundInformation);
+}
+
+TEST_F(Download, MagicWithFourEmptySectionsIsRefused) {
+    DownloadExe exe;
+    exe.sectionCount = 4;
+    for (int i = 0; i < 4; ++i)
+        exe.sections.push_back({".text", 0x80140000u, QByteArray()});
+    write(QStringLiteral("empty.exe"), exe.bytes());
+    EXPECT_EQ(comm.getexe(QDir(dir.path()).filePath(QStringLiteral("empty.exe"))), 0);
+    desk.answerBox();
+    comm.sendfile(QStringLiteral("load@empty.exe"), dir.path());
+    ASSERT_EQ(desk.boxes.size(), 1);
+    EXPECT_EQ(desk.boxes[0].title, QStringLiteral("Executable Error"));
+    EXPECT_EQ(desk.boxes[0].text, QStringLiteral("empty.exe is not a valid PSX file.~~354 = 354"));
+    EXPECT_EQ(desk.boxes[0].icon, kelvane::common::IconExclamation);
+    EXPECT_FALSE(comm.loaddone);
+}
+
+TEST_F(Download, AFileOfAnotherKindShowsItsMagic) {
+    write(QStringLiteral("text.exe"), QByteArray(600, 'A'));
+    desk.answerBox();
+    comm.sendfile(QStringLiteral("load@text.exe"), dir.path());
+    ASSERT_EQ(desk.boxes.size(), 1);
+    EXPECT_EQ(desk.boxes[0].text, QStringLiteral("text.exe is not a valid PSX file.~~16705 = 354"));
+}
+
+TEST_F(Download, AShortExecutableReadsBeyondEndOfFile) {
+    write(QStringLiteral("short.exe"), QByteArray(100, '\0'));
+    try {
+        comm.getexe(QDir(dir.path()).filePath(QStringLiteral("short.exe")));
+        FAIL() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.runtimeText(), QStringLiteral("Read beyond end of file"));
+    }
+}
+
+TEST_F(Download, SectionLinesOfASixSectionExecutable) {
+    connectSim();
+    DownloadExe exe;
+    exe.sectionCount = 6;
+    exe.entry = 0x80140000u;
+    exe.sections.push_back({".text", 0x80140000u, pattern(4096, 5), 4096});
+    exe.sections.push_back({".rdata", 0x80141000u, pattern(16, 6)});
+    exe.sections.push_back({".data", 0x80141010u, pattern(32, 7)});
+    exe.sections.push_back({".sdata", 0x80141030u, pattern(8, 8)});
+    exe.sections.push_back({".sbss", 0x80141038u, QByteArray()});
+    exe.sections.push_back({".bss", 0x80141040u, QByteArray()});
+    write(QStringLiteral("six.exe"), exe.bytes());
+    comm.sendfile(QStringLiteral("load@six.exe"), dir.path());
+    const QStringList lines = logLines();
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines.mid(0, 4),
+              (QStringList{QStringLiteral("Sending PS EXE Section [.text]  Sections : 6"),
+                           QStringLiteral("loadaddr = 80140000"), QStringLiteral("Size     = 4096"),
+                           QStringLiteral("fpos     = 4096")}));
+    EXPECT_EQ(lines.filter(QStringLiteral("Sending PS EXE Section")).size(), 4);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Sending PS EXE Section [.sdata]  Sections : 6")));
+    EXPECT_EQ(sim().peek(0x80140000, 4096), exe.sections[0].data);
+    EXPECT_EQ(sim().peek(0x80141010, 32), exe.sections[2].data);
+    EXPECT_TRUE(comm.loaddone);
+    EXPECT_EQ(comm.execaddr, 0x80140000u);
+}
+
+TEST_F(Download, ThreeSectionsLandAndNothingElseIsSent) {
+    connectSim();
+    DownloadExe exe;
+    exe.sectionCount = 3;
+    exe.entry = 0x80150010u;
+    exe.sections.push_back({".text", 0x80150000u, pattern(3000, 1)});
+    exe.sections.push_back({".rdata", 0x80160000u, pattern(100, 2)});
+    exe.sections.push_back({".data", 0x80170000u, pattern(2100, 3)});
+    QByteArray bytes = exe.bytes();
+    // What follows the third section header looks like a fourth one, as padding may.
+    const int fourth = 76 + 3 * 40;
+    bytes.replace(fourth + 12, 8, QByteArray::fromHex("0000188000100000"));
+    write(QStringLiteral("three.exe"), bytes);
+    EXPECT_EQ(comm.getexe(QDir(dir.path()).filePath(QStringLiteral("three.exe"))), 5200);
+    comm.sendfile(QStringLiteral("load@three.exe"), dir.path());
+    for (const auto& s : exe.sections)
+        EXPECT_EQ(sim().peek(s.vaddr, s.data.size()), s.data) << s.name.toStdString();
+    const QByteArray wire = sim().wire();
+    EXPECT_EQ(wire.count("bwr\r"), 3);
+    EXPECT_EQ(logLines().filter(QStringLiteral("Sending PS EXE Section")).size(), 3);
+    EXPECT_TRUE(comm.loaddone);
+}
+
+TEST_F(Download, GoAfterALoadRunsAnyNumberOfTimes) {
+    connectSim();
+    DownloadExe exe;
+    exe.sectionCount = 1;
+    exe.entry = 0x80140000u;
+    exe.sections.push_back({".text", 0x80140000u, pattern(64, 1)});
+    write(QStringLiteral("main.exe"), exe.bytes());
+    comm.sendfile(QStringLiteral("load@main.exe"), dir.path());
+    sim().wire(4 + 9 + 2050 + 1);
+    sim().clearWire();
+    comm.sendfile(QStringLiteral("go"), dir.path());
+    comm.sendfile(QStringLiteral("GO"), dir.path());
+    const QByteArray one("sr epc 80140000\rgo\r");
+    EXPECT_EQ(sim().wire(2 * one.size()), one + one);
+    EXPECT_TRUE(desk.boxes.isEmpty());
+    EXPECT_FALSE(logLines().contains(QStringLiteral("Waiting for Program to Finish")))
+        << "the log was emptied after the program ended";
+}
+
+} // namespace

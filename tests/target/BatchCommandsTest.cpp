@@ -1,0 +1,330 @@
+#include "BatchCommands.h"
+#include "QtPrinters.h"
+#include "SIOConsPage.h"
+#include "ScriptedDesk.h"
+#include "SendFilesPage.h"
+#include "SimulatorProcess.h"
+#include "TextFile.h"
+#include "Tf_comm.h"
+#include "Workspace.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <memory>
+
+using kelvane::link::Tf_comm;
+using kelvane::target::BatchCommands;
+using kelvane::target::SIOConsPage;
+
+namespace {
+
+QByteArray pattern(int size, int seed) {
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 13 + seed) & 0xFF);
+    return bytes;
+}
+
+// One ".text" section of code at 0x80140000, entry at its start.
+QByteArray oneSectionExe(const QByteArray& code) {
+    QByteArray out(1024, '\0');
+    qToLittleEndian<quint16>(0x162, out.data());
+    qToLittleEndian<quint16>(1, out.data() + 2);
+    qToLittleEndian<quint32>(0x80140000u, out.data() + 36);
+    out.replace(76, 5, ".text");
+    qToLittleEndian<quint32>(0x80140000u, out.data() + 76 + 12);
+    qToLittleEndian<quint32>(quint32(code.size()), out.data() + 76 + 16);
+    qToLittleEndian<quint32>(1024, out.data() + 76 + 20);
+    return out + code;
+}
+
+// The batch send list and its commands over a link whose COMM 1 is a simulated Net Yaroze at
+// 115200 bit/s; the working directory is a temporary folder.
+class Batch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_programDir.isValid());
+        ASSERT_TRUE(work.isValid());
+        ASSERT_TRUE(sim.started()) << sim.error().toStdString();
+        m_oldDir = QDir::currentPath();
+        QDir::setCurrent(work.path());
+        ws.programDir = m_programDir.path();
+        QFile ports(QDir(m_programDir.path()).filePath(QStringLiteral("ports.dat")));
+        ASSERT_TRUE(ports.open(QIODevice::WriteOnly));
+        ports.write(sim.device().toLatin1() + "\n");
+        ports.close();
+        comm.setProgramDir(m_programDir.path());
+        comm.Timer1->setInterval(10);
+        commands = std::make_unique<BatchCommands>(
+            ws, desk, BatchCommands::Controls{&page, &comm, nullptr, [this](const QString& dir) {
+                                                  workingDirectories << dir;
+                                                  QDir::setCurrent(dir);
+                                              }});
+        comm.setcom(0);
+        comm.setbaud(6);
+    }
+
+    void TearDown() override { QDir::setCurrent(m_oldDir); }
+
+    void connectLink() {
+        comm.openport(page.Memo4);
+        ASSERT_TRUE(comm.isOpen());
+        ws.connected = true;
+        sim.clearWire();
+    }
+
+    void write(const QString& name, const QByteArray& bytes) {
+        QDir(work.path()).mkpath(QFileInfo(name).path());
+        QFile file(QDir(work.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    void setLines(const QStringList& lines) {
+        list()->clear();
+        list()->addItems(lines);
+    }
+
+    QListWidget* list() { return page.sendFiles->ListBox1; }
+    void trigger(const char* name) {
+        QAction* action = page.sendFiles->bsl->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(action, nullptr) << name;
+        action->trigger();
+    }
+
+    SimulatorProcess sim{{QStringLiteral("--rate"), QStringLiteral("115200")}};
+    ScriptedDesk desk;
+    kelvane::common::Workspace ws;
+    SIOConsPage page;
+    Tf_comm comm;
+    std::unique_ptr<BatchCommands> commands;
+    QTemporaryDir work;
+    QStringList workingDirectories;
+
+private:
+    QTemporaryDir m_programDir;
+    QString m_oldDir;
+};
+
+struct RefusalCase {
+    const char* item;
+    bool connected;
+    const char* title;
+    const char* text;
+};
+
+class SendRefusals : public Batch, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(SendRefusals, ShowTheirBoxAndLeaveTheGaugesAlone) {
+    ws.connected = GetParam().connected;
+    if (GetParam().connected)
+        setLines({});
+    else
+        setLines({QStringLiteral("go")});
+    page.sendFiles->afile->setValue(37);
+    page.sendFiles->cfile->setValue(12);
+    desk.answerBox();
+    trigger(GetParam().item);
+    ASSERT_EQ(desk.boxes.size(), 1);
+    EXPECT_EQ(desk.boxes[0].title, QString::fromLatin1(GetParam().title));
+    EXPECT_EQ(desk.boxes[0].text, QString::fromLatin1(GetParam().text));
+    EXPECT_EQ(desk.boxes[0].icon, kelvane::common::IconInformation);
+    EXPECT_EQ(desk.boxes[0].sound, kelvane::common::SoundInformation);
+    EXPECT_EQ(page.sendFiles->afile->value(), 37);
+    EXPECT_EQ(page.sendFiles->cfile->value(), 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SendRefusals,
+    ::testing::Values(
+        RefusalCase{"SendSelected1", false, "Not Connected", "Please Connect to the Yaroze first"},
+        RefusalCase{"SendAll1", false, "Not Connected", "Please Connect to the Yaroze first"},
+        RefusalCase{"SendAllandRun1", false, "Not Connected", "Please Connect to the Yaroze first"},
+        RefusalCase{"SendSelected1", true, "Batch Error",
+                    "No batch file selected.. Please select one first."},
+        RefusalCase{"SendAll1", true, "Batch Error", "No batch file selected.. Please select one first."},
+        RefusalCase{"SendAllandRun1", true, "Batch Error",
+                    "No batch file selected.. Please select one first."}));
+
+TEST_F(Batch, AMissingDataFileStopsTheSendBeforeAnyByte) {
+    connectLink();
+    write(QStringLiteral("a.bin"), pattern(100, 1));
+    setLines({QStringLiteral("dload@a.bin@80140000"), QStringLiteral("dload@nothere.bin@80150000")});
+    desk.answerError();
+    trigger("SendAll1");
+    ASSERT_EQ(desk.boxes.size(), 1);
+    EXPECT_TRUE(desk.boxes[0].error);
+    EXPECT_TRUE(desk.boxes[0].text.startsWith(QStringLiteral("File not found")))
+        << desk.boxes[0].text.toStdString();
+    EXPECT_EQ(ws.batchtotal, 100);
+    comm.sendmsg(QStringLiteral("Z"));
+    EXPECT_EQ(sim.wire(1), QByteArray("Z"));
+}
+
+struct NotABatchLine {
+    QString line;
+    QString text;
+};
+
+class LinesThatAreNoBatchLines : public Batch, public ::testing::WithParamInterface<NotABatchLine> {};
+
+TEST_P(LinesThatAreNoBatchLines, AreReportedBeforeAnythingIsSent) {
+    connectLink();
+    write(QStringLiteral("a.bin"), pattern(100, 1));
+    setLines({QStringLiteral("dload@a.bin@80140000"), GetParam().line});
+    desk.answerBox();
+    trigger("SendAllandRun1");
+    ASSERT_EQ(desk.boxes.size(), 1);
+    EXPECT_EQ(desk.boxes[0].title, QStringLiteral("Batch Error"));
+    EXPECT_EQ(desk.boxes[0].text, GetParam().text);
+    EXPECT_EQ(desk.boxes[0].icon, kelvane::common::IconExclamation);
+    comm.sendmsg(QStringLiteral("Z"));
+    EXPECT_EQ(sim.wire(1), QByteArray("Z"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LinesThatAreNoBatchLines,
+    ::testing::Values(
+        NotABatchLine{QString(), QStringLiteral("Line 2 of the list is empty.~~Batch lines read "
+                                                "dload@file@address, load@file or go.")},
+        NotABatchLine{
+            QStringLiteral("/home/me/AUTO.TXT"),
+            QStringLiteral("Line 2 of the list is not a batch line:~/home/me/AUTO.TXT~~Batch lines read "
+                           "dload@file@address, load@file or go.")}));
+
+TEST_F(Batch, SendAllAndRunLoadsDataAndProgramAndStartsIt) {
+    connectLink();
+    const QByteArray data = pattern(2500, 4);
+    const QByteArray code = pattern(700, 9);
+    write(QStringLiteral("Data/Back.TIM"), data);
+    write(QStringLiteral("main.exe"), oneSectionExe(code));
+    setLines({QStringLiteral("dload@data\\back.tim@80180000"), QStringLiteral("load@main.exe"),
+              QStringLiteral("go")});
+    trigger("SendAllandRun1");
+    EXPECT_TRUE(desk.boxes.isEmpty());
+    EXPECT_EQ(ws.batchtotal, 3200);
+    EXPECT_EQ(ws.batchsent, 3200);
+    EXPECT_EQ(page.sendFiles->afile->value(), 100);
+    EXPECT_EQ(page.sendFiles->cfile->value(), 100);
+    EXPECT_EQ(sim.peek(0x80180000, data.size()), data);
+    EXPECT_EQ(sim.peek(0x80140000, code.size()), code);
+    EXPECT_TRUE(sim.wire().endsWith("sr epc 80140000\rgo\r"));
+}
+
+TEST_F(Batch, SendAllLeavesOutGoLines) {
+    connectLink();
+    write(QStringLiteral("main.exe"), oneSectionExe(pattern(100, 2)));
+    setLines({QStringLiteral("load@main.exe"), QStringLiteral("Go")});
+    trigger("SendAll1");
+    EXPECT_TRUE(desk.boxes.isEmpty());
+    EXPECT_FALSE(sim.wire().contains("sr epc"));
+    EXPECT_TRUE(comm.loaddone);
+}
+
+TEST_F(Batch, SendAllAndRunOnGoLinesRunsEachInTurn) {
+    connectLink();
+    comm.loaddone = true;
+    comm.execaddr = 0x80140000u;
+    setLines({QStringLiteral("go"), QStringLiteral("GO")});
+    trigger("SendAllandRun1");
+    EXPECT_TRUE(desk.boxes.isEmpty());
+    const QByteArray one("sr epc 80140000\rgo\r");
+    EXPECT_EQ(sim.wire(2 * one.size()), one + one);
+}
+
+TEST_F(Batch, SendSelectedWithOnlyGoLinesSendsNothing) {
+    connectLink();
+    setLines({QStringLiteral("go"), QStringLiteral("dload@x@80140000")});
+    list()->item(0)->setSelected(true);
+    trigger("SendSelected1");
+    EXPECT_TRUE(desk.boxes.isEmpty());
+    comm.sendmsg(QStringLiteral("Z"));
+    EXPECT_EQ(sim.wire(1), QByteArray("Z"));
+}
+
+TEST_F(Batch, SendSelectedSendsTheSelectedLinesOnly) {
+    connectLink();
+    write(QStringLiteral("a"), pattern(50, 1));
+    write(QStringLiteral("b"), pattern(60, 2));
+    setLines({QStringLiteral("dload@a@80140000"), QStringLiteral("dload@b@80150000")});
+    list()->item(1)->setSelected(true);
+    trigger("SendSelected1");
+    EXPECT_EQ(ws.batchtotal, 60);
+    EXPECT_EQ(sim.peek(0x80150000, 60), pattern(60, 2));
+    EXPECT_EQ(sim.wire().count("bwr\r"), 1);
+}
+
+TEST_F(Batch, RemoveSelectedRemovesTheSelectedLines) {
+    setLines({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+    list()->item(1)->setSelected(true);
+    list()->item(3)->setSelected(true);
+    trigger("RemoveFile1");
+    EXPECT_EQ(commands->lines(), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+}
+
+TEST_F(Batch, SaveListThenLoadGivesTheSameLines) {
+    const QStringList lines{QStringLiteral("dload@tim\\a.tim@80140000"), QString(),
+                            QStringLiteral("load@main"), QStringLiteral("  odd line "), QStringLiteral("go")};
+    setLines(lines);
+    const QString path = QDir(work.path()).filePath(QStringLiteral("LIST.BSF"));
+    desk.answerFile(path);
+    trigger("SaveFile1");
+    ASSERT_EQ(desk.fileDialogs.size(), 1);
+    EXPECT_EQ(desk.fileDialogs[0].title, QStringLiteral("Save Batch Send File"));
+    EXPECT_EQ(desk.fileDialogs[0].defaultExt, QStringLiteral("BSF"));
+    EXPECT_EQ(kelvane::common::readFileBytes(path), kelvane::common::joinTextLines(lines));
+    setLines({QStringLiteral("other")});
+    desk.answerFile(path);
+    trigger("AutoBatchFile1");
+    EXPECT_EQ(commands->lines(), lines);
+    EXPECT_TRUE(workingDirectories.isEmpty());
+}
+
+TEST_F(Batch, ALowerCaseBsfNameIsImportedAsAScript) {
+    QDir(work.path()).mkdir(QStringLiteral("proj"));
+    const QString script = QDir(work.path()).filePath(QStringLiteral("proj/list.bsf"));
+    write(QStringLiteral("proj/list.bsf"),
+          "local dload data\\a.tim 80140000\r\nlocal load main.exe\r\nREM nothing\r\ngo\r\n");
+    desk.answerFile(script);
+    trigger("AutoBatchFile1");
+    EXPECT_EQ(commands->lines(), (QStringList{QStringLiteral("dload@data\\a.tim@80140000"),
+                                              QStringLiteral("load@main.exe"), QStringLiteral("go")}));
+    EXPECT_EQ(workingDirectories, QStringList{QFileInfo(script).absolutePath()});
+}
+
+TEST_F(Batch, ACancelledLoadKeepsTheList) {
+    setLines({QStringLiteral("go")});
+    desk.cancelDialog();
+    trigger("AutoBatchFile1");
+    EXPECT_EQ(commands->lines(), QStringList{QStringLiteral("go")});
+}
+
+TEST_F(Batch, AddFileAppendsTheFullPath) {
+    write(QStringLiteral("AUTO.TXT"), "go\r\n");
+    const QString path = QDir(work.path()).filePath(QStringLiteral("AUTO.TXT"));
+    desk.answerFile(path);
+    trigger("AddFile2");
+    EXPECT_EQ(commands->lines(), QStringList{path});
+    EXPECT_EQ(desk.fileDialogs[0].title, QStringLiteral("Add File"));
+}
+
+TEST_F(Batch, TheSpeedListChangesTheSpeedAtOnce) {
+    connectLink();
+    page.sendFiles->ComboBox2->setCurrentIndex(5);
+    emit page.sendFiles->ComboBox2->activated(5);
+    EXPECT_EQ(comm.baudRate(), 57600);
+    EXPECT_TRUE(comm.isOpen());
+    EXPECT_TRUE(SimulatorProcess::waitUntil([&] { return sim.pcRate() == 57600; }));
+}
+
+} // namespace
