@@ -323,6 +323,8 @@ void TfrmIDE::setdefs() {
 void TfrmIDE::FormActivate() {
     m_ws.connected = false;
     m_ws.daplaying = false;
+    if (consoleCommands)
+        consoleCommands->showDaplaying();
     siocons->ComboBox3->setCurrentIndex(0);
     showAbout();
     if (m_comm) {

@@ -4,6 +4,8 @@
 #include "Workspace.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QStringList>
 #include <functional>
 
 class QMainWindow;
@@ -14,6 +16,7 @@ class Tf_comm;
 
 namespace kelvane::target {
 
+class ReplyWait;
 class SIOConsPage;
 
 // The console commands (SpeedButton8Click by the sender's Tag), the transfer log's double click,
@@ -29,13 +32,51 @@ public:
         std::function<void(const QString&)> setWorkingDirectory;
     };
 
+    // How long the audio-play and directory waits go on without a byte from the target.
+    static constexpr int DefaultQuietMs = 10000;
+
     ConsoleCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
-         QObject* parent = nullptr);
+                    QObject* parent = nullptr);
+
+    void setQuietLimit(int ms) { m_quietMs = ms; }
+    int quietLimit() const { return m_quietMs; }
+
+    // Puts the caption of "DA (Audio) Play" in line with daplaying (the main window's activation
+    // clears the flag).
+    void showDaplaying();
+
+public slots:
+    // The command of the sender's "Tag" property.
+    void SpeedButton8Click();
+    void Memo4DblClick();
+    void mpcChange();
+    void dirboxDblClick();
+    void dirboxClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void runTag(int tag);
+    void command(int tag);
+    void connectTarget();
+    void forceDisconnect();
+    void setSyncDelay();
+    void addGoCommand();
+    void runGo();
+    void audioPlay();
+    void refreshDirectory();
+    void setDaplaying(bool on);
+    void removeMarker();
+    void send(const QString& text);
+    void info(const QString& text, const QString& title);
+    QStringList logLines() const;
+
     kelvane::common::Workspace& m_ws;
     kelvane::common::Desk& m_desk;
     Controls m_ui;
+    int m_quietMs = DefaultQuietMs;
+    QPointer<ReplyWait> m_audioWait;
 };
 
 } // namespace kelvane::target

@@ -1,5 +1,7 @@
 #include "YarozeDirPage.h"
 
+#include "DirBoxDelegate.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -21,6 +23,9 @@ YarozeDirPage::YarozeDirPage(QWidget* parent) : QWidget(parent) {
     dirbox->setObjectName(QStringLiteral("dirbox"));
     dirbox->setProperty("Tag", 2);
     dirbox->setSelectionMode(QAbstractItemView::SingleSelection);
+    dirbox->setItemDelegate(new DirBoxDelegate(dirbox));
+    dirbox->setFont(DirBoxDelegate::listFont());
+    dirbox->setUniformItemSizes(true);
     dirbox->setToolTip(tr("Double click on line to change directories.  (Subdirs are highlighted)"));
     grid->addWidget(SpeedButton8, 0, 0);
     grid->addWidget(Label29, 0, 1);

@@ -1,0 +1,80 @@
+#include "ReplyWait.h"
+
+#include <QEventLoop>
+#include <QPlainTextEdit>
+#include <QSerialPort>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <optional>
+
+namespace kelvane::target {
+
+ReplyWait::ReplyWait(QSerialPort* port, QPlainTextEdit* log, int quietMs, QObject* parent)
+    : QObject(parent), m_port(port), m_log(log), m_quietMs(quietMs) {}
+
+void ReplyWait::stop() {
+    m_stop = true;
+    emit woken(QPrivateSignal());
+}
+
+ReplyWait::End ReplyWait::run(const std::function<bool()>& answered, const std::function<bool()>& stopped) {
+    std::optional<End> end;
+    const auto settle = [&] {
+        if (end) return;
+        if (m_stop || (stopped && stopped()))
+            end = End::Stopped;
+        else if (answered())
+            end = End::Answer;
+        else if (!m_port->isOpen())
+            end = End::PortClosed;
+    };
+    settle();
+    if (end) return *end;
+
+    QEventLoop loop;
+    QTimer quiet;
+    quiet.setSingleShot(true);
+    const auto check = [&] {
+        settle();
+        if (end) loop.quit();
+    };
+    connect(&quiet, &QTimer::timeout, &loop, [&] {
+        settle();
+        if (!end) end = End::Silent;
+        loop.quit();
+    });
+    connect(m_port, &QSerialPort::readyRead, &loop, [&] {
+        quiet.start(m_quietMs);
+        check();
+    });
+    // The port is still open while it announces its close.
+    connect(m_port, &QSerialPort::aboutToClose, &loop, [&] {
+        if (!end) end = End::PortClosed;
+        loop.quit();
+    });
+    connect(m_log->document(), &QTextDocument::contentsChanged, &loop, check);
+    connect(this, &ReplyWait::woken, &loop, check);
+    quiet.start(m_quietMs);
+    loop.exec();
+    // Only the application's end leaves the loop without a reason.
+    return end.value_or(End::Quit);
+}
+
+QString ReplyWait::reason(End end, const QString& what, int quietMs) {
+    switch (end) {
+    case End::Answer:
+        return QString();
+    case End::PortClosed:
+        return tr("%1: ended, the port is closed.").arg(what);
+    case End::Stopped:
+        return tr("%1: stopped before the target answered.").arg(what);
+    case End::Silent:
+        return tr("%1: no answer, the target sent nothing for %2 s.").arg(what).arg(double(quietMs) / 1000.0);
+    case End::Quit:
+        return tr("%1: ended, the program is closing.").arg(what);
+    }
+    return QString();
+}
+
+} // namespace kelvane::target

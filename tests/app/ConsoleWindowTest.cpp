@@ -1,0 +1,86 @@
+#include "ProgramFixture.h"
+#include "SIOConsPage.h"
+#include "SimulatorProcess.h"
+#include "Tf_comm.h"
+#include "TransferLog.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTextBlock>
+
+namespace {
+
+// The console and directory pages in the whole program, against a simulated Net Yaroze on COMM 1
+// at the settings' default 9600 bit/s.
+class ConsoleWindow : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        ASSERT_TRUE(sim.started()) << sim.error().toStdString();
+        writeBytes(programFile(QStringLiteral("ports.dat")), sim.device().toLatin1() + "\n");
+        start();
+        ide().FormActivate();
+    }
+
+    QStringList logLines() {
+        QStringList lines;
+        auto* log = child<QPlainTextEdit>("Memo4");
+        if (kelvane::link::TransferLog::lineCount(log) == 0) return lines;
+        for (QTextBlock b = log->document()->firstBlock(); b.isValid(); b = b.next())
+            lines << b.text();
+        return lines;
+    }
+
+    SimulatorProcess sim{{QStringLiteral("--rate"), QStringLiteral("9600"), QStringLiteral("--no-pace")}};
+};
+
+TEST_F(ConsoleWindow, ConsoleButtonsAskToConnectFirst) {
+    desk.answerBox(kelvane::common::AnswerNo);
+    child<QPushButton>("SpeedButton10")->click();
+    ASSERT_EQ(desk.boxes.size(), 1);
+    EXPECT_EQ(desk.boxes[0].title, QStringLiteral("Not Connected"));
+    EXPECT_FALSE(program->f_comm->isOpen());
+}
+
+TEST_F(ConsoleWindow, AUserSessionWithTheTarget) {
+    child<QPushButton>("btnConnect")->click();
+    ASSERT_TRUE(program->f_comm->isOpen());
+    ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return logLines().join('\n').contains(">>"); }));
+
+    child<QPushButton>("SpeedButton8")->click();
+    auto* dirbox = child<QListWidget>("dirbox");
+    ASSERT_FALSE(dirbox->findItems(QStringLiteral("002:DATA"), Qt::MatchExactly).isEmpty());
+    QListWidgetItem* data = dirbox->findItems(QStringLiteral("002:DATA"), Qt::MatchExactly).first();
+    dirbox->setCurrentItem(data);
+    emit dirbox->itemDoubleClicked(data);
+    EXPECT_EQ(child<QLabel>("Label28")->text(), QStringLiteral("\\DATA"));
+    QListWidgetItem* parent = dirbox->findItems(QStringLiteral("001:."), Qt::MatchExactly).first();
+    dirbox->setCurrentItem(parent);
+    emit dirbox->itemDoubleClicked(parent);
+    EXPECT_EQ(child<QLabel>("Label28")->text(), QStringLiteral("\\"));
+
+    child<QSpinBox>("SpinEdit2")->setValue(3);
+    auto* play = child<QPushButton>("SpeedButton7");
+    play->click();
+    EXPECT_EQ(play->text(), QStringLiteral("STOP"));
+    // Activation clears daplaying, and the caption follows.
+    ide().FormActivate();
+    EXPECT_EQ(play->text(), QStringLiteral("DA (Audio) Play"));
+    child<QPushButton>("btnConnect")->click();
+
+    child<QPushButton>("SpeedButton12")->click();
+    ASSERT_TRUE(SimulatorProcess::waitUntil(
+        [&] { return logLines().join('\n').contains("epc=") && logLines().last() == QStringLiteral(">>"); }));
+    QTest::mouseDClick(child<QPlainTextEdit>("Memo4")->viewport(), Qt::LeftButton);
+    const QByteArray saved = readBytes(workFile(QStringLiteral("psxio.txt")));
+    EXPECT_TRUE(saved.endsWith(">>\r\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("dr\r\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("epc="));
+    EXPECT_TRUE(desk.boxes.isEmpty());
+}
+
+} // namespace

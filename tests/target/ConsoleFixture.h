@@ -1,0 +1,102 @@
+#pragma once
+
+#include "ConsoleCommands.h"
+#include "QtPrinters.h"
+#include "SIOConsPage.h"
+#include "ScriptedDesk.h"
+#include "SendFilesPage.h"
+#include "SimulatorProcess.h"
+#include "Tf_comm.h"
+#include "TransferLog.h"
+#include "Workspace.h"
+#include "YarozeDirPage.h"
+#include "YarozePcPage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The "SIOCons" page and its console commands over a link whose COMM 1 is a simulated Net Yaroze
+// at 115200 bit/s. The waits give up after a short silence so that a mute target costs little.
+class ConsoleFixture : public ::testing::Test {
+protected:
+    static constexpr int QuietMs = 300;
+
+    void SetUp() override {
+        ASSERT_TRUE(m_programDir.isValid());
+        ws.programDir = m_programDir.path();
+        comm.setProgramDir(m_programDir.path());
+        comm.setWorkspace(&ws);
+        comm.Timer1->setInterval(10);
+        page.resize(800, 600);
+        commands = std::make_unique<kelvane::target::ConsoleCommands>(
+            ws, desk, kelvane::target::ConsoleCommands::Controls{&page, &comm, &window, {}});
+        commands->setQuietLimit(QuietMs);
+    }
+
+    // Starts the simulator and points COMM 1 at it.
+    SimulatorProcess& startSimulator(QStringList options = {}) {
+        options << QStringLiteral("--rate") << QStringLiteral("115200");
+        sim = std::make_unique<SimulatorProcess>(options);
+        EXPECT_TRUE(sim->started()) << sim->error().toStdString();
+        QFile file(QDir(m_programDir.path()).filePath(QStringLiteral("ports.dat")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(sim->device().toLatin1() + "\n");
+        file.close();
+        comm.setcom(0);
+        comm.setbaud(6);
+        return *sim;
+    }
+
+    // As after Connect, without its CR on the wire.
+    void connected() {
+        comm.openport(page.Memo4);
+        ASSERT_TRUE(comm.isOpen());
+        ws.connected = true;
+    }
+
+    // Runs action once the event loop next turns, which is inside a wait the next click starts.
+    static void soon(const std::function<void()>& action) { QTimer::singleShot(0, action); }
+
+    QStringList logLines() const {
+        QStringList lines;
+        if (kelvane::link::TransferLog::lineCount(page.Memo4) == 0) return lines;
+        for (QTextBlock b = page.Memo4->document()->firstBlock(); b.isValid(); b = b.next())
+            lines << b.text();
+        return lines;
+    }
+
+    QStringList dirLines() const {
+        QStringList lines;
+        for (int i = 0; i < page.yarozeDir->dirbox->count(); ++i)
+            lines << page.yarozeDir->dirbox->item(i)->text();
+        return lines;
+    }
+
+    // Nothing more went out: a byte sent now is the next one the target sees.
+    void expectNothingMoreThan(const QByteArray& before) {
+        if (!comm.isOpen()) comm.openport(page.Memo4);
+        comm.sendmsg(QStringLiteral("!"));
+        EXPECT_EQ(sim->wire(before.size() + 1), before + "!");
+    }
+
+    // Declared first so that it outlives the port that talks to it.
+    std::unique_ptr<SimulatorProcess> sim;
+    ScriptedDesk desk;
+    kelvane::common::Workspace ws;
+    QMainWindow window;
+    kelvane::target::SIOConsPage page;
+    kelvane::link::Tf_comm comm;
+    std::unique_ptr<kelvane::target::ConsoleCommands> commands;
+
+private:
+    QTemporaryDir m_programDir;
+};
