@@ -23,11 +23,9 @@ namespace kelvane::app {
 
 using namespace kelvane::common;
 
-const QString SchemaCommands::SourceFilter =
-    QStringLiteral("C Code (*.C)|*.C|Code Warrior (*.CWP)|*.CWP|Header File (*.H)|*.H");
+const QString SchemaCommands::SourceFilter = kelvane::common::SourceFilter;
 
 namespace {
-const QString kAllFiles = QStringLiteral("|All Files (*.*)|*.*");
 const QString kNoFile = QStringLiteral("Current file: (None)");
 const QString kCurrentFile = QStringLiteral("Current file: ");
 
@@ -42,14 +40,7 @@ SchemaCommands::SchemaCommands(Workspace& ws, Desk& desk, const Controls& contro
 
 FileDialogSetup SchemaCommands::fileset(int kind, const QString& title, const QString& filter,
                                         const QString& defaultExt) const {
-    FileDialogSetup setup;
-    setup.title = title;
-    setup.filter = filter + kAllFiles;
-    if (kind == 1) {
-        setup.proposedName = m_ws.currentFile;
-        setup.defaultExt = defaultExt;
-    }
-    return setup;
+    return kelvane::common::fileset(kind, title, filter, m_ws.currentFile, defaultExt);
 }
 
 void SchemaCommands::codechange() {

@@ -12,6 +12,18 @@ QString tildeToLineBreaks(const QString& text) {
 
 namespace kelvane::common {
 
+FileDialogSetup fileset(int kind, const QString& title, const QString& filter, const QString& currentFile,
+                        const QString& defaultExt) {
+    FileDialogSetup setup;
+    setup.title = title;
+    setup.filter = filter + QStringLiteral("|All Files (*.*)|*.*");
+    if (kind == 1) {
+        setup.proposedName = currentFile;
+        setup.defaultExt = defaultExt;
+    }
+    return setup;
+}
+
 QStringList qtNameFilters(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;

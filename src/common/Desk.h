@@ -71,6 +71,15 @@ QString tildeToLineBreaks(const QString& text);
 
 namespace kelvane::common {
 
+// The filter of every source-file dialog.
+inline const QString SourceFilter =
+    QStringLiteral("C Code (*.C)|*.C|Code Warrior (*.CWP)|*.CWP|Header File (*.H)|*.H");
+
+// Sets up a file dialog: kind 0 the open dialog, kind 1 the save dialog, which proposes
+// currentFile and takes defaultExt (without the dot). Every filter gets "|All Files (*.*)|*.*".
+FileDialogSetup fileset(int kind, const QString& title, const QString& filter, const QString& currentFile = {},
+                        const QString& defaultExt = {});
+
 // A filter in the "Text|*.C|Other|*.H" form as a list of Qt name filters ("Text (*.C *.c)"):
 // patterns match in either case, as they do on the system these filters were written for, and
 // "*.*" means every file.

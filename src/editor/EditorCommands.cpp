@@ -25,9 +25,6 @@ using namespace kelvane::common;
 
 namespace {
 
-const QString kSourceFilter =
-    QStringLiteral("C Code (*.C)|*.C|Code Warrior (*.CWP)|*.CWP|Header File (*.H)|*.H|All Files (*.*)|*.*");
-
 // An event filter object that lets the Edit menu's shortcuts reach the menu while the editor has
 // the focus: the editor would otherwise keep Ctrl+Del (delete a word) and the others for itself.
 class EditShortcuts : public QObject {
@@ -161,10 +158,7 @@ void EditorCommands::ToggleWordWrap1Click() {
 }
 
 void EditorCommands::InsertFile1Click() {
-    FileDialogSetup setup;
-    setup.title = QStringLiteral("Insert File");
-    setup.filter = kSourceFilter;
-    const auto chosen = m_desk.openFile(setup);
+    const auto chosen = m_desk.openFile(fileset(0, QStringLiteral("Insert File"), SourceFilter));
     if (!chosen) return;
     int line = caretLine(*m_ui.sbar);
     QStringList lines;

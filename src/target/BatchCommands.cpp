@@ -25,7 +25,6 @@ using kelvane::link::PortError;
 
 namespace {
 
-const QString kAllFiles = QStringLiteral("|All Files (*.*)|*.*");
 const QString kAddFilter =
     QStringLiteral("Auto Files (AUTO*.*)|AUTO*.*|Batch Files (BATCH*.*)|BATCH*.*|C Code "
                    "(*.C)|*.C|Code Warrior (*.CWP)|*.CWP|Header File (*.H)|*.H");
@@ -83,14 +82,7 @@ QStringList BatchCommands::lines() const {
 
 kelvane::common::FileDialogSetup BatchCommands::fileset(int kind, const QString& title, const QString& filter,
                                                         const QString& defaultExt) const {
-    kelvane::common::FileDialogSetup setup;
-    setup.title = title;
-    setup.filter = filter + kAllFiles;
-    if (kind == 1) {
-        setup.proposedName = m_ws.currentFile;
-        setup.defaultExt = defaultExt;
-    }
-    return setup;
+    return kelvane::common::fileset(kind, title, filter, m_ws.currentFile, defaultExt);
 }
 
 QString BatchCommands::workingDirectory() const {
