@@ -67,14 +67,16 @@ ConsoleCommands::ConsoleCommands(kelvane::common::Workspace& ws, kelvane::common
     connect(dirbox, &QListWidget::itemDoubleClicked, this, &ConsoleCommands::dirboxDblClick);
     connect(dirbox, &QListWidget::itemClicked, this, &ConsoleCommands::dirboxClick);
     connect(page->mpc, &QTabWidget::currentChanged, this, &ConsoleCommands::mpcChange);
-    page->Memo4->viewport()->installEventFilter(this);
+    m_pageObject = page;
+    m_logViewport = page->Memo4->viewport();
+    m_logViewport->installEventFilter(this);
     page->installEventFilter(this);
 }
 
 bool ConsoleCommands::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_ui.page->Memo4->viewport() && event->type() == QEvent::MouseButtonDblClick)
+    if (event->type() == QEvent::MouseButtonDblClick && watched == m_logViewport)
         Memo4DblClick();
-    else if (watched == m_ui.page && event->type() == QEvent::Show)
+    else if (event->type() == QEvent::Show && watched == m_pageObject)
         mpcChange();
     return QObject::eventFilter(watched, event);
 }

@@ -75,6 +75,10 @@ private:
     kelvane::common::Workspace& m_ws;
     kelvane::common::Desk& m_desk;
     Controls m_ui;
+    // What the event filter watches, kept as plain objects: events also come while the page is
+    // being destroyed, when it must not be reached through its own type.
+    QObject* m_pageObject = nullptr;
+    QObject* m_logViewport = nullptr;
     int m_quietMs = DefaultQuietMs;
     QPointer<ReplyWait> m_audioWait;
 };
