@@ -2,6 +2,7 @@
 // 115200 bit/s and the default sync delay of 100 ms: two 100 KiB data files and an executable of
 // 256 KiB in four sections, then "go". Reports elapsed time over the wire time of the bytes sent,
 // and the CPU seconds this process spends per second of transfer.
+#include "CpuTime.h"
 #include "Tf_comm.h"
 #include "Workspace.h"
 
@@ -15,18 +16,10 @@
 #include <QTimer>
 #include <QtEndian>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 using kelvane::link::Tf_comm;
 
 namespace {
-
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 struct Section {
     const char* name;

@@ -7,6 +7,7 @@
 //   drains: it completes, and the simulator has the whole write some time after the PC is done;
 // - an open, idle port: CPU seconds per second;
 // - a prompt wait that is never answered.
+#include "CpuTime.h"
 #include "Tf_comm.h"
 
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <memory>
@@ -27,13 +27,6 @@
 using kelvane::link::Tf_comm;
 
 namespace {
-
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // The simulator on its pseudo-terminal, with COMM 1 of a temporary program directory on it and the
 // link open at rate.
