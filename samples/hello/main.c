@@ -1,0 +1,15 @@
+/* A first program for the Net Yaroze.
+   The batch script loads message.dat into memory at MESSAGE_ADDRESS before the program starts;
+   the program counts its letters and leaves the count in "letters", then returns to the monitor. */
+#include "count.h"
+
+#define MESSAGE_ADDRESS ((const char *)0x80180000)
+#define MESSAGE_LENGTH 64
+
+int letters = -1;
+
+int main(void)
+{
+    letters = count_letters(MESSAGE_ADDRESS, MESSAGE_LENGTH);
+    return letters;
+}

@@ -1,0 +1,199 @@
+#include "QtPrinters.h"
+#include "Settings.h"
+#include "SimulatorProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// The installed shape of the program, started as a user starts it, with a user played by the
+// kelvanedriver plugin: the real executable, its real dialogs, the real cross tool chain and make,
+// and the simulated Net Yaroze on a pseudo-terminal.
+namespace {
+
+const char* const kCrossCompiler = "mipsel-linux-gnu-gcc";
+// The compiler line the user guide gives for the sample program.
+const char* const kCC = "mipsel-linux-gnu-gcc -march=r3000 -msoft-float -mno-abicalls -fno-pic -G0 "
+                        "-ffreestanding -nostdlib -static -no-pie -Wl,-N,-e,main,--build-id=none";
+
+struct Section {
+    QString name;
+    quint32 address = 0;
+    quint32 size = 0;
+    quint32 offset = 0;
+};
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+// What the tool chain itself says of an executable: its loaded sections and its start address.
+QString objdump(const QString& option, const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("mipsel-linux-gnu-objdump"), {option, path});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return QString::fromLatin1(p.readAllStandardOutput());
+}
+
+QVector<Section> loadedSections(const QString& path) {
+    QVector<Section> sections;
+    static const QRegularExpression row(
+        QStringLiteral(R"(^\s*\d+\s+(\S+)\s+([0-9a-f]{8})\s+([0-9a-f]{8})\s+[0-9a-f]{8}\s+([0-9a-f]{8}))"),
+        QRegularExpression::MultilineOption);
+    auto it = row.globalMatch(objdump(QStringLiteral("-h"), path));
+    while (it.hasNext()) {
+        const auto m = it.next();
+        sections.push_back({m.captured(1), m.captured(3).toUInt(nullptr, 16), m.captured(2).toUInt(nullptr, 16),
+                            m.captured(4).toUInt(nullptr, 16)});
+    }
+    return sections;
+}
+
+// The report's lines as key → values, in order.
+QMultiMap<QString, QString> readReport(const QString& path) {
+    QMultiMap<QString, QString> report;
+    const QStringList lines = QString::fromUtf8(readAll(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+        report.insert(it->section(QLatin1Char('\t'), 0, 0), it->section(QLatin1Char('\t'), 1));
+    return report;
+}
+
+class Scenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        for (const char* sub : {"prog", "work", "bin", "config"})
+            ASSERT_TRUE(QDir(root.path()).mkpath(QString::fromLatin1(sub)));
+        // An installed copy of the program: its folder is the program directory, and holds ports.dat.
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KELVANE_BIN_DIR "/kelvane"), path("prog/kelvane")));
+        QFile::setPermissions(path("prog/kelvane"), QFile::permissions(QStringLiteral(KELVANE_BIN_DIR "/kelvane")));
+        const QDir sample(QStringLiteral(KELVANE_SAMPLES "/hello"));
+        for (const QString& name : sample.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(sample.filePath(name), path("work/" + name)));
+        // The terminal the launched tools show in: here one that only runs them.
+        writeAll(path("bin/x-terminal-emulator"), "#!/bin/sh\nshift\nexec \"$@\"\n");
+        QFile::setPermissions(path("bin/x-terminal-emulator"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QString path(const QString& relative) const { return QDir(root.path()).filePath(relative); }
+
+    // Runs the program with the driver until it ends; its exit code, or -1 when it had to be stopped.
+    int runProgram(QString* output) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"MAKEFLAGS", "MFLAGS", "MAKELEVEL", "CFLAGS", "TERMINAL"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(KELVANE_PLUGIN_DIR));
+        env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("kelvanedriver:") + root.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
+        env.insert(QStringLiteral("CC"), QString::fromLatin1(kCC));
+        env.insert(QStringLiteral("PATH"), path("bin") + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(root.path());
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(path("prog/kelvane"), {});
+        if (!program.waitForStarted(10000)) return -1;
+        // The simulator's own output is read meanwhile, so the event loop runs rather than a blocking wait.
+        const bool ended = SimulatorProcess::waitUntil([&] { return program.state() == QProcess::NotRunning; }, 280000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+        *output = QString::fromLocal8Bit(program.readAll());
+        return ended && program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    }
+
+    QTemporaryDir root;
+    SimulatorProcess sim{{QStringLiteral("--rate"), QStringLiteral("9600")}};
+};
+
+TEST_F(Scenario, FromMainCToTheProgramRunningOnTheConsole) {
+    if (QStandardPaths::findExecutable(QString::fromLatin1(kCrossCompiler)).isEmpty()) {
+        // On CI a missing tool chain is a missing install step, not a reason to skip.
+        EXPECT_TRUE(qEnvironmentVariableIsEmpty("CI")) << kCrossCompiler << " is not installed";
+        GTEST_SKIP() << kCrossCompiler << " is not installed";
+    }
+    ASSERT_TRUE(sim.started()) << sim.error().toStdString();
+    writeAll(path("prog/ports.dat"), sim.device().toLatin1() + "\n");
+
+    QString output;
+    const int exitCode = runProgram(&output);
+    const auto report = readReport(path("report.txt"));
+    const std::string trace = readAll(path("report.txt")).toStdString() + "\n--- program output ---\n" +
+                              output.toStdString();
+    ASSERT_EQ(exitCode, 0) << trace;
+    ASSERT_TRUE(report.contains(QStringLiteral("done"))) << trace;
+    EXPECT_FALSE(report.contains(QStringLiteral("fail"))) << trace;
+    EXPECT_FALSE(report.contains(QStringLiteral("message"))) << "no message box on the way\n" << trace;
+    EXPECT_EQ(report.values(QStringLiteral("dialog")),
+              (QStringList{QStringLiteral("Open Source File"), QStringLiteral("Open Batch Send File")}))
+        << trace;
+    // The about window greets at start and again when the progress window of Build Makefile hides.
+    EXPECT_EQ(report.values(QStringLiteral("window")),
+              (QStringList{QStringLiteral("About Kelvane"), QStringLiteral("About Kelvane")}))
+        << trace;
+
+    // Open: the schema from the #include lines, the function list, the working directory.
+    EXPECT_EQ(report.value(QStringLiteral("schema")), QStringLiteral("main.c|count.c"));
+    EXPECT_EQ(report.value(QStringLiteral("functions")), QStringLiteral("int main(void)"));
+    EXPECT_EQ(QDir(report.value(QStringLiteral("cwd"))).canonicalPath(), QDir(path("work")).canonicalPath());
+
+    // Build: the makefile, make's objects and the linked program, at the build address.
+    for (const char* made : {"main.mak", "build.bat", "main.o", "count.o", "main", "main.exe"})
+        EXPECT_TRUE(QFile::exists(path(QStringLiteral("work/") + QLatin1String(made)))) << made;
+    const QVector<Section> sections = loadedSections(path("work/main.exe"));
+    ASSERT_FALSE(sections.isEmpty());
+    EXPECT_EQ(sections.first().name, QStringLiteral(".text"));
+    EXPECT_EQ(sections.first().address, 0x80140000u);
+
+    // The batch list from the auto script, then every byte where the script put it.
+    EXPECT_EQ(report.value(QStringLiteral("batch")),
+              QStringLiteral("dload@message.dat@80180000|load@main.exe|go"));
+    EXPECT_EQ(report.value(QStringLiteral("speed")), QStringLiteral("115200"));
+    const QByteArray message = readAll(path("work/message.dat"));
+    EXPECT_EQ(sim.peek(0x80180000, int(message.size())), message);
+    const QByteArray exe = readAll(path("work/main.exe"));
+    for (const Section& s : sections) {
+        SCOPED_TRACE(s.name.toStdString());
+        ASSERT_LE(qint64(s.offset) + s.size, exe.size());
+        EXPECT_EQ(sim.peek(s.address, int(s.size)), exe.mid(s.offset, s.size));
+    }
+    const auto entry = QRegularExpression(QStringLiteral("start address 0x([0-9a-f]{8})"))
+                           .match(objdump(QStringLiteral("-f"), path("work/main.exe")));
+    ASSERT_TRUE(entry.hasMatch());
+    EXPECT_FALSE(sim.take(QStringLiteral("go ") + entry.captured(1)).isEmpty()) << sim.lines().join('\n').toStdString();
+    const QString log = report.value(QStringLiteral("log"));
+    EXPECT_TRUE(log.contains(QStringLiteral("Hello from the simulated Net Yaroze"))) << log.toStdString();
+
+    // The root of the simulated disc.
+    const QStringList dir = report.value(QStringLiteral("dir")).split(QLatin1Char('|'));
+    ASSERT_GE(dir.size(), 5) << trace;
+    EXPECT_EQ(dir.mid(0, 3), (QStringList{QStringLiteral("001:."), QStringLiteral("002:DATA"), QStringLiteral("003:SOUND")}));
+    EXPECT_TRUE(dir[3].startsWith(QStringLiteral("004:MAIN.EXE;1"))) << dir[3].toStdString();
+
+    // Closed: the settings beside the program, with the speed the user chose; nothing elsewhere.
+    using kelvane::common::SettingsRecord;
+    const SettingsRecord defs = SettingsRecord::decode(readAll(path("prog/defs.dat")));
+    SettingsRecord expected = SettingsRecord::defaults();
+    expected.baudidx = 6; // 115200
+    EXPECT_EQ(defs.encode(), expected.encode());
+    EXPECT_EQ(readAll(path("prog/cols.dat")), kelvane::common::StyleTable().encode());
+    // (Qt's file dialog keeps its own history in the configuration folder; Kelvane keeps nothing there.)
+    EXPECT_FALSE(QFileInfo::exists(path("config/kelvane")));
+}
+
+} // namespace
