@@ -3,7 +3,9 @@
 // - a binary write of 256 KiB at 115200 bit/s with the default sync delay of 100 ms, as elapsed
 //   time over the wire time of the bytes sent, and the CPU seconds this process spends per second
 //   of transfer;
-// - the same at 9600 bit/s with a sync delay of 10 ms, where the PC writes faster than the line
+// - a binary write of 4 KiB at 9600 bit/s with the default sync delay: the same ratio at the
+//   slowest speed, short enough for every run;
+// - 40 KiB at 9600 bit/s with a sync delay of 10 ms, where the PC writes faster than the line
 //   drains: it completes, and the simulator has the whole write some time after the PC is done;
 // - an open, idle port: CPU seconds per second;
 // - a prompt wait that is never answered.
@@ -99,6 +101,11 @@ void BM_BinaryWrite256KiBAt115200(benchmark::State& state) {
     transfer(state, 115200, 100, 256 * 1024);
 }
 BENCHMARK(BM_BinaryWrite256KiBAt115200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_BinaryWrite4KiBAt9600(benchmark::State& state) {
+    transfer(state, 9600, 100, 4 * 1024);
+}
+BENCHMARK(BM_BinaryWrite4KiBAt9600)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_BinaryWrite40KiBAt9600Sync10(benchmark::State& state) {
     transfer(state, 9600, 10, 40 * 1024);

@@ -1,0 +1,323 @@
+// Runs every benchmark program and the real kelvane with the probe plugin, then prints one Markdown
+// table. Everything it starts has a time limit, so a hung program costs a row, not the run.
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+namespace {
+
+QString g_bin;
+
+qint64 nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void progress(const QString& text) {
+    std::fprintf(stderr, "bench: %s\n", qPrintable(text));
+    std::fflush(stderr);
+}
+
+QProcessEnvironment offscreenEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+// Ends a child that overran its time, and its exit code otherwise.
+std::optional<int> finish(QProcess& process, int timeoutMs, const QString& what) {
+    if (process.waitForFinished(timeoutMs)) return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    progress(what + QStringLiteral(" did not end within %1 s: killed").arg(timeoutMs / 1000));
+    process.kill();
+    process.waitForFinished(5000);
+    return std::nullopt;
+}
+
+// Every result of every benchmark program, by name, and in the order they ran.
+std::map<QString, QJsonObject> g_results;
+QList<QJsonObject> g_inOrder;
+
+bool runBenchmarks(const QString& program, const QStringList& extra, int timeoutMs) {
+    progress(QStringLiteral("running %1").arg(program));
+    QProcess process;
+    process.setProcessEnvironment(offscreenEnvironment());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QDir(g_bin).filePath(program), QStringList{QStringLiteral("--benchmark_format=json")} + extra);
+    const std::optional<int> code = finish(process, timeoutMs, program);
+    const QJsonDocument doc = QJsonDocument::fromJson(process.readAllStandardOutput());
+    for (const QJsonValue& entry : doc.object().value(QStringLiteral("benchmarks")).toArray()) {
+        QJsonObject result = entry.toObject();
+        result[QStringLiteral("program")] = program;
+        g_results[result.value(QStringLiteral("name")).toString()] = result;
+        g_inOrder << result;
+    }
+    if (!code || *code != 0) progress(QStringLiteral("%1 failed").arg(program));
+    return code && *code == 0;
+}
+
+// The result whose name is name or name/<arguments>.
+const QJsonObject* result(const QString& name) {
+    for (const auto& [key, value] : g_results)
+        if (key == name || key.startsWith(name + QLatin1Char('/'))) return &value;
+    return nullptr;
+}
+
+double milliseconds(const QJsonObject& r) {
+    const QString unit = r.value(QStringLiteral("time_unit")).toString();
+    const double t = r.value(QStringLiteral("real_time")).toDouble();
+    if (unit == QLatin1String("ns")) return t / 1e6;
+    if (unit == QLatin1String("us")) return t / 1e3;
+    if (unit == QLatin1String("s")) return t * 1e3;
+    return t;
+}
+
+// A copy of kelvane in a directory of its own: the program directory holds ports.dat and the
+// settings files, and those stay out of the build tree.
+class ProgramCopy {
+public:
+    bool make() {
+        if (!m_dir.isValid()) return false;
+        const QString target = executable();
+        if (!QFile::copy(QDir(g_bin).filePath(QStringLiteral("kelvane")), target)) return false;
+        return QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner);
+    }
+    QString dir() const { return m_dir.path(); }
+    QString executable() const { return m_dir.filePath(QStringLiteral("kelvane")); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// One start of kelvane with the probe; its JSON results with "start_ns" added, or "error".
+QJsonObject probeRun(const ProgramCopy& copy, const QString& mode, int timeoutMs) {
+    const QString output = QDir(copy.dir()).filePath(QStringLiteral("probe.json"));
+    QFile::remove(output);
+    QProcessEnvironment env = offscreenEnvironment();
+    env.insert(QStringLiteral("QT_PLUGIN_PATH"), QDir(g_bin).absoluteFilePath(QStringLiteral("../plugins")));
+    env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("kelvaneprobe:%1:%2").arg(mode, output));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(copy.dir());
+    // Its warnings are shown only when the run went wrong.
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    const qint64 startNs = nowNs();
+    process.start(copy.executable(), {});
+    const std::optional<int> code = finish(process, timeoutMs, QStringLiteral("kelvane"));
+    QFile file(output);
+    QJsonObject r;
+    if (file.open(QIODevice::ReadOnly)) r = QJsonDocument::fromJson(file.readAll()).object();
+    r[QStringLiteral("start_ns")] = startNs;
+    if (r.value(QStringLiteral("paint_done_ns")).isUndefined() && !r.contains(QStringLiteral("error")))
+        r[QStringLiteral("error")] = QStringLiteral("no results from the probe");
+    if (!code)
+        r[QStringLiteral("error")] = QStringLiteral("killed after %1 s").arg(timeoutMs / 1000);
+    else if (*code != 0)
+        r[QStringLiteral("exit")] = *code;
+    if (r.contains(QStringLiteral("error")) || r.contains(QStringLiteral("exit"))) {
+        progress(QStringLiteral("kelvane (%1) said:").arg(mode));
+        std::fprintf(stderr, "%s\n", process.readAll().constData());
+        if (r.contains(QStringLiteral("dialog")))
+            progress(QStringLiteral("open dialog: %1").arg(r.value(QStringLiteral("dialog")).toString()));
+        if (r.contains(QStringLiteral("log")))
+            progress(QStringLiteral("transfer log: %1").arg(r.value(QStringLiteral("log")).toString()));
+    }
+    return r;
+}
+
+struct Spread {
+    double median = 0, low = 0, high = 0;
+    int count = 0;
+};
+
+Spread spread(std::vector<double> values) {
+    Spread s;
+    if (values.empty()) return s;
+    std::sort(values.begin(), values.end());
+    s.count = int(values.size());
+    s.low = values.front();
+    s.high = values.back();
+    const size_t mid = values.size() / 2;
+    s.median = values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+    return s;
+}
+
+QString number(double value, int decimals) {
+    return QString::number(value, 'f', decimals);
+}
+
+// The value of the first line that starts with key, from a "key: value" or key="value" file.
+QString firstLine(const QString& path, const QString& key) {
+    QFile file(path);
+    // Files under /proc report a size of 0: read them whole rather than by stream.
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    for (const QByteArray& bytes : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(bytes);
+        if (!line.startsWith(key)) continue;
+        QString value = line.mid(line.indexOf(key.endsWith(QLatin1Char('=')) ? QLatin1Char('=') : QLatin1Char(':')) + 1)
+                            .trimmed();
+        if (value.startsWith(QLatin1Char('"'))) value = value.mid(1).chopped(1);
+        return value;
+    }
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    g_bin = QCoreApplication::applicationDirPath();
+    const int startRuns = 5;
+    const int idleSeconds = 5;
+
+    QStringList problems;
+    // Every benchmark program in the build, so a new one is run without being listed here.
+    const QStringList programs =
+        QDir(g_bin).entryList({QStringLiteral("*_bench")}, QDir::Files | QDir::Executable, QDir::Name);
+    for (const QString& program : programs) {
+        QStringList extra;
+        // Its 40 KiB write at 9600 bit/s takes most of a minute; the 4 KiB one gives the table's row.
+        if (program == QLatin1String("link_transfer_bench"))
+            extra << QStringLiteral("--benchmark_filter=-BM_BinaryWrite40KiBAt9600Sync10");
+        if (!runBenchmarks(program, extra, 120000)) problems << QStringLiteral("%1 failed").arg(program);
+    }
+
+    // Start-up: one run to load the libraries and write the settings files, then the measured ones.
+    std::vector<double> paintMs, rssMiB;
+    {
+        ProgramCopy copy;
+        if (!copy.make()) {
+            problems << QStringLiteral("could not copy kelvane into a temporary directory");
+        } else {
+            progress(QStringLiteral("starting kelvane %1 times").arg(startRuns + 1));
+            for (int run = 0; run <= startRuns; ++run) {
+                const QJsonObject r = probeRun(copy, QStringLiteral("start"), 40000);
+                if (r.contains(QStringLiteral("error"))) {
+                    problems << QStringLiteral("start-up run %1: %2").arg(run).arg(r.value(QStringLiteral("error")).toString());
+                    continue;
+                }
+                if (r.contains(QStringLiteral("exit")))
+                    problems << QStringLiteral("start-up run %1: kelvane exited with %2").arg(run).arg(r.value(QStringLiteral("exit")).toInt());
+                if (run == 0) continue;
+                paintMs.push_back(double(r.value(QStringLiteral("paint_done_ns")).toInteger() -
+                                         r.value(QStringLiteral("start_ns")).toInteger()) / 1e6);
+                rssMiB.push_back(r.value(QStringLiteral("rss_bytes")).toDouble() / (1024.0 * 1024.0));
+            }
+        }
+    }
+
+    // Idle with an open port: COMM 1 on the simulator, at the speed both ends start with.
+    std::optional<double> idleCpu;
+    {
+        ProgramCopy copy;
+        QProcess sim;
+        sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        sim.start(QDir(g_bin).filePath(QStringLiteral("yaroze-sim")), {});
+        while (!sim.canReadLine() && sim.waitForReadyRead(5000)) {
+        }
+        const QString line = QString::fromLatin1(sim.readLine()).trimmed();
+        if (!copy.make() || !line.startsWith(QLatin1String("device "))) {
+            problems << QStringLiteral("idle run: no simulator or no program copy");
+        } else {
+            QFile ports(QDir(copy.dir()).filePath(QStringLiteral("ports.dat")));
+            ports.open(QIODevice::WriteOnly);
+            ports.write(line.mid(7).toLatin1() + "\n");
+            ports.close();
+            progress(QStringLiteral("kelvane connected to yaroze-sim, idle for %1 s").arg(idleSeconds));
+            const QJsonObject r = probeRun(copy, QStringLiteral("idle=%1").arg(idleSeconds), 60000 + idleSeconds * 1000);
+            if (r.contains(QStringLiteral("error")))
+                problems << QStringLiteral("idle run: %1").arg(r.value(QStringLiteral("error")).toString());
+            else
+                idleCpu = r.value(QStringLiteral("idle_cpu_s_per_s")).toDouble();
+            if (r.contains(QStringLiteral("exit")))
+                problems << QStringLiteral("idle run: kelvane exited with %1").arg(r.value(QStringLiteral("exit")).toInt());
+        }
+        sim.terminate();
+        if (!sim.waitForFinished(5000)) sim.kill();
+    }
+
+    // The table.
+    QTextStream out(stdout);
+    const QString missing = QStringLiteral("not measured");
+    auto row = [&out](const QString& measure, const QString& value) {
+        out << "| " << measure << " | " << value << " |\n";
+    };
+    auto timeOf = [&](const char* name) -> QString {
+        const QJsonObject* r = result(QLatin1String(name));
+        return r ? number(milliseconds(*r), 1) + QStringLiteral(" ms") : missing;
+    };
+    auto overWire = [&](const char* name) -> QString {
+        const QJsonObject* r = result(QLatin1String(name));
+        if (!r) return missing;
+        // Until the simulator has the whole write: at 9600 bit/s the PC can be done before the line.
+        const double landed = r->value(QStringLiteral("landed_over_wire")).toDouble();
+        if (landed <= 0) return QStringLiteral("the write never landed");
+        return number(landed, 2) +
+               QStringLiteral(" (wire time %1 s)").arg(number(r->value(QStringLiteral("wire_s")).toDouble(), 1));
+    };
+
+    out << "| measure | value |\n|---|---|\n";
+    const Spread paint = spread(paintMs);
+    const Spread rss = spread(rssMiB);
+    row(QStringLiteral("start-up to first paint"),
+        paint.count ? QStringLiteral("%1 ms (median of %2, %3–%4)")
+                          .arg(number(paint.median, 0)).arg(paint.count).arg(number(paint.low, 0), number(paint.high, 0))
+                    : missing);
+    row(QStringLiteral("resident memory after start"),
+        rss.count ? QStringLiteral("%1 MiB").arg(number(rss.median, 1)) : missing);
+    row(QStringLiteral("open + function list of a 256,000-character file"), timeOf("BM_OpenAndFirstPaint"));
+    row(QStringLiteral("Find Next through it"), timeOf("BM_FindNextInTheEditor"));
+    row(QStringLiteral("transfer time / wire time at 115200 bit/s (256 KiB)"), overWire("BM_BinaryWrite256KiBAt115200"));
+    row(QStringLiteral("transfer time / wire time at 9600 bit/s (4 KiB)"), overWire("BM_BinaryWrite4KiBAt9600"));
+    {
+        const QJsonObject* r = result(QStringLiteral("BM_BinaryWrite256KiBAt115200"));
+        row(QStringLiteral("CPU seconds per second of transfer (115200 bit/s)"),
+            r ? number(r->value(QStringLiteral("cpu_s_per_s")).toDouble(), 3) : missing);
+    }
+    row(QStringLiteral("idle CPU with an open port"),
+        idleCpu ? QStringLiteral("%1 CPU s/s (over %2 s)").arg(number(*idleCpu, 5)).arg(idleSeconds) : missing);
+
+    QString cpu = firstLine(QStringLiteral("/proc/cpuinfo"), QStringLiteral("model name"));
+    if (cpu.isEmpty()) cpu = QStringLiteral("unknown CPU");
+    QString os = firstLine(QStringLiteral("/etc/os-release"), QStringLiteral("PRETTY_NAME="));
+    if (os.isEmpty()) os = QSysInfo::prettyProductName();
+    out << "\nMachine: " << cpu << ", " << QThread::idealThreadCount() << " cores, " << os << ", Qt " << qVersion()
+        << ", " << QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'")) << "\n";
+
+    // Every benchmark that ran, for whoever wants more than the table.
+    out << "\n<details><summary>All benchmark results</summary>\n\n| benchmark | time | counters |\n|---|---|---|\n";
+    for (const QJsonObject& r : g_inOrder) {
+        QStringList counters;
+        static const QStringList known{QStringLiteral("name"), QStringLiteral("run_name"), QStringLiteral("run_type"),
+                                       QStringLiteral("repetitions"), QStringLiteral("repetition_index"),
+                                       QStringLiteral("threads"), QStringLiteral("iterations"),
+                                       QStringLiteral("real_time"), QStringLiteral("cpu_time"),
+                                       QStringLiteral("time_unit"), QStringLiteral("program"),
+                                       QStringLiteral("family_index"), QStringLiteral("per_family_instance_index")};
+        for (auto it = r.begin(); it != r.end(); ++it)
+            if (!known.contains(it.key()) && it.value().isDouble())
+                counters << QStringLiteral("%1=%2").arg(it.key()).arg(it.value().toDouble(), 0, 'g', 4);
+        out << "| " << r.value(QStringLiteral("program")).toString() << " "
+            << r.value(QStringLiteral("name")).toString() << " | "
+            << number(milliseconds(r), 3) << " ms | " << counters.join(QStringLiteral(", ")) << " |\n";
+    }
+    out << "\n</details>\n";
+
+    for (const QString& p : problems)
+        out << "\nProblem: " << p << "\n";
+    out.flush();
+    return problems.isEmpty() ? 0 : 1;
+}
