@@ -326,6 +326,7 @@ void TfrmIDE::FormActivate() {
     if (consoleCommands)
         consoleCommands->showDaplaying();
     siocons->ComboBox3->setCurrentIndex(0);
+    editorPage->setFuncsExtent(500);
     showAbout();
     if (m_comm) {
         m_comm->setcom(m_ws.settings.comidx);

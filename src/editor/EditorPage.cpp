@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -18,6 +19,18 @@
 namespace kelvane::editor {
 
 namespace {
+
+// Rows at least as wide as the extent: the list's content, and so its scroll range, is that wide.
+class ExtentDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    int extent = 0;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(std::max(size.width(), extent));
+        return size;
+    }
+};
 
 // The splitter's guide: a line that inverts what lies under it, so it shows on any background
 // and leaves nothing behind when it moves or hides.
@@ -190,6 +203,17 @@ bool EditorPage::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void EditorPage::setFuncsExtent(int pixels) {
+    auto* delegate = dynamic_cast<ExtentDelegate*>(funcs->itemDelegate());
+    if (!delegate) {
+        delegate = new ExtentDelegate(funcs);
+        funcs->setItemDelegate(delegate);
+    }
+    delegate->extent = pixels;
+    funcs->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    funcs->doItemsLayout();
 }
 
 } // namespace kelvane::editor

@@ -54,6 +54,9 @@ public:
     QWidget* guideLine() const { return m_guide; }
     // Sets the pane's width, kept between MinJumpsWidth and what leaves the editor MinEditorWidth.
     void setJumpsWidth(int width);
+    // Lets funcs scroll sideways over at least this many pixels, so long headers can be read in
+    // the narrow pane.
+    void setFuncsExtent(int pixels);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

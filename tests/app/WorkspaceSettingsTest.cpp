@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSpinBox>
@@ -183,6 +184,9 @@ TEST_F(WorkspaceSettings, ActivationMarksDisconnectedShowsAboutAndAppliesPortSet
     EXPECT_EQ(program->f_comm->comPort(), 3);
     EXPECT_EQ(program->f_comm->baudRate(), 57600);
     EXPECT_EQ(program->f_comm->Timer1->interval(), 250);
+    // The function list scrolls sideways over 500 pixels, whatever its headers' widths.
+    ide().editorPage->funcs->addItem(QStringLiteral("int main(void)"));
+    EXPECT_EQ(ide().editorPage->funcs->sizeHintForColumn(0), 500);
 
     // Hiding the progress window hands activation back, and the steps run again.
     program->fprog->show();
