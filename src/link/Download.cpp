@@ -145,9 +145,16 @@ void Tf_comm::sendfile(const QString& line, const QString& directory) {
         }
         ExeHeader header;
         ExeHeader::parse(exehead, &header);
-        execaddr = header.entry;
         QFile file(path);
         openForReading(file);
+        // A section that runs past the file would send zeros for up to 4 GB: refuse it before
+        // anything goes out, so neither part of it nor its entry address is taken.
+        for (int i = 0; i < sectionsLoaded(header); ++i) {
+            const ExeSection& section = header.sections[size_t(i)];
+            if (section.size > 0 && qint64(section.fileOffset) + qint64(section.size) > file.size())
+                throw IoError(QStringLiteral("Read beyond end of file"), path);
+        }
+        execaddr = header.entry;
         TransferScope scope(*this);
         for (int i = 0; i < sectionsLoaded(header); ++i) {
             const ExeSection& section = header.sections[size_t(i)];
