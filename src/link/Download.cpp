@@ -37,6 +37,8 @@ QString hex8(std::uint32_t value) {
 }
 
 // The sections that a load writes: the first four, and no more than the header says there are.
+constexpr std::uint32_t ConsoleMemory = 2 * 1024 * 1024;
+
 int sectionsLoaded(const ExeHeader& header) {
     return std::min<int>(int(header.sections.size()), header.sectionCount);
 }
@@ -147,12 +149,12 @@ void Tf_comm::sendfile(const QString& line, const QString& directory) {
         ExeHeader::parse(exehead, &header);
         QFile file(path);
         openForReading(file);
-        // A section that runs past the file would send zeros for up to 4 GB: refuse it before
-        // anything goes out, so neither part of it nor its entry address is taken.
+        // A damaged header can ask for up to 4 GB, hours of zeros on the line into a console that
+        // holds 2 MiB: refuse it before anything goes out, entry address included. A section that
+        // merely runs past the end of the file still goes, zeros in place of what is missing.
         for (int i = 0; i < sectionsLoaded(header); ++i) {
-            const ExeSection& section = header.sections[size_t(i)];
-            if (section.size > 0 && qint64(section.fileOffset) + qint64(section.size) > file.size())
-                throw IoError(QStringLiteral("Read beyond end of file"), path);
+            if (header.sections[size_t(i)].size > ConsoleMemory)
+                throw IoError(QStringLiteral("Section larger than the console's memory"), path);
         }
         execaddr = header.entry;
         TransferScope scope(*this);

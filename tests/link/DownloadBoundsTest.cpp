@@ -11,8 +11,7 @@ using kelvane::common::IoError;
 
 namespace {
 
-// Executables whose section headers point past the end of the file, as a damaged or hostile file
-// may: what such a section would send is zeros, up to 4 GB of them, so nothing may go out.
+// Executables whose section headers do not agree with the file, as a damaged or hostile file may.
 class DownloadBounds : public LinkFixture {
 protected:
     void SetUp() override {
@@ -29,23 +28,6 @@ protected:
         QFile file(QDir(dir.path()).filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
-    }
-
-    // Loading name ends in "Read beyond end of file" with nothing sent and nothing taken.
-    void expectRefused(const QString& name) {
-        comm.loaddone = false;
-        comm.execaddr = 0x80010000u;
-        try {
-            comm.sendfile(QStringLiteral("load@") + name, dir.path());
-            FAIL() << "the load went on";
-        } catch (const IoError& e) {
-            EXPECT_EQ(e.runtimeText(), QStringLiteral("Read beyond end of file"));
-        }
-        EXPECT_FALSE(comm.loaddone);
-        EXPECT_EQ(comm.execaddr, 0x80010000u);
-        comm.sendmsg(QStringLiteral("\r"));
-        EXPECT_EQ(sim().wire(1), QByteArray("\r")) << "a section went out before the refusal";
-        EXPECT_TRUE(desk.boxes.isEmpty());
     }
 
     static void put32(QByteArray& bytes, int at, quint32 value) { qToLittleEndian(value, bytes.data() + at); }
@@ -67,27 +49,58 @@ protected:
     ScriptedDesk desk;
 };
 
-TEST_F(DownloadBounds, ASectionLongerThanTheFileIsRefusedBeforeAnythingIsSent) {
-    QByteArray bytes = twoSections();
-    put32(bytes, SizeField, 6000);
-    write(QStringLiteral("long.exe"), bytes);
-    expectRefused(QStringLiteral("long.exe"));
+// A truncated file still loads: what is missing goes as zeros, and the program starts as before.
+TEST_F(DownloadBounds, ASectionPastTheEndOfTheFileGoesWithZerosForWhatIsMissing) {
+    struct Case {
+        const char* name;
+        quint32 sizeDelta;   // added to the second section's size
+        quint32 offsetDelta; // added to its file offset
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"ends at the last byte", 0, 0, QByteArray(40, '\x22')},
+        {"longer than the file", 60, 0, QByteArray(40, '\x22') + QByteArray(60, '\0')},
+        {"starts past the end", 0, 4096, QByteArray(40, '\0')},
+    };
+    // Memory that is not zero to begin with, so the zeros are seen to arrive.
+    write(QStringLiteral("fill.bin"), QByteArray(200, '\xee'));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        comm.sendfile(QStringLiteral("dload@fill.bin@80150000"), dir.path());
+        QByteArray bytes = twoSections();
+        put32(bytes, SizeField, qFromLittleEndian<quint32>(bytes.constData() + SizeField) + c.sizeDelta);
+        put32(bytes, OffsetField, qFromLittleEndian<quint32>(bytes.constData() + OffsetField) + c.offsetDelta);
+        write(QStringLiteral("prog.exe"), bytes);
+        comm.loaddone = false;
+        comm.sendfile(QStringLiteral("load@prog.exe"), dir.path());
+        EXPECT_TRUE(comm.loaddone);
+        EXPECT_EQ(comm.execaddr, 0x80140000u);
+        EXPECT_EQ(sim().peek(0x80150000u, int(c.expected.size()) + 1), c.expected + '\xee');
+    }
+    EXPECT_TRUE(desk.boxes.isEmpty());
 }
 
-TEST_F(DownloadBounds, ASectionStartingPastTheEndIsRefused) {
-    QByteArray bytes = twoSections();
-    put32(bytes, OffsetField, quint32(bytes.size()) + 4096);
-    write(QStringLiteral("far.exe"), bytes);
-    expectRefused(QStringLiteral("far.exe"));
-}
-
-TEST_F(DownloadBounds, ASectionEndingAtTheLastByteLoads) {
-    const QByteArray bytes = twoSections();
-    write(QStringLiteral("exact.exe"), bytes);
-    comm.sendfile(QStringLiteral("load@exact.exe"), dir.path());
-    EXPECT_TRUE(comm.loaddone);
-    EXPECT_EQ(comm.execaddr, 0x80140000u);
-    EXPECT_EQ(sim().peek(0x80150000u, 40), QByteArray(40, '\x22'));
+// A header asking for more than the console holds is damaged: hours of zeros are not sent.
+TEST_F(DownloadBounds, ASectionLargerThanTheConsoleIsRefusedBeforeAnythingIsSent) {
+    for (const quint32 size : {0x00200001u, 0x80140000u, 0xffffffffu}) {
+        SCOPED_TRACE(size);
+        QByteArray bytes = twoSections();
+        put32(bytes, SizeField, size);
+        write(QStringLiteral("huge.exe"), bytes);
+        comm.loaddone = false;
+        comm.execaddr = 0x80010000u;
+        sim().clearWire();
+        try {
+            comm.sendfile(QStringLiteral("load@huge.exe"), dir.path());
+            ADD_FAILURE() << "the load went on";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.runtimeText(), QStringLiteral("Section larger than the console's memory"));
+        }
+        EXPECT_FALSE(comm.loaddone);
+        EXPECT_EQ(comm.execaddr, 0x80010000u) << "a later go would start the refused program";
+        comm.sendmsg(QStringLiteral("\r"));
+        EXPECT_EQ(sim().wire(1), QByteArray("\r")) << "a section went out before the refusal";
+    }
 }
 
 } // namespace
