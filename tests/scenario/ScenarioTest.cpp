@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// The installed shape of the program, started as a user starts it, with a user played by the
+// The installed program, started as a user starts it, with a user played by the
 // kelvanedriver plugin: the real executable, its real dialogs, the real cross tool chain and make,
 // and the simulated Net Yaroze on a pseudo-terminal.
 namespace {
@@ -75,11 +75,21 @@ class Scenario : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(root.isValid());
-        for (const char* sub : {"prog", "work", "bin", "config"})
+        for (const char* sub : {"work", "bin", "config"})
             ASSERT_TRUE(QDir(root.path()).mkpath(QString::fromLatin1(sub)));
-        // An installed copy of the program: its folder is the program directory, and holds ports.dat.
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KELVANE_BIN_DIR "/kelvane"), path("prog/kelvane")));
-        QFile::setPermissions(path("prog/kelvane"), QFile::permissions(QStringLiteral(KELVANE_BIN_DIR "/kelvane")));
+        // Installed as a user installs it; the folder of the installed program is the program
+        // directory, and holds ports.dat and the settings files.
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start(QStringLiteral(KELVANE_CMAKE),
+                      {QStringLiteral("--install"), QStringLiteral(KELVANE_BUILD_DIR), QStringLiteral("--prefix"),
+                       path("usr")});
+        ASSERT_TRUE(install.waitForFinished(60000) && install.exitCode() == 0) << install.readAll().toStdString();
+        for (const char* installed : {"usr/bin/kelvane", "usr/bin/yaroze-sim", "usr/share/applications/kelvane.desktop",
+                                      "usr/share/icons/hicolor/scalable/apps/kelvane.svg"})
+            ASSERT_TRUE(QFileInfo::exists(path(QString::fromLatin1(installed)))) << installed;
+        const QByteArray desktop = readAll(path("usr/share/applications/kelvane.desktop"));
+        EXPECT_TRUE(desktop.contains("\nExec=kelvane") && desktop.contains("\nIcon=kelvane")) << desktop.toStdString();
         const QDir sample(QStringLiteral(KELVANE_SAMPLES "/hello"));
         for (const QString& name : sample.entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(sample.filePath(name), path("work/" + name)));
@@ -105,7 +115,7 @@ protected:
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(root.path());
         program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(path("prog/kelvane"), {});
+        program.start(path("usr/bin/kelvane"), {});
         if (!program.waitForStarted(10000)) return -1;
         // The simulator's own output is read meanwhile, so the event loop runs rather than a blocking wait.
         const bool ended = SimulatorProcess::waitUntil([&] { return program.state() == QProcess::NotRunning; }, 280000);
@@ -128,7 +138,7 @@ TEST_F(Scenario, FromMainCToTheProgramRunningOnTheConsole) {
         GTEST_SKIP() << kCrossCompiler << " is not installed";
     }
     ASSERT_TRUE(sim.started()) << sim.error().toStdString();
-    writeAll(path("prog/ports.dat"), sim.device().toLatin1() + "\n");
+    writeAll(path("usr/bin/ports.dat"), sim.device().toLatin1() + "\n");
 
     QString output;
     const int exitCode = runProgram(&output);
@@ -187,11 +197,11 @@ TEST_F(Scenario, FromMainCToTheProgramRunningOnTheConsole) {
 
     // Closed: the settings beside the program, with the speed the user chose; nothing elsewhere.
     using kelvane::common::SettingsRecord;
-    const SettingsRecord defs = SettingsRecord::decode(readAll(path("prog/defs.dat")));
+    const SettingsRecord defs = SettingsRecord::decode(readAll(path("usr/bin/defs.dat")));
     SettingsRecord expected = SettingsRecord::defaults();
     expected.baudidx = 6; // 115200
     EXPECT_EQ(defs.encode(), expected.encode());
-    EXPECT_EQ(readAll(path("prog/cols.dat")), kelvane::common::StyleTable().encode());
+    EXPECT_EQ(readAll(path("usr/bin/cols.dat")), kelvane::common::StyleTable().encode());
     // (Qt's file dialog keeps its own history in the configuration folder; Kelvane keeps nothing there.)
     EXPECT_FALSE(QFileInfo::exists(path("config/kelvane")));
 }
