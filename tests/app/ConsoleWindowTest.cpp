@@ -83,4 +83,15 @@ TEST_F(ConsoleWindow, AUserSessionWithTheTarget) {
     EXPECT_TRUE(desk.boxes.isEmpty());
 }
 
+// The simulator greets with its first reply; a listing asked for first is not shifted by it.
+TEST_F(ConsoleWindow, AListingAskedForFirstStartsAtItsFirstEntry) {
+    desk.answerBox(kelvane::common::AnswerYes); // connect first
+    child<QPushButton>("SpeedButton8")->click();
+    ASSERT_TRUE(program->f_comm->isOpen());
+    auto* dirbox = child<QListWidget>("dirbox");
+    ASSERT_GE(dirbox->count(), 2);
+    EXPECT_EQ(dirbox->item(0)->text(), QStringLiteral("001:."));
+    EXPECT_EQ(dirbox->item(1)->text(), QStringLiteral("002:DATA"));
+}
+
 } // namespace

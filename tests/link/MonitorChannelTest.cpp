@@ -114,7 +114,7 @@ TEST_F(MonitorChannel, TheMonitorsAnswersGoToRxtextAndTheLog) {
     // What the last wait took: the echo of the closing CR and the prompt.
     EXPECT_EQ(comm.rxtext, QStringLiteral("\r\n>>"));
     EXPECT_EQ(logLines(),
-              (QStringList{"bwr", "yaroze-sim: this is a simulated Net Yaroze on " + sim().device(),
+              (QStringList{"bwr", "Yaroze simulator: this is a simulated Net Yaroze on " + sim().device(),
                            "binaryY", ">>"}));
 }
 

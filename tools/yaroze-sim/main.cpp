@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     yarozesim::Monitor monitor(options.rate, options.faults,
-                               "yaroze-sim: this is a simulated Net Yaroze on " + line.device(),
+                               // No "-" in it: the PC counts such lines to find a directory listing.
+                               "Yaroze simulator: this is a simulated Net Yaroze on " + line.device(),
                                options.programMs);
     yarozesim::Simulator simulator(options, line, monitor);
     const int code = simulator.run();
