@@ -79,11 +79,11 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     using kelvane::editor::FindReplace;
     using kelvane::editor::JumpTable;
     using kelvane::editor::SyntaxCommands;
-    syntaxCommands =
-        new SyntaxCommands(m_ws, m_desk, SyntaxCommands::Controls{editorPage, syntaxPage, sbar, this}, this);
-    jumpTable = new JumpTable(m_ws, m_desk, JumpTable::Controls{editorPage, syntaxPage, sbar, this}, this);
+    const kelvane::editor::EditorControls tools{editorPage, syntaxPage, sbar, this};
+    syntaxCommands = new SyntaxCommands(m_ws, m_desk, tools, this);
+    jumpTable = new JumpTable(m_ws, m_desk, tools, this);
     schema->buildjumps = [this] { jumpTable->buildjumps(); };
-    findReplace = new FindReplace(m_ws, m_desk, FindReplace::Controls{editorPage, syntaxPage, sbar, this}, this);
+    findReplace = new FindReplace(m_ws, m_desk, tools, this);
     buildCommands = new kelvane::build::BuildCommands(
         m_ws, m_desk,
         kelvane::build::BuildCommands::Controls{optionsPage, warningsPage, siocons->ComboBox1, siocons->ComboBox2,
@@ -260,12 +260,10 @@ void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvan
     buildCommands->setProgressWindow(m_fprog);
     if (m_comm) {
         yarozePc = new kelvane::target::YarozePcCommands(m_ws, m_desk, siocons, m_comm, this);
-        auto setWorkingDirectory = [this](const QString& dir) { workd->setDirectory(dir); };
-        batchCommands = new kelvane::target::BatchCommands(
-            m_ws, m_desk, kelvane::target::BatchCommands::Controls{siocons, m_comm, this, setWorkingDirectory}, this);
-        consoleCommands = new kelvane::target::ConsoleCommands(
-            m_ws, m_desk, kelvane::target::ConsoleCommands::Controls{siocons, m_comm, this, setWorkingDirectory},
-            this);
+        const kelvane::target::TargetControls controls{
+            siocons, m_comm, this, [this](const QString& dir) { workd->setDirectory(dir); }};
+        batchCommands = new kelvane::target::BatchCommands(m_ws, m_desk, controls, this);
+        consoleCommands = new kelvane::target::ConsoleCommands(m_ws, m_desk, controls, this);
     }
 }
 

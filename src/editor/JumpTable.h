@@ -1,33 +1,21 @@
 #pragma once
 
 #include "Desk.h"
+#include "EditorControls.h"
 #include "Workspace.h"
 
 #include <QObject>
 #include <QPointer>
 
-class QMainWindow;
-
-namespace kelvane::common {
-class StatusPanels;
-}
-
 namespace kelvane::editor {
 
-class EditorPage;
 class SyntaxCommands;
-class SyntaxPage;
 
 // The function jump table: "funcs" with its hidden line numbers "numbox", built from the editor's text.
 class JumpTable : public QObject {
     Q_OBJECT
 public:
-    struct Controls {
-        EditorPage* editor;
-        SyntaxPage* syntax;
-        kelvane::common::StatusPanels* sbar;
-        QMainWindow* window;
-    };
+    using Controls = EditorControls;
 
     JumpTable(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
               QObject* parent = nullptr);

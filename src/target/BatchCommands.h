@@ -1,34 +1,20 @@
 #pragma once
 
 #include "Desk.h"
+#include "TargetControls.h"
 #include "Workspace.h"
 
 #include <QObject>
 #include <QStringList>
-#include <functional>
-
-class QMainWindow;
-
-namespace kelvane::link {
-class Tf_comm;
-}
 
 namespace kelvane::target {
-
-class SIOConsPage;
 
 // The batch send list on "Send Files": its pop-up menu, Load Auto/Batch, Save List, the send
 // operations, and the port and speed lists.
 class BatchCommands : public QObject {
     Q_OBJECT
 public:
-    struct Controls {
-        SIOConsPage* page;
-        kelvane::link::Tf_comm* comm;
-        QMainWindow* window;
-        // Makes dir the working directory, exactly as choosing it on the "Working Dir" page does.
-        std::function<void(const QString&)> setWorkingDirectory;
-    };
+    using Controls = TargetControls;
 
     BatchCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
                   QObject* parent = nullptr);

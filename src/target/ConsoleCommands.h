@@ -1,36 +1,23 @@
 #pragma once
 
 #include "Desk.h"
+#include "TargetControls.h"
 #include "Workspace.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <functional>
-
-class QMainWindow;
-
-namespace kelvane::link {
-class Tf_comm;
-}
 
 namespace kelvane::target {
 
 class ReplyWait;
-class SIOConsPage;
 
 // The console commands (SpeedButton8Click by the sender's Tag), the transfer log's double click,
 // and the "Yaroze Dir" directory browser.
 class ConsoleCommands : public QObject {
     Q_OBJECT
 public:
-    struct Controls {
-        SIOConsPage* page;
-        kelvane::link::Tf_comm* comm;
-        QMainWindow* window;
-        // Makes dir the working directory, exactly as choosing it on the "Working Dir" page does.
-        std::function<void(const QString&)> setWorkingDirectory;
-    };
+    using Controls = TargetControls;
 
     // How long the audio-play and directory waits go on without a byte from the target.
     static constexpr int DefaultQuietMs = 10000;
