@@ -3,18 +3,17 @@
 // 256 KiB in four sections, then "go". Reports elapsed time over the wire time of the bytes sent,
 // and the CPU seconds this process spends per second of transfer.
 #include "CpuTime.h"
+#include "DownloadExe.h"
+#include "SimulatorProcess.h"
 #include "Tf_comm.h"
 #include "Workspace.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtEndian>
 #include <benchmark/benchmark.h>
 
 using kelvane::link::Tf_comm;
@@ -27,24 +26,18 @@ struct Section {
     int size;
 };
 
-// An ECOFF executable written field by field, sections filled with a pattern.
+// An ECOFF executable of these sections, each filled with a pattern.
 QByteArray executable(const std::vector<Section>& sections) {
-    QByteArray out(1024, '\0');
-    qToLittleEndian<quint16>(0x162, out.data());
-    qToLittleEndian<quint16>(quint16(sections.size()), out.data() + 2);
-    qToLittleEndian<quint32>(sections.front().vaddr, out.data() + 36);
+    DownloadExe exe;
+    exe.sectionCount = quint16(sections.size());
+    exe.entry = sections.front().vaddr;
     for (size_t i = 0; i < sections.size(); ++i) {
-        const int base = 76 + 40 * int(i);
-        out.replace(base, int(qstrlen(sections[i].name)), sections[i].name);
-        qToLittleEndian<quint32>(sections[i].vaddr, out.data() + base + 12);
-        qToLittleEndian<quint32>(quint32(sections[i].size), out.data() + base + 16);
-        qToLittleEndian<quint32>(quint32(out.size()), out.data() + base + 20);
         QByteArray data(sections[i].size, '\0');
         for (int b = 0; b < data.size(); ++b)
             data[b] = char(b * 31 + int(i));
-        out += data;
+        exe.sections.push_back({QString::fromLatin1(sections[i].name), sections[i].vaddr, data});
     }
-    return out;
+    return exe.bytes();
 }
 
 qint64 wireBytes(qint64 size) {
@@ -53,18 +46,13 @@ qint64 wireBytes(qint64 size) {
 
 void BM_SendAllAndRunAt115200(benchmark::State& state) {
     QTemporaryDir dir;
-    QProcess sim;
-    sim.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("yaroze-sim")),
-              {QStringLiteral("--rate"), QStringLiteral("115200")});
-    while (!sim.canReadLine() && sim.waitForReadyRead(5000)) {
-    }
-    const QString device = QString::fromLatin1(sim.readLine()).trimmed().mid(7);
+    SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("115200")});
     auto write = [&](const QString& name, const QByteArray& bytes) {
         QFile f(QDir(dir.path()).filePath(name));
         f.open(QIODevice::WriteOnly);
         f.write(bytes);
     };
-    write(QStringLiteral("ports.dat"), device.toLatin1() + "\n");
+    write(QStringLiteral("ports.dat"), sim.device().toLatin1() + "\n");
     const std::vector<Section> sections{{".text", 0x80140000u, 200 * 1024},
                                         {".rdata", 0x80172000u, 24 * 1024},
                                         {".data", 0x80178000u, 28 * 1024},
@@ -105,18 +93,7 @@ void BM_SendAllAndRunAt115200(benchmark::State& state) {
         state.counters["sent_all"] = ws.batchsent == ws.batchtotal ? 1 : 0;
     }
     comm.closecom();
-    sim.terminate();
-    sim.waitForFinished(5000);
 }
 BENCHMARK(BM_SendAllAndRunAt115200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

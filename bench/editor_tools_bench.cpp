@@ -12,7 +12,6 @@
 #include "TSRichEdit.h"
 #include "Workspace.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <benchmark/benchmark.h>
@@ -137,12 +136,3 @@ void BM_FindNextInTheEditor(benchmark::State& state) {
 BENCHMARK(BM_FindNextInTheEditor)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -10,15 +10,14 @@
 // - an open, idle port: CPU seconds per second;
 // - a prompt wait that is never answered.
 #include "CpuTime.h"
+#include "SimulatorProcess.h"
 #include "Tf_comm.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -34,16 +33,10 @@ namespace {
 // link open at rate.
 class Bench {
 public:
-    Bench(int rate, int syncMs) {
-        const QString sim =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("yaroze-sim"));
-        m_sim.start(sim, {QStringLiteral("--rate"), QString::number(rate)});
-        while (!m_sim.canReadLine() && m_sim.waitForReadyRead(5000)) {
-        }
-        const QString device = QString::fromLatin1(m_sim.readLine()).trimmed().mid(7);
+    Bench(int rate, int syncMs) : m_sim({QStringLiteral("--rate"), QString::number(rate)}) {
         QFile ports(QDir(m_dir.path()).filePath(QStringLiteral("ports.dat")));
         ports.open(QIODevice::WriteOnly);
-        ports.write(device.toLatin1() + "\n");
+        ports.write(m_sim.device().toLatin1() + "\n");
         ports.close();
         comm.setProgramDir(m_dir.path());
         comm.setcom(0);
@@ -52,21 +45,11 @@ public:
         comm.openport(&log);
     }
     // Waits until the simulator has taken the whole write, however far behind the PC it is.
-    bool waitUntilLanded() {
-        while (m_sim.waitForReadyRead(120000)) {
-            while (m_sim.canReadLine())
-                if (m_sim.readLine().startsWith("bwr done")) return true;
-        }
-        return false;
-    }
-    ~Bench() {
-        comm.closecom();
-        m_sim.terminate();
-        m_sim.waitForFinished(5000);
-    }
+    bool waitUntilLanded() { return !m_sim.take(QStringLiteral("bwr done"), 120000).isEmpty(); }
+    ~Bench() { comm.closecom(); }
 
     QTemporaryDir m_dir;
-    QProcess m_sim;
+    SimulatorProcess m_sim;
     QPlainTextEdit log;
     Tf_comm comm;
 };
@@ -140,12 +123,3 @@ void BM_UnansweredPromptWait(benchmark::State& state) {
 BENCHMARK(BM_UnansweredPromptWait)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,6 +4,8 @@
 // with mode "start" (first paint of the main window and resident memory a second later) or
 // "idle=N" (the same, then Connect to Yaroze and the CPU time over N idle seconds once the monitor's
 // prompt is in the log). The results go to the output file as JSON, then the main window is closed.
+#include "CpuTime.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -21,7 +23,6 @@
 #include <chrono>
 #include <thread>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -30,13 +31,6 @@ namespace {
 qint64 nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 qint64 residentBytes() {

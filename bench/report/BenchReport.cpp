@@ -1,5 +1,7 @@
 // Runs every benchmark program and the real kelvane with the probe plugin, then prints one Markdown
 // table. Everything it starts has a time limit, so a hung program costs a row, not the run.
+#include "SimulatorProcess.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -223,18 +225,13 @@ int main(int argc, char** argv) {
     std::optional<double> idleCpu;
     {
         ProgramCopy copy;
-        QProcess sim;
-        sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        sim.start(QDir(g_bin).filePath(QStringLiteral("yaroze-sim")), {});
-        while (!sim.canReadLine() && sim.waitForReadyRead(5000)) {
-        }
-        const QString line = QString::fromLatin1(sim.readLine()).trimmed();
-        if (!copy.make() || !line.startsWith(QLatin1String("device "))) {
+        SimulatorProcess sim;
+        if (!copy.make() || !sim.started()) {
             problems << QStringLiteral("idle run: no simulator or no program copy");
         } else {
             QFile ports(QDir(copy.dir()).filePath(QStringLiteral("ports.dat")));
             ports.open(QIODevice::WriteOnly);
-            ports.write(line.mid(7).toLatin1() + "\n");
+            ports.write(sim.device().toLatin1() + "\n");
             ports.close();
             progress(QStringLiteral("kelvane connected to yaroze-sim, idle for %1 s").arg(idleSeconds));
             const QJsonObject r = probeRun(copy, QStringLiteral("idle=%1").arg(idleSeconds), 60000 + idleSeconds * 1000);
@@ -245,8 +242,6 @@ int main(int argc, char** argv) {
             if (r.contains(QStringLiteral("exit")))
                 problems << QStringLiteral("idle run: kelvane exited with %1").arg(r.value(QStringLiteral("exit")).toInt());
         }
-        sim.terminate();
-        if (!sim.waitForFinished(5000)) sim.kill();
     }
 
     // The table.

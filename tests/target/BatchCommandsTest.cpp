@@ -1,4 +1,5 @@
 #include "BatchCommands.h"
+#include "DownloadExe.h"
 #include "QtPrinters.h"
 #include "SIOConsPage.h"
 #include "ScriptedDesk.h"
@@ -18,7 +19,6 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtEndian>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -37,15 +37,11 @@ QByteArray pattern(int size, int seed) {
 
 // One ".text" section of code at 0x80140000, entry at its start.
 QByteArray oneSectionExe(const QByteArray& code) {
-    QByteArray out(1024, '\0');
-    qToLittleEndian<quint16>(0x162, out.data());
-    qToLittleEndian<quint16>(1, out.data() + 2);
-    qToLittleEndian<quint32>(0x80140000u, out.data() + 36);
-    out.replace(76, 5, ".text");
-    qToLittleEndian<quint32>(0x80140000u, out.data() + 76 + 12);
-    qToLittleEndian<quint32>(quint32(code.size()), out.data() + 76 + 16);
-    qToLittleEndian<quint32>(1024, out.data() + 76 + 20);
-    return out + code;
+    DownloadExe exe;
+    exe.sectionCount = 1;
+    exe.entry = 0x80140000u;
+    exe.sections.push_back({QStringLiteral(".text"), 0x80140000u, code});
+    return exe.bytes();
 }
 
 // The batch send list and its commands over a link whose COMM 1 is a simulated Net Yaroze at
