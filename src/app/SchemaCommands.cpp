@@ -58,12 +58,28 @@ QString SchemaCommands::workDir() const {
 }
 
 bool SchemaCommands::loadIntoEditor(const QString& path) {
-    QString text;
+    QByteArray bytes;
     try {
-        text = fromFileBytes(readFileBytes(path));
+        bytes = readFileBytes(path);
     } catch (const IoError& e) {
         m_desk.showError(e.message());
         return false;
+    }
+    const QString text = fromFileBytes(bytes);
+    const qsizetype nul = bytes.indexOf('\0');
+    m_cutFile.clear();
+    m_cutBytes = 0;
+    if (nul >= 0) {
+        // The editor's text ends at a NUL byte: say so now, and guard the file against a save.
+        m_cutFile = QFileInfo(path).canonicalFilePath();
+        m_cutBytes = bytes.size() - nul;
+        m_desk.showmsg(QStringLiteral("%1 holds a NUL byte after %2 of its %3 bytes.~~The editor shows the text "
+                                      "before it. Saving over this file would cut it there, so Kelvane asks "
+                                      "first.")
+                           .arg(QDir::toNativeSeparators(path))
+                           .arg(nul)
+                           .arg(bytes.size()),
+                       QStringLiteral("NUL Byte in File"), IconExclamation, ButtonsOk, SoundNone);
     }
     auto* prgwin = m_ui.editor->prgwin;
     prgwin->loadText(text);
@@ -143,6 +159,7 @@ void SchemaCommands::Save3Click() {
     if (ext.startsWith(QLatin1Char('.')))
         ext.remove(0, 1);
     const auto chosen = m_desk.saveFile(fileset(1, QStringLiteral("Save file"), SourceFilter, ext));
+    if (chosen && !mayOverwrite(*chosen)) return;
     if (chosen) {
         try {
             writeFileAtomically(*chosen, toCrLfBytes(plainTextOf(m_ui.editor->prgwin)));
@@ -150,11 +167,25 @@ void SchemaCommands::Save3Click() {
             m_desk.showError(e.message());
             return;
         }
+        // Cut now, with the user's consent: nothing more to guard.
+        if (QFileInfo(*chosen).canonicalFilePath() == m_cutFile) m_cutFile.clear();
     }
     QCoreApplication::processEvents();
 }
 
+bool SchemaCommands::mayOverwrite(const QString& path) {
+    if (m_cutFile.isEmpty() || QFileInfo(path).canonicalFilePath() != m_cutFile) return true;
+    const int answer = m_desk.showmsg(
+        QStringLiteral("%1 holds %2 bytes from a NUL byte on that the editor does not show.~~Saving over it "
+                       "loses them. Save anyway?")
+            .arg(QDir::toNativeSeparators(path))
+            .arg(m_cutBytes),
+        QStringLiteral("NUL Byte in File"), IconExclamation, ButtonsYesNo, SoundNone);
+    return answer == AnswerYes;
+}
+
 void SchemaCommands::Clear1Click() {
+    m_cutFile.clear();
     m_ui.editor->funcs->clear();
     m_ui.editor->numbox->clear();
     m_ui.editor->prgwin->clear();

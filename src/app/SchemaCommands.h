@@ -67,10 +67,17 @@ signals:
 private:
     // Loads a file into the editor with the font of the "Demo Text" sample; false after an error.
     bool loadIntoEditor(const QString& path);
+    // Whether saving to path may go on: a file whose text the editor shows only up to a NUL byte
+    // is saved over only when the user agrees.
+    bool mayOverwrite(const QString& path);
 
     kelvane::common::Workspace& m_ws;
     kelvane::common::Desk& m_desk;
     Controls m_ui;
+    // The file loaded last when it holds a NUL byte (its full path), and how many of its bytes the
+    // editor does not show.
+    QString m_cutFile;
+    qint64 m_cutBytes = 0;
 };
 
 } // namespace kelvane::app

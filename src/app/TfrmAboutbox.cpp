@@ -31,9 +31,9 @@ TfrmAboutbox::TfrmAboutbox(QWidget* parent) : QDialog(parent) {
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     column->addWidget(buttons);
 
-    // A missing or unreadable readme only leaves the text empty.
+    // A missing or unreadable readme only leaves the text empty; a named pipe is not waited on.
     QFile readme(QStringLiteral("readme"));
-    if (readme.open(QIODevice::ReadOnly))
+    if (kelvane::common::isRegularFile(readme.fileName()) && readme.open(QIODevice::ReadOnly))
         Memo1->setPlainText(kelvane::common::fromFileBytes(readme.readAll()));
 }
 

@@ -271,24 +271,40 @@ void TfrmIDE::FormCreate() {
     m_ws.iobuf = QByteArray(Workspace::IoBufSize, '\0');
     warningsPage->opts->setItemIndex(0);
     const SettingsFiles files(m_ws.programDir);
+    // In reading order; a file leaves the list once it has been read and applied.
+    QStringList unread{QStringLiteral("cols.dat"), SettingsFiles::keywordFile(1), SettingsFiles::keywordFile(2),
+                       SettingsFiles::keywordFile(3), QStringLiteral("defs.dat")};
     try {
         if (!files.exists(QStringLiteral("cols.dat")))
             files.writeStyles(StyleTable{});
         m_ws.styles = files.readStyles();
-        for (int n = 1; n <= 3; ++n)
+        unread.removeFirst();
+        for (int n = 1; n <= 3; ++n) {
             if (const auto lines = files.readKeywords(n))
                 syntaxPage->memo(n)->setPlainText(lines->join(QLatin1Char('\n')));
+            unread.removeFirst();
+        }
         if (!files.exists(QStringLiteral("defs.dat")))
             files.writeDefs(SettingsRecord::defaults());
         setdefs();
+        unread.removeFirst();
     } catch (const IoError& e) {
-        m_desk.showError(e.message());
+        for (const QString& name : std::as_const(unread))
+            if (files.exists(name)) m_unreadSettings << name;
+        QString text = e.message();
+        if (!m_unreadSettings.isEmpty())
+            text += QStringLiteral("\n\nNot read, and left as they are when Kelvane closes: %1.\nRepair or "
+                                   "remove them to use stored settings again.")
+                        .arg(m_unreadSettings.join(QStringLiteral(", ")));
+        m_desk.showError(text);
     }
 }
 
 void TfrmIDE::setdefs() {
     const SettingsFiles files(m_ws.programDir);
     m_ws.settings = files.readDefs();
+    // Applied and written back as the box shows it.
+    m_ws.settings.synctime = m_ws.settings.clampedSyncTime();
     const SettingsRecord& rec = m_ws.settings;
     using kelvane::editor::EditorOptionsPage;
 
@@ -342,12 +358,13 @@ bool TfrmIDE::FormClose() {
     m_ws.settings.baudidx = siocons->ComboBox2->currentIndex();
     m_ws.settings.comidx = siocons->ComboBox1->currentIndex();
     const SettingsFiles files(m_ws.programDir);
+    const auto keep = [this](const QString& name) { return m_unreadSettings.contains(name); };
     try {
-        files.writeDefs(m_ws.settings);
-        files.writeStyles(m_ws.styles);
+        if (!keep(QStringLiteral("defs.dat"))) files.writeDefs(m_ws.settings);
+        if (!keep(QStringLiteral("cols.dat"))) files.writeStyles(m_ws.styles);
         for (int n = 1; n <= 3; ++n) {
             const QStringList lines = splitTextLines(plainTextOf(syntaxPage->memo(n)).toLatin1());
-            if (!lines.isEmpty())
+            if (!lines.isEmpty() && !keep(SettingsFiles::keywordFile(n)))
                 files.writeKeywords(n, lines);
         }
     } catch (const IoError& e) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include "Desk.h"
 #include "Workspace.h"
 
@@ -113,6 +115,9 @@ private:
     TfrmAboutbox* m_about = nullptr;
     kelvane::link::Tf_comm* m_comm = nullptr;
     bool m_shownOnce = false;
+    // Settings files that exist but were not read at start (a read failed, or came after one that
+    // did): what the window holds is not what they say, so the close leaves them as they are.
+    QStringList m_unreadSettings;
 };
 
 } // namespace kelvane::app

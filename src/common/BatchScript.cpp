@@ -7,8 +7,25 @@
 
 namespace kelvane::common {
 
+namespace {
+
+// A word that /bin/sh reads as it is written; anything else goes in single quotes, so that a file
+// name holding ";", "$", "`" or a space is never taken as shell syntax.
+QString shellWord(const QString& word) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:+,@%=-]+$"));
+    if (plain.match(word).hasMatch()) return word;
+    QString quoted = word;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+} // namespace
+
 QString batchToShell(const QStringList& batchLines) {
     static const QRegularExpression driveLetter(QStringLiteral("^[A-Za-z]:?$"));
+    // The make line of build.bat: all after "-f " is the makefile's name, spaces included.
+    static const QRegularExpression makeLine(QStringLiteral("^(\\s*make -f )(.+)$"),
+                                             QRegularExpression::CaseInsensitiveOption);
     QStringList script;
     for (const QString& line : batchLines) {
         const QString word = line.trimmed();
@@ -17,6 +34,8 @@ QString batchToShell(const QStringList& batchLines) {
             script << QStringLiteral("printf '%s' 'Press Enter to continue . . . '; read -r kelvane_pause");
         else if (word.compare(QLatin1String("exit"), Qt::CaseInsensitive) == 0)
             script << QStringLiteral("exit");
+        else if (const QRegularExpressionMatch make = makeLine.match(line); make.hasMatch())
+            script << make.captured(1) + shellWord(make.captured(2));
         else
             script << line;
     }

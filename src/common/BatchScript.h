@@ -9,7 +9,8 @@
 namespace kelvane::common {
 
 // The lines of a DOS batch file as a /bin/sh script: a lone drive letter ("L" or "L:") is
-// skipped, "pause" waits for Enter, "exit" ends the script; every other line runs as it is.
+// skipped, "pause" waits for Enter, "exit" ends the script, the makefile name of a "make -f NAME"
+// line is quoted for the shell when it needs to be; every other line runs as it is.
 QString batchToShell(const QStringList& batchLines);
 
 // Whether commandLine names a batch file (ending in ".bat", in any case) rather than a program.

@@ -37,6 +37,10 @@ std::uint8_t readByte(const QByteArray& data, int offset) {
 
 } // namespace
 
+int SettingsRecord::clampedSyncTime() const {
+    return std::clamp<int>(synctime, SyncTimeMin, SyncTimeMax);
+}
+
 SettingsRecord SettingsRecord::defaults() {
     SettingsRecord record;
     record.setFontname(QStringLiteral("MS Sans Serif"));

@@ -12,6 +12,9 @@ namespace kelvane::common {
 struct SettingsRecord {
     static constexpr int Size = 80;
     static constexpr int FontNameMax = 50;
+    // The sync delays the "Comm Timer Sync" box offers, in milliseconds.
+    static constexpr int SyncTimeMin = 0;
+    static constexpr int SyncTimeMax = 2000;
 
     std::int32_t bgcolor = 0;         // colour value: red in the lowest byte
     std::int32_t fontsize = 9;        // points
@@ -26,6 +29,10 @@ struct SettingsRecord {
     std::array<char, FontNameMax> fontnameChars{}; // bytes beyond the count are kept as read
     std::uint8_t fontstyle = 0;       // bit 0 bold, 1 italic, 2 underline, 3 strikeout
     std::uint8_t padding = 0;
+
+    // synctime within SyncTimeMin..SyncTimeMax: a foreign or damaged file may hold any number, and
+    // an hour's delay per block would look like a hung transfer.
+    int clampedSyncTime() const;
 
     // The record the program makes when "defs.dat" is missing.
     static SettingsRecord defaults();

@@ -4,23 +4,34 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace kelvane::common {
 
 namespace {
 
-std::string whatText(const QString& runtimeText, const QString& path) {
-    return (path.isEmpty() ? runtimeText : runtimeText + QLatin1Char('\n') + path).toStdString();
+std::string whatText(const QString& runtimeText, const QString& path, const QString& detail) {
+    QString text = runtimeText;
+    for (const QString& line : {path, detail})
+        if (!line.isEmpty()) text += QLatin1Char('\n') + line;
+    return text.toStdString();
 }
 
-QString ioErrorText(int code) {
-    return QStringLiteral("I/O error %1").arg(code);
+QString notRegularText(const QFileInfo& info) {
+    if (info.isDir()) return QStringLiteral("It is a folder, not a file.");
+    return QStringLiteral("It is not a regular file (a named pipe, a device or a socket), so it is not read.");
 }
 
 // Where a failed open went wrong, told the way the user knows it.
 [[noreturn]] void throwReadError(const QString& path, QFileDevice::FileError error) {
     const QFileInfo info(path);
     if (!info.exists()) throw IoError(QStringLiteral("File not found"), path);
-    if (info.isDir() || !info.isReadable()) throw IoError(QStringLiteral("File access denied"), path);
+    if (!info.isFile()) throw IoError(QStringLiteral("File access denied"), path, notRegularText(info));
+    if (!info.isReadable()) throw IoError(QStringLiteral("File access denied"), path);
     throw IoError(ioErrorText(error), path);
 }
 
@@ -35,8 +46,12 @@ QString ioErrorText(int code) {
 
 } // namespace
 
-IoError::IoError(const QString& runtimeText, const QString& path)
-    : std::runtime_error(whatText(runtimeText, path)), m_runtimeText(runtimeText), m_path(path) {}
+QString ioErrorText(int code) {
+    return QStringLiteral("I/O error %1").arg(code);
+}
+
+IoError::IoError(const QString& runtimeText, const QString& path, const QString& detail)
+    : std::runtime_error(whatText(runtimeText, path, detail)), m_runtimeText(runtimeText), m_path(path) {}
 
 QStringList splitTextLines(const QByteArray& bytes) {
     QStringList lines;
@@ -65,9 +80,19 @@ QByteArray joinTextLines(const QStringList& lines) {
     return bytes;
 }
 
+bool isRegularFile(const QString& path) {
+    return QFileInfo(path).isFile();
+}
+
+void openForReading(QFile& file) {
+    // Opening a named pipe waits for a writer that may never come, with the window frozen.
+    if (!isRegularFile(file.fileName()) || !file.open(QIODevice::ReadOnly))
+        throwReadError(file.fileName(), file.error());
+}
+
 QByteArray readFileBytes(const QString& path) {
     QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) throwReadError(path, file.error());
+    openForReading(file);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) throw IoError(ioErrorText(file.error()), path);
     return bytes;
@@ -81,13 +106,25 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     // Writing straight into the old file could leave it half written.
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) throwCreateError(path);
-    if (file.write(bytes) != bytes.size()) {
+    // Unbuffered, so that a full disk shows in write()'s result: commit() does not report a final
+    // flush that failed, and would put an empty or short file in place of the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) throwCreateError(path);
+    const auto fail = [&file, &path](int systemError) {
         const QFileDevice::FileError error = file.error();
+        // Qt leaves the reason out of a write that went part way; the system's words say it.
+        const QString detail =
+            systemError != 0 ? QString::fromLocal8Bit(std::strerror(systemError)) : file.errorString();
         file.cancelWriting();
-        throw IoError(ioErrorText(error), path);
-    }
-    if (!file.commit()) throw IoError(ioErrorText(file.error()), path);
+        throw IoError(ioErrorText(error == QFileDevice::NoError ? QFileDevice::WriteError : error), path,
+                      detail);
+    };
+    errno = 0;
+    if (file.write(bytes) != bytes.size() || !file.flush()) fail(errno);
+#ifdef Q_OS_UNIX
+    // Some file systems only find out at this point that the data has no room.
+    if (::fsync(file.handle()) != 0) fail(errno);
+#endif
+    if (!file.commit()) throw IoError(ioErrorText(file.error()), path, file.errorString());
 }
 
 void writeTextLines(const QString& path, const QStringList& lines) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -11,10 +12,11 @@
 namespace kelvane::common {
 
 // A failing file operation. what() is the runtime text shown to the user ("File not found" …),
-// followed by the file's path on a line of its own.
+// followed by the file's path on a line of its own and, when given, the system's reason
+// ("No space left on device") on another.
 class IoError : public std::runtime_error {
 public:
-    IoError(const QString& runtimeText, const QString& path);
+    IoError(const QString& runtimeText, const QString& path, const QString& detail = QString());
     QString runtimeText() const { return m_runtimeText; }
     QString path() const { return m_path; }
     QString message() const { return QString::fromUtf8(what()); }
@@ -24,12 +26,22 @@ private:
     QString m_path;
 };
 
+// The runtime's text for a failed read or write: "I/O error %d".
+QString ioErrorText(int code);
+
 // Splits 8-bit text into lines: CR LF, CR or LF end a line, a NUL byte ends the text, and a
 // final line end does not start another (empty) line.
 QStringList splitTextLines(const QByteArray& bytes);
 
 // The lines joined with CR LF after every line, the last one included, in Latin-1.
 QByteArray joinTextLines(const QStringList& lines);
+
+// Whether path names a regular file (a link to one counts), not a folder, named pipe or device.
+bool isRegularFile(const QString& path);
+
+// Opens file for reading if it is a regular file. Throws IoError ("File not found", "File access
+// denied" with a reason line for a folder, pipe or device, "I/O error %d").
+void openForReading(QFile& file);
 
 // The whole file's bytes. Throws IoError ("File not found", "File access denied", "I/O error %d").
 QByteArray readFileBytes(const QString& path);

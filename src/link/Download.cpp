@@ -16,37 +16,18 @@ namespace kelvane::link {
 
 using kelvane::common::Desk;
 using kelvane::common::IoError;
+using kelvane::common::openForReading;
 
 namespace {
-
-// The runtime's words for a file that cannot be opened for reading.
-[[noreturn]] void throwOpenError(const QString& path, QFileDevice::FileError error) {
-    const QFileInfo info(path);
-    if (!info.exists()) throw IoError(QStringLiteral("File not found"), path);
-    if (info.isDir() || !info.isReadable()) throw IoError(QStringLiteral("File access denied"), path);
-    throw IoError(QStringLiteral("I/O error %1").arg(int(error)), path);
-}
-
-void openForReading(QFile& file) {
-    if (QFileInfo(file.fileName()).isDir() || !file.open(QIODevice::ReadOnly))
-        throwOpenError(file.fileName(), file.error());
-}
 
 QString hex8(std::uint32_t value) {
     return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper();
 }
 
-// The sections that a load writes: the first four, and no more than the header says there are.
-constexpr std::uint32_t ConsoleMemory = 2 * 1024 * 1024;
-
-int sectionsLoaded(const ExeHeader& header) {
-    return std::min<int>(int(header.sections.size()), header.sectionCount);
-}
-
 qint64 loadedSize(const ExeHeader& header) {
     if (header.magic != ExeHeader::Magic) return 0;
     qint64 total = 0;
-    for (int i = 0; i < sectionsLoaded(header); ++i)
+    for (int i = 0; i < header.loadedSections(); ++i)
         total += header.sections[size_t(i)].size;
     return total;
 }
@@ -76,10 +57,16 @@ qint64 Tf_comm::getexe(const QString& path) {
     QFile file(path);
     openForReading(file);
     exehead = file.read(ExeHeader::RecordSize);
-    if (file.error() != QFileDevice::NoError) throwOpenError(path, file.error());
+    if (file.error() != QFileDevice::NoError)
+        throw IoError(kelvane::common::ioErrorText(file.error()), path);
     file.close();
     ExeHeader header;
     if (!ExeHeader::parse(exehead, &header)) throw IoError(QStringLiteral("Read beyond end of file"), path);
+    if (header.magic != ExeHeader::Magic) return 0;
+    // A damaged header can ask for up to 4 GB, hours of zeros on the line, or write over the
+    // monitor: refuse it here, so that a batch's size pass stops it before anything goes out.
+    const ExeHeader::Refusal refusal = header.loadRefusal();
+    if (!refusal.text.isEmpty()) throw IoError(refusal.text, path, refusal.detail);
     return loadedSize(header);
 }
 
@@ -95,7 +82,7 @@ void Tf_comm::sendFromFile(QFile& file, std::uint32_t address, qint64 size, cons
         QByteArray& buffer = iobuf();
         std::memset(buffer.data(), 0, BlockSize);
         const qint64 got = file.read(buffer.data(), std::min<qint64>(left, BlockSize));
-        if (got < 0) throwOpenError(path, file.error());
+        if (got < 0) throw IoError(kelvane::common::ioErrorText(file.error()), path);
         sendblock(BlockSize);
         sent += got;
         batchsent += got;
@@ -149,16 +136,9 @@ void Tf_comm::sendfile(const QString& line, const QString& directory) {
         ExeHeader::parse(exehead, &header);
         QFile file(path);
         openForReading(file);
-        // A damaged header can ask for up to 4 GB, hours of zeros on the line into a console that
-        // holds 2 MiB: refuse it before anything goes out, entry address included. A section that
-        // merely runs past the end of the file still goes, zeros in place of what is missing.
-        for (int i = 0; i < sectionsLoaded(header); ++i) {
-            if (header.sections[size_t(i)].size > ConsoleMemory)
-                throw IoError(QStringLiteral("Section larger than the console's memory"), path);
-        }
         execaddr = header.entry;
         TransferScope scope(*this);
-        for (int i = 0; i < sectionsLoaded(header); ++i) {
+        for (int i = 0; i < header.loadedSections(); ++i) {
             const ExeSection& section = header.sections[size_t(i)];
             addlog(QStringLiteral("Sending PS EXE Section [.") + section.name +
                    QStringLiteral("]  Sections : ") + QString::number(header.sectionCount));

@@ -54,6 +54,46 @@ qint64 ExeHeader::loadableSize() const {
     return total;
 }
 
+int ExeHeader::loadedSections() const {
+    return std::min<int>(int(sections.size()), sectionCount);
+}
+
+namespace {
+QString hexAddress(qint64 value) {
+    return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(8, QLatin1Char('0'));
+}
+
+QString placeText(const ExeSection& s) {
+    return QStringLiteral(".%1 at %2, %3 bytes").arg(s.name, hexAddress(s.vaddr)).arg(s.size);
+}
+} // namespace
+
+ExeHeader::Refusal ExeHeader::loadRefusal() const {
+    // 64-bit ends, so a section that wraps past 0xFFFFFFFF is seen to end beyond the memory.
+    const qint64 memoryEnd = qint64(MemoryStart) + MemorySize;
+    const QString memory = QStringLiteral("; the console's memory is %1 to %2.")
+                               .arg(hexAddress(MemoryStart), hexAddress(memoryEnd - 1));
+    const int count = loadedSections();
+    for (int i = 0; i < count; ++i) {
+        const ExeSection& s = sections[size_t(i)];
+        if (s.size > MemorySize)
+            return {QStringLiteral("Section larger than the console's memory"), placeText(s) + memory};
+        if (s.size > 0 && (s.vaddr < MemoryStart || qint64(s.vaddr) + s.size > memoryEnd))
+            return {QStringLiteral("Section outside the console's memory"), placeText(s) + memory};
+    }
+    for (int i = 0; i < count; ++i) {
+        for (int j = i + 1; j < count; ++j) {
+            const ExeSection& a = sections[size_t(i)];
+            const ExeSection& b = sections[size_t(j)];
+            if (a.size == 0 || b.size == 0) continue;
+            if (qint64(a.vaddr) < qint64(b.vaddr) + b.size && qint64(b.vaddr) < qint64(a.vaddr) + a.size)
+                return {QStringLiteral("Sections overlap in the console's memory"),
+                        placeText(a) + QStringLiteral(" and ") + placeText(b) + QLatin1Char('.')};
+        }
+    }
+    return {};
+}
+
 int gaugePercent(qint64 done, qint64 total) {
     if (total <= 0)
         return 0;

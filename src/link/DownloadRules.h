@@ -37,8 +37,22 @@ struct ExeHeader {
 
     // The record from the first 516 bytes; false when fewer are given.
     static bool parse(const QByteArray& bytes, ExeHeader* header);
+    // The console's memory as a loaded program sees it: 2 MiB at 0x80000000.
+    static constexpr std::uint32_t MemoryStart = 0x80000000u;
+    static constexpr std::uint32_t MemorySize = 2 * 1024 * 1024;
+
     // Bytes that loading transfers: the four section sizes added, 0 for a file of another kind.
     qint64 loadableSize() const;
+    // The sections that a load writes: the first four, and no more than the header says there are.
+    int loadedSections() const;
+    // Why a load must not write these sections, as the runtime text of the refusal and a line
+    // naming the section; both empty when every loaded section lies in the console's memory and
+    // no two overlap. Empty sections write nothing and are not looked at.
+    struct Refusal {
+        QString text;
+        QString detail;
+    };
+    Refusal loadRefusal() const;
 };
 
 // A gauge's value for done of total: rounded to the nearest integer, halves to the even one, kept

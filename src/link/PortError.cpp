@@ -63,6 +63,12 @@ QString stalledText(int comPort, const QString& device, int seconds) {
         .arg(seconds);
 }
 
+QString busyPortText(int comPort, const QString& device) {
+    return QStringLiteral("A transfer is running on %1: nothing else can be sent until it ends.\n"
+                          "Wait for it, or use Force Disconnect to break it.")
+        .arg(portLabel(comPort, device));
+}
+
 QString speedRefusedText(int comPort, const QString& device, int rate, const QString& detail) {
     return QStringLiteral("%1 does not accept the speed %2 bit/s: %3.")
         .arg(portLabel(comPort, device))

@@ -28,6 +28,7 @@ QString noPortText();
 QString closedPortText(int comPort, const QString& device);
 QString lostLinkText(int comPort, const QString& device);
 QString stalledText(int comPort, const QString& device, int seconds);
+QString busyPortText(int comPort, const QString& device);
 QString speedRefusedText(int comPort, const QString& device, int rate, const QString& detail);
 
 } // namespace kelvane::link

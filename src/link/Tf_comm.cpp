@@ -41,6 +41,19 @@ void memoryOrder(std::uint32_t value, char out[4]) {
 
 } // namespace
 
+class Tf_comm::Pumping {
+public:
+    explicit Pumping(Tf_comm& comm) : m_comm(comm) { ++m_comm.m_pumping; }
+    ~Pumping() {
+        if (--m_comm.m_pumping == 0 && m_comm.m_busy == 0) m_comm.applyDeferred();
+    }
+    Pumping(const Pumping&) = delete;
+    Pumping& operator=(const Pumping&) = delete;
+
+private:
+    Tf_comm& m_comm;
+};
+
 int Tf_comm::speedAt(int position) {
     return position >= 0 && position < int(std::size(kSpeeds)) ? kSpeeds[position] : 0;
 }
@@ -93,6 +106,11 @@ bool Tf_comm::isOpen() const {
 void Tf_comm::setcom(int position) {
     m_comPort = position + 1;
     if (!sioport->isOpen()) return;
+    if (m_pumping > 0) {
+        // Called from an event in the middle of a transfer: closing the port now would cut it short.
+        m_reopenDeferred = true;
+        return;
+    }
     QPlainTextEdit* log = m_log.view();
     closecom();
     try {
@@ -106,11 +124,40 @@ void Tf_comm::setbaud(int position) {
     const int rate = speedAt(position);
     if (rate == 0) return;
     m_baudRate = rate;
+    if (sioport->isOpen() && m_pumping > 0) {
+        m_speedDeferred = true;
+        return;
+    }
     if (sioport->isOpen() && !sioport->setBaudRate(rate)) {
         const QString detail = sioport->errorString();
         sioport->clearError();
         emit portFailed(speedRefusedText(m_comPort, m_openDevice, rate, detail));
     }
+}
+
+void Tf_comm::applyDeferred() {
+    if (!m_reopenDeferred && !m_speedDeferred) return;
+    const bool reopen = std::exchange(m_reopenDeferred, false);
+    const bool speed = std::exchange(m_speedDeferred, false);
+    // Queued: this runs when the operation's last step unwinds, and reopening may report failures.
+    QMetaObject::invokeMethod(
+        this,
+        [this, reopen, speed] {
+            if (m_busy > 0 || m_pumping > 0) {
+                m_reopenDeferred |= reopen;
+                m_speedDeferred |= speed;
+                return;
+            }
+            if (reopen)
+                setcom(m_comPort - 1);
+            else if (speed)
+                setbaud(int(std::find(std::begin(kSpeeds), std::end(kSpeeds), m_baudRate) - std::begin(kSpeeds)));
+        },
+        Qt::QueuedConnection);
+}
+
+void Tf_comm::refuseDuringTransfer() const {
+    if (m_pumping > 0) throw PortError(busyPortText(m_comPort, m_openDevice));
 }
 
 void Tf_comm::openport(QPlainTextEdit* log) {
@@ -170,6 +217,7 @@ void Tf_comm::writeText(const QByteArray& text) {
 }
 
 void Tf_comm::writeRaw(const char* data, qint64 size) {
+    refuseDuringTransfer();
     checkLink();
     if (!sioport->isOpen()) throw PortError(closedPortText(m_comPort, device()));
     for (qint64 done = 0; done < size;) {
@@ -199,7 +247,10 @@ void Tf_comm::waitForRoom(qint64 bytes) {
         connect(sioport, &QSerialPort::errorOccurred, &loop, wake);
         connect(&timer, &QTimer::timeout, &loop, wake);
         timer.start(int(std::max<qint64>(1, m_stallMs - quiet.elapsed())));
-        loop.exec();
+        {
+            Pumping pumping(*this);
+            loop.exec();
+        }
         if (!woke) {
             // Only the application's end leaves the loop unwoken.
             m_closing = true;
@@ -257,7 +308,10 @@ bool Tf_comm::waitText(const QByteArray& text, int ticks, bool pump, bool ignore
         }
         const qint64 now = nowMs();
         if (now / TickMs > deadline) break;
-        if (pump) QCoreApplication::processEvents();
+        if (pump) {
+            Pumping pumping(*this);
+            QCoreApplication::processEvents();
+        }
         if (!took) {
             flushWaitLog();
             waitForBytes(int((deadline + 1) * TickMs - now), pump);
@@ -277,6 +331,7 @@ void Tf_comm::waitForBytes(int ms, bool pump) {
         connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
         connect(sioport, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
         timer.start(ms);
+        Pumping pumping(*this);
         loop.exec();
     } else if (sioport->isOpen()) {
         sioport->waitForReadyRead(ms);
@@ -299,6 +354,7 @@ void Tf_comm::flushWaitLog() {
 
 void Tf_comm::syncDelay() {
     if (m_closing) return;
+    Pumping pumping(*this);
     if (Timer1->interval() <= 0) {
         QCoreApplication::processEvents();
         return;
@@ -370,6 +426,7 @@ void Tf_comm::sendblock(int length) {
         const auto byte = std::uint8_t(buffer.at(i));
         writeByte(byte);
         sum = std::uint8_t(sum + byte);
+        Pumping pumping(*this);
         QCoreApplication::processEvents();
     }
     writeByte(sum);
@@ -453,6 +510,7 @@ Tf_comm::TransferScope::~TransferScope() {
         comm,
         [comm] {
             if (comm->m_busy > 0) return;
+            if (comm->m_pumping == 0) comm->applyDeferred();
             if (!comm->m_pendingLoss.isEmpty())
                 emit comm->portFailed(std::exchange(comm->m_pendingLoss, QString()));
             comm->drainReceived();

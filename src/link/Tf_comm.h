@@ -54,9 +54,10 @@ public:
     void setWorkspace(kelvane::common::Workspace* ws);
 
     // Port number := position + 1; an open port is closed and opened again on the new number.
+    // During a transfer the open port is left alone until the transfer has ended.
     void setcom(int position);
     // Speed := the rate at position 0..6; any other position keeps the speed. Takes effect at once
-    // on an open port.
+    // on an open port, or once a running transfer has ended.
     void setbaud(int position);
     // Opens the port (8N1, no flow control, DTR and RTS raised) and makes log the transfer log. An
     // open port stays as it is and only the log changes; a failed open keeps the old log.
@@ -114,6 +115,12 @@ public:
 
     QByteArray& iobuf();
 
+    // Whether an operation of the link is running and waiting on events: what runs meanwhile (a
+    // button, a menu command) must not write to the port, or its bytes land inside the transfer.
+    bool transferRunning() const { return m_pumping > 0; }
+    // Throws PortError saying a transfer is running when one is; writes refuse the same way.
+    void refuseDuringTransfer() const;
+
     // How long a port may take no data before a write gives up.
     void setStallLimit(int ms) { m_stallMs = ms; }
 
@@ -167,6 +174,10 @@ private:
     void flushWaitLog();
     void writeRaw(const char* data, qint64 size);
 
+    // Runs events in the middle of an operation; see transferRunning.
+    class Pumping;
+    void applyDeferred();
+
     void setGauge(QProgressBar* gauge, qint64 done, qint64 total);
     void sendFromFile(QFile& file, std::uint32_t address, qint64 size, const QString& path);
 
@@ -182,6 +193,9 @@ private:
     TransferLog m_log;
     QByteArray m_waitLog;
     int m_busy = 0;
+    int m_pumping = 0;
+    bool m_reopenDeferred = false;
+    bool m_speedDeferred = false;
     int m_stallMs = DefaultStallMs;
     bool m_closing = false;
     bool m_lost = false;

@@ -38,10 +38,7 @@ bool isGo(const QString& line) {
 // The size of a file, opened as the send will open it.
 qint64 fileSize(const QString& path) {
     QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        if (!QFileInfo::exists(path)) throw IoError(QStringLiteral("File not found"), path);
-        throw IoError(QStringLiteral("File access denied"), path);
-    }
+    kelvane::common::openForReading(file);
     return file.size();
 }
 
@@ -196,6 +193,14 @@ bool BatchCommands::sizePass(const QStringList& lines) {
 }
 
 void BatchCommands::send(Send which) {
+    if (m_ui.comm) {
+        try {
+            m_ui.comm->refuseDuringTransfer();
+        } catch (const PortError& e) {
+            m_desk.showError(e.message());
+            return;
+        }
+    }
     if (!m_ws.connected) {
         m_desk.showmsg(QStringLiteral("Please Connect to the Yaroze first"), QStringLiteral("Not Connected"),
                        kelvane::common::IconInformation, kelvane::common::ButtonsOk,

@@ -2,6 +2,7 @@
 
 #include "DirectoryListing.h"
 #include "DirectoryReply.h"
+#include "NewLogLines.h"
 #include "ReplyWait.h"
 #include "SIOConsPage.h"
 #include "SendFilesPage.h"
@@ -89,6 +90,8 @@ void ConsoleCommands::SpeedButton8Click() {
 
 void ConsoleCommands::runTag(int tag) {
     try {
+        // Force Disconnect is how a running transfer is broken; the others would write into it.
+        if (tag != ForceDisconnect && tag != AddGo && tag != SetSync) m_ui.comm->refuseDuringTransfer();
         if (tag != Connect && tag != SetSync && !m_ws.connected) {
             const int answer =
                 m_desk.showmsg(tr("The PC is not connected to the Yaroze.~~Do you want to connect now?"),
@@ -204,14 +207,21 @@ void ConsoleCommands::audioPlay() {
     setDaplaying(true);
     send(QStringLiteral("play %1\r").arg(m_ui.page->yarozePc->SpinEdit2->value()));
 
+    // The last line holding "]" or "parameter" says whether the target started or refused.
     enum class Reply { None, Started, Refused };
-    const auto reply = [this] {
-        Reply result = Reply::None;
-        for (const QString& line : logLines()) {
-            if (line.contains(QLatin1Char(']'))) result = Reply::Started;
-            if (line.contains(QLatin1String("parameter"))) result = Reply::Refused;
-        }
+    const auto replyOf = [](const QString& line, Reply before) {
+        Reply result = before;
+        if (line.contains(QLatin1Char(']'))) result = Reply::Started;
+        if (line.contains(QLatin1String("parameter"))) result = Reply::Refused;
         return result;
+    };
+    NewLogLines arriving(m_ui.page->Memo4);
+    Reply settled = Reply::None;
+    const auto reply = [&] {
+        const NewLogLines::Taken taken = arriving.take();
+        for (const QString& line : taken.completed)
+            settled = replyOf(line, settled);
+        return replyOf(taken.last, settled);
     };
     ReplyWait wait(m_ui.comm->sioport, m_ui.page->Memo4, m_quietMs);
     m_audioWait = &wait;
@@ -250,7 +260,15 @@ void ConsoleCommands::refreshDirectory() {
     const auto markerGone = [dirbox] {
         return dirbox->count() == 0 || !dirbox->item(0)->text().contains(QLatin1String("Request"));
     };
-    const ReplyWait::End end = wait.run([this] { return directoryReplyComplete(logLines()); }, markerGone);
+    NewLogLines arriving(m_ui.page->Memo4);
+    DirectoryReplyScan scan;
+    const auto complete = [&] {
+        const NewLogLines::Taken taken = arriving.take();
+        for (const QString& line : taken.completed)
+            scan.add(line);
+        return scan.completeWith(taken.last);
+    };
+    const ReplyWait::End end = wait.run(complete, markerGone);
     if (end != ReplyWait::End::Answer) {
         removeMarker();
         if (end != ReplyWait::End::Quit)

@@ -2,13 +2,26 @@
 
 namespace kelvane::target {
 
+namespace {
+bool isPromptAfterDashes(int dashes, const QString& line) {
+    return dashes >= 3 && line.contains(QLatin1String(">>"));
+}
+} // namespace
+
+void DirectoryReplyScan::add(const QString& line) {
+    if (isPromptAfterDashes(m_dashes, line)) m_complete = true;
+    if (line.contains(QLatin1Char('-'))) ++m_dashes;
+}
+
+bool DirectoryReplyScan::completeWith(const QString& last) const {
+    return m_complete || isPromptAfterDashes(m_dashes, last);
+}
+
 bool directoryReplyComplete(const QStringList& logLines) {
-    int dashes = 0;
-    for (const QString& line : logLines) {
-        if (dashes >= 3 && line.contains(QLatin1String(">>"))) return true;
-        if (line.contains(QLatin1Char('-'))) ++dashes;
-    }
-    return false;
+    DirectoryReplyScan scan;
+    for (const QString& line : logLines)
+        scan.add(line);
+    return scan.completeWith(QString());
 }
 
 } // namespace kelvane::target

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 namespace kelvane::target {
@@ -8,5 +9,18 @@ namespace kelvane::target {
 // and the prompt ">>" on a line after the third of them. A file name with a hyphen adds lines
 // containing "-", so the count alone cannot tell the end of the reply.
 bool directoryReplyComplete(const QStringList& logLines);
+
+// The same rule taken line by line as the reply arrives, so that a wait looks at each line once.
+class DirectoryReplyScan {
+public:
+    // A line that will not change any more.
+    void add(const QString& line);
+    // Whether the reply is complete, counting last, the line still being received, as it is now.
+    bool completeWith(const QString& last) const;
+
+private:
+    int m_dashes = 0;
+    bool m_complete = false;
+};
 
 } // namespace kelvane::target

@@ -1,6 +1,7 @@
 #include "SendFilesPage.h"
 
 #include "PopupMenu.h"
+#include "Settings.h"
 #include "SpeedList.h"
 
 #include <QAction>
@@ -80,7 +81,7 @@ SendFilesPage::SendFilesPage(QWidget* parent) : QWidget(parent) {
 
     SpinEdit1 = new QSpinBox(this);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
-    SpinEdit1->setRange(0, 2000);
+    SpinEdit1->setRange(kelvane::common::SettingsRecord::SyncTimeMin, kelvane::common::SettingsRecord::SyncTimeMax);
     SpinEdit1->setSingleStep(10);
     SpinEdit1->setValue(100);
     auto* syncLabel = new QLabel(tr("Comm Timer Sync"), this);

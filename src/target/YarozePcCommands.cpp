@@ -32,6 +32,7 @@ YarozePcCommands::YarozePcCommands(kelvane::common::Workspace& ws, kelvane::comm
 void YarozePcCommands::SpeedButton5Click() {
     QComboBox* target = m_page->ComboBox3;
     try {
+        m_comm->refuseDuringTransfer();
         Tf_comm::TransferScope scope(*m_comm);
         if (!m_comm->isOpen()) m_comm->openport(m_page->Memo4);
         m_comm->rxtext.clear();
@@ -59,6 +60,7 @@ void YarozePcCommands::SpeedButton5Click() {
 
 void YarozePcCommands::SpeedButton6Click() {
     try {
+        m_comm->refuseDuringTransfer();
         m_comm->rxtext.clear();
         m_comm->sendmsg(m_page->Edit6->text() + QLatin1Char('\r'));
     } catch (const PortError& e) {

@@ -3,6 +3,7 @@
 #include "TextFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -49,6 +50,45 @@ TEST(BatchScript, RunsUnderTheShell) {
     EXPECT_EQ(sh.readAllStandardOutput(), QByteArray("made\nPress Enter to continue . . . after\n"));
     EXPECT_EQ(sh.readAllStandardError(), QByteArray());
     EXPECT_EQ(sh.exitCode(), 0);
+}
+
+// The makefile's name comes from a file name, which may hold anything: under the real shell it
+// reaches make as one argument, and nothing in it runs.
+TEST(BatchScript, AMakefileNameIsNeverShellSyntax) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A make that writes each argument it was given on a line of its own.
+    const QString make = QDir(dir.path()).filePath("make");
+    {
+        QFile stub(make);
+        ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+        stub.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(make, QFile::permissions(make) | QFileDevice::ExeOwner));
+    const struct {
+        const char* name;
+        const char* script; // the mapped make line
+    } cases[] = {
+        {"main.mak", "make -f main.mak"},
+        {"x;touch INJECTED;.mak", "make -f 'x;touch INJECTED;.mak'"},
+        {"my game.mak", "make -f 'my game.mak'"},
+        {"$(touch INJECTED).mak", "make -f '$(touch INJECTED).mak'"},
+        {"`touch INJECTED`'.mak", "make -f '`touch INJECTED`'\\''.mak'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString script = batchToShell({"L", QStringLiteral("make -f ") + QString::fromLatin1(c.name), "exit"});
+        EXPECT_EQ(script, QString::fromLatin1(c.script) + "\nexit\n");
+        QProcess sh;
+        sh.setWorkingDirectory(dir.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PATH", dir.path() + ":" + env.value("PATH"));
+        sh.setProcessEnvironment(env);
+        sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+        ASSERT_TRUE(sh.waitForFinished());
+        EXPECT_EQ(sh.readAllStandardOutput(), QByteArray("-f\n") + c.name + "\n");
+        EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("INJECTED")));
+    }
 }
 
 TEST(BatchScript, ShellCommandReadsABatchFileFromTheWorkingDirectory) {

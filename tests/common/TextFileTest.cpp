@@ -1,10 +1,13 @@
+#include "FullDisk.h"
 #include "TextFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <QFileInfo>
 #include <vector>
 
 using namespace kelvane::common;
@@ -125,14 +128,19 @@ TEST_F(TextFileTest, ReadsTextLines) {
 
 TEST_F(TextFileTest, ReadFailuresNameTheCause) {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder"));
+    // Opening a named pipe would wait for a writer that never comes: the test would hang.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.c")).constData(), 0644), 0);
     struct Case {
         QString path;
         QString runtimeText;
+        QString reason; // the line after the path, if any
     };
     const std::vector<Case> cases = {
-        {path("missing.c"), "File not found"},
-        {path("nodir/main.c"), "File not found"},
-        {path("folder"), "File access denied"},
+        {path("missing.c"), "File not found", ""},
+        {path("nodir/main.c"), "File not found", ""},
+        {path("folder"), "File access denied", "It is a folder, not a file."},
+        {path("pipe.c"), "File access denied",
+         "It is not a regular file (a named pipe, a device or a socket), so it is not read."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -142,10 +150,18 @@ TEST_F(TextFileTest, ReadFailuresNameTheCause) {
         } catch (const IoError& e) {
             EXPECT_EQ(e.runtimeText(), c.runtimeText);
             EXPECT_EQ(e.path(), c.path);
-            EXPECT_EQ(e.message(), c.runtimeText + "\n" + c.path);
+            EXPECT_EQ(e.message(), c.runtimeText + "\n" + c.path + (c.reason.isEmpty() ? "" : "\n" + c.reason));
         }
         EXPECT_THROW(readTextLines(c.path), IoError);
+        QFile file(c.path);
+        EXPECT_THROW(openForReading(file), IoError);
     }
+    writeRaw(path("plain.c"), "x");
+    ASSERT_TRUE(QFile::link(path("plain.c"), path("link.c")));
+    EXPECT_TRUE(isRegularFile(path("plain.c")));
+    EXPECT_TRUE(isRegularFile(path("link.c"))) << "a link to a file reads as the file";
+    EXPECT_FALSE(isRegularFile(path("pipe.c")));
+    EXPECT_FALSE(isRegularFile(path("folder")));
 }
 
 TEST_F(TextFileTest, ReadingAnUnreadableFileIsAccessDenied) {
@@ -236,6 +252,38 @@ TEST_F(TextFileTest, WritesRefusedByPermissionsLeaveTheOldFile) {
     EXPECT_EQ(readRaw(path("readonly.c")), "old");
     EXPECT_EQ(entries(path("locked")), QStringList({"main.c"}));
     QFile::setPermissions(path("locked"), readOnly | QFileDevice::WriteOwner);
+}
+
+// On a full disk the write fails whole: the old file stays as it was, no temporary file is left,
+// and the error says why. Small files are the ones a buffered write used to lose silently.
+TEST_F(TextFileTest, AFullDiskLeavesTheOldFileAndSaysWhy) {
+    FullDisk disk(m_dir.path());
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot().toStdString();
+    const QByteArray old = "int old;\r\n";
+    struct Case {
+        int size;       // of the new content
+        long long left; // bytes still free when writing
+    };
+    const Case cases[] = {{1, 0}, {4096, 0}, {16 * 1024, 0}, {16 * 1024, 4096}, {300 * 1024, 8192}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " bytes onto " << c.left << " free");
+        disk.clear();
+        writeRaw(path("main.c"), old);
+        disk.fill(c.left);
+        try {
+            writeFileAtomically(path("main.c"), QByteArray(c.size, 'n'));
+            ADD_FAILURE() << "the write reported success";
+        } catch (const IoError& e) {
+            EXPECT_TRUE(e.runtimeText().startsWith("I/O error")) << e.what();
+            EXPECT_EQ(e.path(), path("main.c"));
+            EXPECT_TRUE(e.message().contains("No space left on device")) << e.what();
+        }
+        EXPECT_EQ(readRaw(path("main.c")), old);
+        EXPECT_EQ(entries(), QStringList({"main.c", "zz-filler"})) << "a temporary file was left";
+    }
+    disk.clear();
+    writeTextLines(path("main.c"), {"int new;"});
+    EXPECT_EQ(readRaw(path("main.c")), "int new;\r\n") << "with room again, the write goes through";
 }
 
 TEST(EditorTextTest, ConvertsBetweenFileBytesAndEditorText) {

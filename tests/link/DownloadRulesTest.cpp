@@ -84,3 +84,46 @@ TEST(Gauges, RoundHalvesToEvenAndStayWithinRange) {
     for (const Case& c : cases)
         EXPECT_EQ(gaugePercent(c.done, c.total), c.percent) << c.done << "/" << c.total;
 }
+
+// A damaged or hostile header must not send hours of zeros or write outside the console's 2 MiB.
+TEST(ExeHeaderRecord, SectionsMustFitTheConsolesMemory) {
+    using S = std::array<std::uint32_t, 3>; // address, size, file offset
+    struct Case {
+        const char* name;
+        std::uint16_t count;
+        std::array<S, 4> sections;
+        const char* refusal; // empty: the load goes
+    };
+    const Case cases[] = {
+        {"a usual program", 3, {S{0x80090000, 4096, 0}, S{0x80091000, 100, 0}, S{0x80091064, 8, 0}, S{}}, ""},
+        {"all of memory, end to end", 2, {S{0x80000000, 0x100000, 0}, S{0x80100000, 0x100000, 0}, S{}, S{}}, ""},
+        {"empty sections anywhere", 4, {S{0x80090000, 16, 0}, S{0, 0, 0}, S{0xBFC00000, 0, 0}, S{0x80090000, 0, 0}},
+         ""},
+        {"in the boot ROM", 1, {S{0xBFC00000, 4096, 0}, S{}, S{}, S{}}, "Section outside the console's memory"},
+        {"at address 0", 1, {S{0, 16, 0}, S{}, S{}, S{}}, "Section outside the console's memory"},
+        {"past the end by a byte", 1, {S{0x801FF000, 0x1001, 0}, S{}, S{}, S{}},
+         "Section outside the console's memory"},
+        {"wrapping past 0xFFFFFFFF", 1, {S{0xFFFFF000, 0x2000, 0}, S{}, S{}, S{}},
+         "Section outside the console's memory"},
+        {"overlapping", 2, {S{0x80090000, 0x1000, 0}, S{0x80090FFF, 4, 0}, S{}, S{}},
+         "Sections overlap in the console's memory"},
+        {"four of 2 MiB", 4,
+         {S{0x80000000, 0x200000, 0}, S{0x80000000, 0x200000, 0}, S{0x80000000, 0x200000, 0},
+          S{0x80000000, 0x200000, 0}},
+         "Sections overlap in the console's memory"},
+        {"larger than memory", 1, {S{0x80000000, 0x200001, 0}, S{}, S{}, S{}},
+         "Section larger than the console's memory"},
+        {"a bad fifth section is never loaded", 1, {S{0x80090000, 16, 0}, S{0xBFC00000, 16, 0}, S{}, S{}}, ""},
+    };
+    for (const Case& c : cases) {
+        ExeHeader h;
+        ASSERT_TRUE(ExeHeader::parse(exeRecord(354, c.count, 0x80090000, c.sections), &h));
+        const ExeHeader::Refusal refusal = h.loadRefusal();
+        EXPECT_EQ(refusal.text, QString::fromLatin1(c.refusal)) << c.name;
+        EXPECT_EQ(refusal.detail.isEmpty(), refusal.text.isEmpty()) << c.name << ": the refusal names the section";
+    }
+    ExeHeader boot;
+    ASSERT_TRUE(ExeHeader::parse(exeRecord(354, 1, 0, {S{0xBFC00000, 4096, 0}, S{}, S{}, S{}}), &boot));
+    EXPECT_EQ(boot.loadRefusal().detail,
+              ".text at 0xBFC00000, 4096 bytes; the console's memory is 0x80000000 to 0x801FFFFF.");
+}

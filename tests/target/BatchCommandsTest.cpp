@@ -19,6 +19,8 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtEndian>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -165,6 +167,41 @@ TEST_F(Batch, AMissingDataFileStopsTheSendBeforeAnyByte) {
     EXPECT_EQ(ws.batchtotal, 100);
     comm.sendmsg(QStringLiteral("Z"));
     EXPECT_EQ(sim.wire(1), QByteArray("Z"));
+}
+
+// What the size pass finds wrong ends the batch before its first byte: no data file goes out ahead
+// of an executable that would be refused, and a named pipe is not waited on.
+TEST_F(Batch, FilesThatCannotBeSentStopTheBatchBeforeAnyByte) {
+    connectLink();
+    write(QStringLiteral("a.bin"), pattern(100, 1));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(QDir(work.path()).filePath("pipe.bin")).constData(), 0644), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(QDir(work.path()).filePath("pipe.exe")).constData(), 0644), 0);
+    QByteArray rom = oneSectionExe(pattern(64, 2));
+    qToLittleEndian<quint32>(0xBFC00000u, rom.data() + 76 + 12);
+    write(QStringLiteral("rom.exe"), rom);
+    struct Case {
+        const char* line;
+        const char* text; // how the error box starts
+    };
+    const Case cases[] = {
+        {"dload@nothere.bin@80150000", "File not found"},
+        {"dload@pipe.bin@80150000", "File access denied"},
+        {"load@pipe.exe", "File access denied"},
+        {"load@rom.exe", "Section outside the console's memory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        sim.clearWire();
+        desk.boxes.clear();
+        setLines({QStringLiteral("dload@a.bin@80140000"), QString::fromLatin1(c.line), QStringLiteral("go")});
+        desk.answerError();
+        trigger("SendAllandRun1");
+        ASSERT_EQ(desk.boxes.size(), 1);
+        EXPECT_TRUE(desk.boxes[0].error);
+        EXPECT_TRUE(desk.boxes[0].text.startsWith(QString::fromLatin1(c.text))) << desk.boxes[0].text.toStdString();
+        comm.sendmsg(QStringLiteral("Z"));
+        EXPECT_EQ(sim.wire(1), QByteArray("Z"));
+    }
 }
 
 struct NotABatchLine {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using kelvane::common::AnswerNo;
@@ -30,6 +31,51 @@ protected:
         EXPECT_EQ(desk.boxes[index].sound, 1);
     }
 };
+
+// A command pressed while a download runs would put its bytes inside the blocks: it is refused,
+// and a port change made meanwhile waits until the download has ended.
+TEST_F(Console, CommandsDuringADownloadAreRefusedAndTheDownloadArrivesWhole) {
+    startSimulator();
+    connected();
+    sim->clearWire();
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    QByteArray data(3 * 2048 + 100, '\0');
+    for (int i = 0; i < data.size(); ++i)
+        data[i] = char(i * 7 + 3);
+    QFile file(QDir(work.path()).filePath(QStringLiteral("data.bin")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    file.close();
+
+    desk.answerError();
+    desk.answerError();
+    desk.answerError();
+    bool pressed = false;
+    soon([&] {
+        EXPECT_TRUE(comm.transferRunning());
+        page.yarozePc->SpeedButton10->click(); // cls
+        page.yarozeDir->SpeedButton8->click(); // dir
+        page.yarozePc->SpeedButton12->click(); // dr
+        comm.setcom(0);                        // as the main window's activation does
+        pressed = true;
+    });
+    comm.sendfile(QStringLiteral("dload@data.bin@80100000"), work.path());
+    ASSERT_TRUE(pressed);
+    EXPECT_FALSE(comm.transferRunning());
+    ASSERT_EQ(desk.boxes.size(), 3);
+    for (const auto& box : desk.boxes) {
+        EXPECT_TRUE(box.error);
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("A transfer is running on COMM 1"))) << box.text.toStdString();
+    }
+    EXPECT_EQ(sim->peek(0x80100000u, int(data.size())), data);
+    EXPECT_TRUE(dirLines().isEmpty()) << "a refused request leaves no marker";
+    // Once the download has ended, commands go out again.
+    QTest::qWait(50);
+    ASSERT_TRUE(comm.isOpen());
+    page.yarozePc->SpeedButton10->click();
+    EXPECT_TRUE(SimulatorProcess::waitUntil([&] { return sim->wire().endsWith("cls\r"); }));
+}
 
 const QString kAsk = QStringLiteral("The PC is not connected to the Yaroze.~~Do you want to connect now?");
 
