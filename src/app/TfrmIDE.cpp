@@ -292,10 +292,14 @@ void TfrmIDE::FormCreate() {
         for (const QString& name : std::as_const(unread))
             if (files.exists(name)) m_unreadSettings << name;
         QString text = e.message();
-        if (!m_unreadSettings.isEmpty())
-            text += QStringLiteral("\n\nNot read, and left as they are when Kelvane closes: %1.\nRepair or "
-                                   "remove them to use stored settings again.")
-                        .arg(m_unreadSettings.join(QStringLiteral(", ")));
+        if (!m_unreadSettings.isEmpty()) {
+            const bool one = m_unreadSettings.size() == 1;
+            text += QStringLiteral("\n\nNot read, and left as %1 when Kelvane closes: %2.\nRepair or remove %3 to "
+                                   "use the stored settings again.")
+                        .arg(one ? QStringLiteral("it is") : QStringLiteral("they are"),
+                             m_unreadSettings.join(QStringLiteral(", ")),
+                             one ? QStringLiteral("it") : QStringLiteral("them"));
+        }
         m_desk.showError(text);
     }
 }
