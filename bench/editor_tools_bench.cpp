@@ -1,12 +1,12 @@
 // What a user waits for in the editor tools, over a C file of 256,000 characters (the editor's text
 // limit, a line break counted as two): listing its functions, and one Find Next that has to read
 // the whole file.
-#include "Desk.h"
 #include "EditorLines.h"
 #include "EditorPage.h"
 #include "FindReplace.h"
 #include "JumpRules.h"
 #include "JumpTable.h"
+#include "QuietDesk.h"
 #include "SearchDialog.h"
 #include "SearchState.h"
 #include "TSRichEdit.h"
@@ -54,20 +54,6 @@ const QStringList& sourceLines() {
     static const QStringList lines = cFile();
     return lines;
 }
-
-class QuietDesk : public kelvane::common::Desk {
-public:
-    int showmsg(const QString&, const QString&, int, int, int) override { return kelvane::common::AnswerNo; }
-    void showError(const QString&) override {}
-    std::optional<QString> openFile(const kelvane::common::FileDialogSetup&) override { return std::nullopt; }
-    std::optional<QString> saveFile(const kelvane::common::FileDialogSetup&) override { return std::nullopt; }
-    std::optional<QColor> chooseColor(const QColor&) override { return std::nullopt; }
-    std::optional<kelvane::common::FontChoice> chooseFont(const kelvane::common::FontChoice&) override {
-        return std::nullopt;
-    }
-    void showModal(QDialog&) override {}
-    void launch(const QString&, const QString&) override {}
-};
 
 void BM_JumpRulesOverTheLines(benchmark::State& state) {
     const QStringList& lines = sourceLines();

@@ -2,9 +2,9 @@
 // 256,000 characters (the editor's text limit, a line break counted as two): File > Open up to the
 // first paint of the editor, a keystroke with its repaint, and cut, paste and undo of the whole
 // text. Each paint is a real one into the window's backing store (offscreen platform).
-#include "Desk.h"
 #include "EditorCommands.h"
 #include "EditorPage.h"
+#include "QuietDesk.h"
 #include "SchemaCommands.h"
 #include "StatusPanels.h"
 #include "TSRichEdit.h"
@@ -49,32 +49,16 @@ QByteArray cFile() {
     return kelvane::common::joinTextLines(lines).left(kFileSize - 2) + "\r\n";
 }
 
-// Answers every open dialog with one file and every question with No.
-class BenchDesk : public kelvane::common::Desk {
-public:
-    QString file;
-    int showmsg(const QString&, const QString&, int, int, int) override { return kelvane::common::AnswerNo; }
-    void showError(const QString&) override {}
-    std::optional<QString> openFile(const kelvane::common::FileDialogSetup&) override { return file; }
-    std::optional<QString> saveFile(const kelvane::common::FileDialogSetup&) override { return std::nullopt; }
-    std::optional<QColor> chooseColor(const QColor&) override { return std::nullopt; }
-    std::optional<kelvane::common::FontChoice> chooseFont(const kelvane::common::FontChoice&) override {
-        return std::nullopt;
-    }
-    void showModal(QDialog&) override {}
-    void launch(const QString&, const QString&) override {}
-};
-
 // The main window on the screen with the file opened through File > Open.
 struct Window {
     QTemporaryDir programDir;
     QTemporaryDir workDir;
-    BenchDesk desk;
+    QuietDesk desk;
     std::unique_ptr<TfrmIDE> ide;
 
     Window() {
-        desk.file = workDir.filePath(QStringLiteral("main.c"));
-        kelvane::common::writeFileAtomically(desk.file, cFile());
+        desk.openAnswer = workDir.filePath(QStringLiteral("main.c"));
+        kelvane::common::writeFileAtomically(desk.openAnswer, cFile());
         ide = std::make_unique<TfrmIDE>(desk, programDir.path());
         ide->show();
         QApplication::processEvents();

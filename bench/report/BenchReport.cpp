@@ -284,6 +284,23 @@ int main(int argc, char** argv) {
     }
     row(QStringLiteral("idle CPU with an open port"),
         idleCpu ? QStringLiteral("%1 CPU s/s (over %2 s)").arg(number(*idleCpu, 5)).arg(idleSeconds) : missing);
+    row(QStringLiteral("function list of a 5 MB file of one-line initialisers"),
+        timeOf("BM_buildjumpsOverInitialisers5MB"));
+    row(QStringLiteral("Load Auto/Batch of a script line \"dload\" of 1 MB"),
+        timeOf("BM_ImportScriptLineDload1MB"));
+    row(QStringLiteral("File Schema of 32,000 include lines"), timeOf("BM_SchemaFrom32000Includes"));
+    {
+        const QJsonObject* r = result(QStringLiteral("BM_DirectoryRequestUnderFlood"));
+        QString value = missing;
+        if (r && r->value(QStringLiteral("error_occurred")).toBool()) {
+            value = r->value(QStringLiteral("error_message")).toString();
+        } else if (r) {
+            value = QStringLiteral("%1 CPU s").arg(number(r->value(QStringLiteral("cpu_s")).toDouble(), 2));
+            if (r->value(QStringLiteral("answered")).toDouble() != 1)
+                value += QStringLiteral(" (no listing)");
+        }
+        row(QStringLiteral("directory request while the target floods 20,000 lines"), value);
+    }
 
     QString cpu = firstLine(QStringLiteral("/proc/cpuinfo"), QStringLiteral("model name"));
     if (cpu.isEmpty()) cpu = QStringLiteral("unknown CPU");

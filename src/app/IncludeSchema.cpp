@@ -2,6 +2,8 @@
 
 #include "Fields.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace kelvane::app {
@@ -21,10 +23,18 @@ bool equalIgnoringAsciiCase(const QString& a, const QString& b) {
            });
 }
 
-} // namespace
+// text with its ASCII capitals lowered: two names are equal ignoring ASCII case exactly when
+// these are equal.
+QString asciiLowered(const QString& text) {
+    QString out(text.size(), Qt::Uninitialized);
+    std::transform(text.begin(), text.end(), out.begin(), [](QChar ch) { return QChar(asciiLower(ch)); });
+    return out;
+}
 
-QString includeEntry(const QString& line, const QStringList& schema,
-                     const std::function<bool(const QString&)>& existsInWorkDir) {
+// The entry that line adds; listed(cname) says whether cname is in the schema already, ignoring
+// ASCII case, and is asked before the working directory.
+QString entryFor(const QString& line, const std::function<bool(const QString&)>& listed,
+                 const std::function<bool(const QString&)>& existsInWorkDir) {
     using common::getfield;
     QString name = getfield(1, line, QLatin1Char(' '));
     if (name.contains(QLatin1Char('>'))) {
@@ -36,19 +46,34 @@ QString includeEntry(const QString& line, const QStringList& schema,
         name.remove(QLatin1Char('"'));
     }
     const QString cname = common::changeExtension(name, QStringLiteral(".c"));
-    const bool listed = std::any_of(schema.begin(), schema.end(), [&](const QString& entry) {
-        return equalIgnoringAsciiCase(entry, cname);
-    });
-    if (!listed && existsInWorkDir(common::fileNamePart(cname))) return cname;
+    if (!listed(cname) && existsInWorkDir(common::fileNamePart(cname))) return cname;
     return name;
+}
+
+} // namespace
+
+QString includeEntry(const QString& line, const QStringList& schema,
+                     const std::function<bool(const QString&)>& existsInWorkDir) {
+    const auto listed = [&schema](const QString& cname) {
+        return std::any_of(schema.begin(), schema.end(),
+                           [&cname](const QString& entry) { return equalIgnoringAsciiCase(entry, cname); });
+    };
+    return entryFor(line, listed, existsInWorkDir);
 }
 
 QStringList schemaFromSource(const QString& mainName, const QStringList& lines,
                              const std::function<bool(const QString&)>& existsInWorkDir) {
     QStringList schema{mainName};
+    // The entries so far, lowered as they are compared, so each line costs one look-up however
+    // long the schema has grown.
+    QSet<QString> lowered{asciiLowered(mainName)};
+    const auto listed = [&lowered](const QString& cname) { return lowered.contains(asciiLowered(cname)); };
     for (const QString& line : lines) {
-        if (line.contains(QLatin1String("#include"), Qt::CaseSensitive))
-            schema.append(includeEntry(line, schema, existsInWorkDir));
+        if (line.contains(QLatin1String("#include"), Qt::CaseSensitive)) {
+            const QString entry = entryFor(line, listed, existsInWorkDir);
+            schema.append(entry);
+            lowered.insert(asciiLowered(entry));
+        }
     }
     return schema;
 }

@@ -40,6 +40,25 @@ QString getfield(int n, const QString& text, QChar c) {
     return text.mid(start, std::min(fieldLength, maxFieldLength));
 }
 
+QList<FieldSpan> fieldSpans(const QString& text, QChar c) {
+    const int length = text.size();
+    // A field ends at the first separator after its first character, or after 255 characters:
+    // the search never needs to look further, so the text is read about once in all.
+    const auto spanFrom = [&](int start) {
+        const int limit = std::min(length, start + maxFieldLength);
+        int end = start + 1;
+        while (end < limit && text[end] != c)
+            ++end;
+        return FieldSpan{start, std::min(end, limit) - start};
+    };
+    QList<FieldSpan> spans;
+    spans.append(length == 0 ? FieldSpan{0, 0} : spanFrom(0));
+    // Field n follows the n-th separator, which must lie before the last character.
+    for (int k = 0; k < length - 1; ++k)
+        if (text[k] == c) spans.append(spanFrom(k + 1));
+    return spans;
+}
+
 std::uint32_t hex2int(const QString& text) {
     std::uint32_t value = 0;
     for (QChar ch : text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 
@@ -10,6 +11,17 @@ namespace kelvane::common {
 // running out before n separators gives "fail". The field's first character is always taken,
 // so adjacent separators give a field that begins with c. At most 255 characters.
 QString getfield(int n, const QString& text, QChar c);
+
+// Where a field that getfield gives lies in its text: the field equals text.mid(start, length).
+struct FieldSpan {
+    int start;
+    int length;
+};
+
+// The spans of getfield(n, text, c) for n = 0, 1, ... up to the last n that does not give "fail"
+// (every higher n does), found in one pass: for a long text, where reading each field with
+// getfield would start over from the beginning every time.
+QList<FieldSpan> fieldSpans(const QString& text, QChar c);
 
 // Hexadecimal text to a 32-bit value: 0-9, A-F, a-f add a digit, anything else is skipped,
 // and the value wraps at 32 bits.

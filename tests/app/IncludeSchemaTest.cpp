@@ -87,12 +87,47 @@ TEST(SchemaFromSource, ListsTheMainFileThenOneEntryPerIncludeLine) {
          {},
          {"main.c", "libps.h", "libps.h", "fail"}},
         {"main.c", {}, {"pad.c"}, {"main.c"}},
+        {"main.c",
+         {"#include \"PAD.h\"", "#include \"pad.h\"", "#include <Pad.h>"},
+         {"PAD.c", "pad.c", "Pad.c"},
+         {"main.c", "PAD.c", "pad.h", "Pad.h"}},
+        {"main.c",
+         {QStringLiteral("#include \"\u00C9.h\""), QStringLiteral("#include \"\u00E9.h\"")},
+         {QStringLiteral("\u00C9.c"), QStringLiteral("\u00E9.c")},
+         {"main.c", QStringLiteral("\u00C9.c"), QStringLiteral("\u00E9.c")}},
     };
     for (const SchemaCase& c : cases) {
         EXPECT_EQ(schemaFromSource(QString::fromLatin1(c.mainName), c.lines, workDirWith(c.workDir)),
                   c.expected)
             << c.lines.join(" | ").toStdString();
     }
+}
+
+TEST(SchemaFromSource, GivesWhatIncludeEntryGivesLineByLine) {
+    // Names that differ in ASCII case only, or in the case of a Latin-1 letter, over many lines.
+    QStringList lines;
+    QStringList workDir;
+    const QStringList stems = {"pad", "PAD", "Pad", QStringLiteral("\u00E9"), QStringLiteral("\u00C9"),
+                               "main"};
+    for (int k = 0; k < 3000; ++k) {
+        const QString stem = stems[k % stems.size()] + QString::number(k % 97);
+        lines << (k % 3 ? QStringLiteral("#include \"%1.h\"") : QStringLiteral("#include <%1.h>")).arg(stem);
+        if (k % 5 == 0) lines << QStringLiteral("int v%1;").arg(k);
+        if (k % 4 == 0) workDir << stem + QStringLiteral(".c");
+    }
+    QStringList asked;
+    const auto exists = [names = workDirWith(workDir), &asked](const QString& fileName) {
+        asked << fileName;
+        return names(fileName);
+    };
+    QStringList expected{QStringLiteral("main.c")};
+    for (const QString& line : lines)
+        if (line.contains(QLatin1String("#include")))
+            expected << includeEntry(line, expected, exists);
+    const QStringList expectedAsked = asked;
+    asked.clear();
+    EXPECT_EQ(schemaFromSource(QStringLiteral("main.c"), lines, exists), expected);
+    EXPECT_EQ(asked, expectedAsked);
 }
 
 TEST(IncludeEntry, AsksTheWorkingDirectoryForTheFileNameOnly) {

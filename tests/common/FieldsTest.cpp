@@ -65,6 +65,64 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{1, "a@" + longY + "@z", '@', QString(255, 'y')},
         FieldCase{1, "a@@" + longY, '@', "@" + QString(254, 'y')}));
 
+// The fields at fieldSpans are the ones getfield gives, up to where getfield gives "fail".
+QStringList fieldsAt(const QString& text, QChar c) {
+    QStringList fields;
+    for (const FieldSpan& span : fieldSpans(text, c))
+        fields << text.mid(span.start, span.length);
+    return fields;
+}
+
+void expectSpansAsGetfield(const QString& text, QChar c) {
+    const QStringList fields = fieldsAt(text, c);
+    ASSERT_FALSE(fields.isEmpty());
+    for (int n = 0; n < fields.size(); ++n)
+        EXPECT_EQ(fields[n], getfield(n, text, c)) << "field " << n;
+    EXPECT_EQ(getfield(int(fields.size()), text, c), QStringLiteral("fail"));
+}
+
+TEST(FieldSpansTest, GiveWhatGetfieldGivesForEachField) {
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"", "@"},
+        {"abc", "@"},
+        {"ab@cd@ef", "@"},
+        {"@a@b", "@"},
+        {"@", "@"},
+        {"@@", "@"},
+        {"a@", "@"},
+        {"a@b@", "@"},
+        {"a@@", "@"},
+        {"a@@b", "@"},
+        {"a@@b@c", "@"},
+        {"@@@@", "@"},
+        {"LOAD  main.exe 80100000", " "},
+        {" local dload a.tim 80140000", " "},
+        {"local load main ", " "},
+        {"#include \"pad.h\"", "\""},
+        {longX, "@"},
+        {longX + "@b", "@"},
+        {QString(255, 'x') + "@b", "@"},
+        {QString(254, 'x') + "@b", "@"},
+        {"a@" + longY + "@z", "@"},
+        {"a@@" + longY, "@"},
+        {longX + "@" + longY + "@@" + longX, "@"},
+    };
+    for (const auto& [text, separator] : cases) {
+        SCOPED_TRACE(text.left(40).toStdString());
+        expectSpansAsGetfield(text, separator[0]);
+    }
+    EXPECT_EQ(fieldsAt("a@@b@c", '@'), (QStringList{"a", "@b", "b", "c"}));
+    EXPECT_EQ(fieldsAt("a@b@", '@'), (QStringList{"a", "b"}));
+    EXPECT_EQ(fieldsAt("", '@'), QStringList{QString()});
+}
+
+TEST(FieldSpansTest, ReadAThousandWordsAsGetfieldDoes) {
+    QString text;
+    for (int k = 0; k < 1000; ++k)
+        text += QString(k % 7 == 6 ? 300 : k % 7, QLatin1Char('a' + k % 26)) + (k % 5 ? " " : "  ");
+    expectSpansAsGetfield(text, ' ');
+}
+
 TEST(Hex2intTest, ReadsHexDigitsAndSkipsTheRest) {
     const std::vector<std::pair<QString, std::uint32_t>> cases = {
         {"", 0},

@@ -1,7 +1,9 @@
 #include "JumpRules.h"
 #include "QtPrinters.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
+#include <random>
 
 using kelvane::editor::appendJumps;
 using kelvane::editor::JumpList;
@@ -35,6 +37,35 @@ void expectEntries(const JumpList& list, const std::vector<Entry>& expected) {
     }
     EXPECT_EQ(list.headers, headers);
     EXPECT_EQ(list.lines, lines);
+}
+
+// The rule as JumpRules.h states it, done the plain way: each brace line walks back over the
+// parameter lines above it.
+void appendJumpsPlainly(const QStringList& text, JumpList& list) {
+    const auto isParameterLine = [](const QString& line) {
+        return line.startsWith(QLatin1Char(' ')) && line.contains(QLatin1Char(';'));
+    };
+    QSet<QString> earlier;
+    for (int k = 0; k + 1 < list.headers.size(); ++k)
+        earlier.insert(list.headers[k].toCaseFolded());
+    int depth = 0;
+    bool inBlock = false;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i].contains(QLatin1Char('{'))) ++depth;
+        if (depth == 1 && !inBlock) {
+            int j = i - 1;
+            while (j >= 0 && isParameterLine(text[j]))
+                --j;
+            if (j >= 0 && !text[j].contains(QLatin1String("typedef")) &&
+                !text[j].contains(QLatin1Char('\t')) && !earlier.contains(text[j].toCaseFolded())) {
+                if (!list.headers.isEmpty()) earlier.insert(list.headers.last().toCaseFolded());
+                list.headers.append(text[j]);
+                list.lines.append(j);
+            }
+        }
+        if (depth > 0) inBlock = true;
+        if (text[i].contains(QLatin1Char('}')) && --depth == 0) inBlock = false;
+    }
 }
 
 } // namespace
@@ -75,6 +106,18 @@ TEST(JumpRules, ListsTheHeaderAboveEachTopLevelBrace) {
         {"blanks around the header are kept",
          {"  static int s(void)  ", "{", "}"},
          {{"  static int s(void)  ", 0}}},
+        {"one-line initialisers under a header list it twice, as identical headers in a row",
+         {"int t(void)", "  {1, 2};", "  {3, 4};", "  {5, 6};", "int u(void)", "{", "}"},
+         {{"int t(void)", 0}, {"int t(void)", 0}, {"int u(void)", 4}}},
+        {"one-line initialisers list the header above their run, each run its own",
+         {"int a;", " int b;", "  {1};", "x", " y;", "  {2};", " z;", "  {3};"},
+         {{"int a;", 0}, {"x", 3}, {"x", 3}}},
+        {"one-line initialisers under a typedef list nothing",
+         {"typedef int T;", "  {1};", "  {2};", "  {3};"},
+         {}},
+        {"a line indented by a tab ends a run of parameter lines",
+         {"int f(a)", " int a;", "\t{1};", " int b;", "{", "}"},
+         {{"int f(a)", 0}}},
         {"no braces, no entries", {"int x;", "int y;"}, {}},
         {"empty text", {}, {}},
     };
@@ -98,4 +141,41 @@ TEST(JumpRules, BuildingOnTopOfChangedTextAddsWhatIsNotListed) {
         {"int f(void)", "{", "}", "int h(void)", "{", "}", "int g(void)", "{", "}", "int k(void)", "{", "}"},
         list);
     expectEntries(list, {{"int f(void)", 0}, {"int g(void)", 3}, {"int h(void)", 3}, {"int k(void)", 9}});
+}
+
+TEST(JumpRules, ListsWhatThePlainRuleLists) {
+    // Texts drawn from lines that exercise every part of the rule, built on top of a list from
+    // another text as a rebuild does.
+    const QStringList pool = {"int f(void)", "INT F(VOID)", "int g(void)", "  {1, 2};", " int a;", " {",
+                              "{", "}", "{ {", "} }", "typedef struct", "\tint x;", "", " ", "x } y {",
+                              "  };", " ;", " {;}", " typedef;", "static int v[] = {1};", "int h(void) {",
+                              "/* c */"};
+    std::mt19937 random(20261212);
+    const auto draw = [&] {
+        QStringList text;
+        const int size = int(random() % 24);
+        for (int k = 0; k < size; ++k)
+            text << pool[int(random() % pool.size())];
+        return text;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const QStringList before = draw();
+        const QStringList text = draw();
+        JumpList expected;
+        appendJumpsPlainly(before, expected);
+        JumpList actual = expected;
+        appendJumpsPlainly(text, expected);
+        appendJumps(text, actual);
+        const std::string texts = (before + QStringList{"|"} + text).join('/').toStdString();
+        ASSERT_EQ(actual.headers, expected.headers) << texts;
+        ASSERT_EQ(actual.lines, expected.lines) << texts;
+    }
+}
+
+TEST(JumpRules, ALongRunOfInitialisersListsAsAShortOneDoes) {
+    QStringList text{"int table(void)"};
+    for (int k = 0; k < 20000; ++k)
+        text << QStringLiteral("  {%1, %2};").arg(k).arg(k * 2);
+    text << "int main(void)" << "{" << "}";
+    expectEntries(built(text), {{"int table(void)", 0}, {"int table(void)", 0}, {"int main(void)", 20001}});
 }

@@ -29,6 +29,17 @@ TEST(ScriptImport, TurnsScriptLinesIntoBatchLines) {
         {"local dload x y", "dload@local@dload"},
         {"a dload b c", "dload@fail@dload"}, // one long word only: the scan still ends
         {"dload", "dload@dload@dload"},
+        // With a leading space, word 0 is " dload" and word 1 "dload".
+        {" dload a.tim 80140000", "dload@a.tim@80140000"},
+        {" dload x y", "dload@ dload@dload"},
+        // Words are read at most 255 characters long.
+        {"dload " + QString(300, 'f') + " 80140000", "dload@" + QString(255, 'f') + "@80140000"},
+        {"load main " + QString(300, 'm'), "load@" + QString(255, 'm')},
+        // A long tail of short words is read to its start.
+        {"local dload pics\\back.tim 80140000" + QString(" ab").repeated(20000),
+         "dload@pics\\back.tim@80140000"},
+        {"local load" + QString(" ab").repeated(20000), "load@ab"},
+        {QString("ab ").repeated(20000) + "dload", "dload@fail@dload"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(importScriptLine(c.scriptLine), c.batchLine) << c.scriptLine.toStdString();

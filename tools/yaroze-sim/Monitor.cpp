@@ -345,7 +345,17 @@ std::string Monitor::cwdText() const {
     return path.empty() ? "\\" : path;
 }
 
+void Monitor::flood(long lines) {
+    if (lines <= 0) return;
+    // Neither "-" nor ">>" in them: they must not end a directory reply early.
+    std::string text;
+    for (long n = 1; n <= lines; ++n)
+        text += "flood line " + std::to_string(n) + " of " + std::to_string(lines) + "\r\n";
+    say(text);
+}
+
 void Monitor::dir() {
+    flood(m_faults.floodDir);
     std::string key;
     for (const auto& part : m_cwd)
         key += (key.empty() ? "" : "\\") + part;

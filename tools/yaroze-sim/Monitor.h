@@ -30,12 +30,15 @@ public:
     struct Faults {
         std::set<long> dropAck; // blocks (counted from 1 since start) whose "Y" is never sent
         int lateAckMs = 0;      // every "Y" comes this much later than it could
+        long floodDir = 0;      // lines of text sent ahead of every directory listing
     };
 
     Monitor(int rate, Faults faults, std::string banner, int programMs);
 
     // One byte as it comes off the line.
     void receive(std::uint8_t byte);
+    // Sends lines lines of text at once, as a target that babbles does.
+    void flood(long lines);
     // The line has switched to the speed of a Rate action.
     void rateApplied(int rate) { m_rate = rate; }
 

@@ -328,6 +328,16 @@ void Simulator::command(const std::string& line) {
         m_monitor.actions().push_back({Action::Bytes, bytes, 0});
         schedule();
         m_tx.push_back({Tx::Reply, std::max(m_txFree, now()), 0, 0, "sent " + std::to_string(bytes.size())});
+    } else if (word == "flood") {
+        long lines = -1;
+        in >> lines;
+        if (lines < 0) {
+            say("flood error");
+            return;
+        }
+        m_monitor.flood(lines);
+        schedule();
+        m_tx.push_back({Tx::Reply, std::max(m_txFree, now()), 0, 0, "flooded " + std::to_string(lines)});
     } else if (word == "pc-rate") {
         say("pc-rate " + std::to_string(m_line.pcRate()));
     } else if (word == "rate") {

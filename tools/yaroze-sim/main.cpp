@@ -30,8 +30,9 @@ const char* const kUsage =
     "  --silent-after N    answer nothing once N bytes have come in\n"
     "  --hangup-after N    hang up the line once N bytes have come in\n"
     "  --stall-after N     take nothing more from the line once N bytes have come in\n"
-    "  --control           read commands on stdin (wire, peek, dump, send, pc-rate, rate,\n"
-    "                      hangup, quit); the end of stdin ends the simulator\n";
+    "  --flood-dir N       answer \"dir\" with N lines of text ahead of the listing\n"
+    "  --control           read commands on stdin (wire, peek, dump, send, flood N, pc-rate,\n"
+    "                      rate, hangup, quit); the end of stdin ends the simulator\n";
 
 std::string g_link;
 
@@ -110,6 +111,8 @@ int main(int argc, char** argv) {
             options.hangupAfter = number(value(), "--hangup-after");
         } else if (arg == "--stall-after") {
             options.stallAfter = number(value(), "--stall-after");
+        } else if (arg == "--flood-dir") {
+            options.faults.floodDir = number(value(), "--flood-dir");
         } else if (arg == "--control") {
             options.control = true;
         } else {

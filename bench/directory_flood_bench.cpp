@@ -1,0 +1,107 @@
+// "Get Directory List" on the Yaroze Dir page while the target floods the line: the simulated Net
+// Yaroze sends 20,000 lines of text ahead of its listing, as fast as the pseudo-terminal takes
+// them. Reports the CPU seconds this process spends on the one request, from the click until the
+// listing is shown, and whether the listing came through.
+#include "ConsoleCommands.h"
+#include "CpuTime.h"
+#include "QuietDesk.h"
+#include "SIOConsPage.h"
+#include "SendFilesPage.h"
+#include "SimulatorProcess.h"
+#include "Tf_comm.h"
+#include "Workspace.h"
+#include "YarozeDirPage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kFloodLines = 20000;
+
+// The SIOCons page on the screen (offscreen platform), its COMM 1 on the simulator at 115200 bit/s,
+// connected as the "Connect to Yaroze" button does.
+struct Console {
+    explicit Console(int floodLines)
+        : sim({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace"),
+               QStringLiteral("--flood-dir"), QString::number(floodLines)}) {
+        QFile ports(QDir(programDir.path()).filePath(QStringLiteral("ports.dat")));
+        ports.open(QIODevice::WriteOnly);
+        ports.write(sim.device().toLatin1() + "\n");
+        ports.close();
+        ws.programDir = programDir.path();
+        comm.setProgramDir(programDir.path());
+        comm.setWorkspace(&ws);
+        comm.Timer1->setInterval(100);
+        comm.setcom(0);
+        comm.setbaud(6);
+        page.resize(800, 600);
+        page.show();
+        QApplication::processEvents();
+        commands = std::make_unique<kelvane::target::ConsoleCommands>(
+            ws, desk, kelvane::target::ConsoleCommands::Controls{&page, &comm, &window, {}});
+        page.sendFiles->btnConnect->click();
+        connected = SimulatorProcess::waitUntil([this] { return log().contains(QLatin1String(">>")); });
+    }
+    ~Console() { comm.closecom(); }
+
+    QString log() const {
+        QStringList lines;
+        for (QTextBlock b = page.Memo4->document()->firstBlock(); b.isValid(); b = b.next())
+            lines << b.text();
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    // Declared first so that it outlives the port that talks to it.
+    SimulatorProcess sim;
+    QTemporaryDir programDir;
+    QuietDesk desk;
+    kelvane::common::Workspace ws;
+    QMainWindow window;
+    kelvane::target::SIOConsPage page;
+    kelvane::link::Tf_comm comm;
+    std::unique_ptr<kelvane::target::ConsoleCommands> commands;
+    bool connected = false;
+};
+
+void BM_DirectoryRequestUnderFlood(benchmark::State& state) {
+    Console console(int(state.range(0)));
+    if (!console.connected) {
+        state.SkipWithError("the simulator never prompted");
+        return;
+    }
+    QListWidget* dirbox = console.page.yarozeDir->dirbox;
+    for (auto _ : state) {
+        dirbox->clear();
+        const double cpuBefore = cpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        console.page.yarozeDir->SpeedButton8->click();
+        const double elapsed = double(clock.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(elapsed);
+        state.counters["cpu_s"] = cpuSeconds() - cpuBefore;
+        state.counters["listed"] = dirbox->count();
+        state.counters["answered"] =
+            dirbox->count() > 0 && dirbox->item(0)->text() == QLatin1String("001:.") ? 1 : 0;
+    }
+    state.counters["flood_lines"] = double(state.range(0));
+}
+BENCHMARK(BM_DirectoryRequestUnderFlood)
+    ->Arg(kFloodLines)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+} // namespace
