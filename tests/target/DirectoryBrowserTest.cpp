@@ -187,6 +187,19 @@ TEST_F(Directory, HyphensInFileNamesStillEndTheWaitAtThePrompt) {
     EXPECT_FALSE(logLines().join('\n').contains(QStringLiteral("no answer")));
 }
 
+// A target that talks a lot before its listing: the wait reads each line once and still ends at
+// the listing's prompt.
+TEST_F(Directory, AChattyTargetStillGivesItsListing) {
+    startSimulator({QStringLiteral("--flood-dir"), QStringLiteral("1500")});
+    connected();
+    press();
+    const QStringList lines = dirLines();
+    ASSERT_EQ(lines.size(), 6) << lines.join('|').toStdString();
+    EXPECT_EQ(lines.first(), QStringLiteral("001:."));
+    EXPECT_EQ(lines.last(), kRule);
+    EXPECT_FALSE(logLines().join('\n').contains(QStringLiteral("no answer")));
+}
+
 TEST(DirectoryReply, EndsAtThePromptAfterTheThirdLineWithAHyphen) {
     struct Row {
         QStringList log;
