@@ -3,6 +3,7 @@
 // the whole file.
 #include "EditorLines.h"
 #include "EditorPage.h"
+#include "FunctionListBench.h"
 #include "FindReplace.h"
 #include "JumpRules.h"
 #include "JumpTable.h"
@@ -56,32 +57,12 @@ const QStringList& sourceLines() {
 }
 
 void BM_JumpRulesOverTheLines(benchmark::State& state) {
-    const QStringList& lines = sourceLines();
-    qsizetype found = 0;
-    for (auto _ : state) {
-        JumpList list;
-        appendJumps(lines, list);
-        found = list.headers.size();
-        benchmark::DoNotOptimize(found);
-    }
-    state.counters["functions"] = double(found);
+    timeJumpRules(state, sourceLines());
 }
 BENCHMARK(BM_JumpRulesOverTheLines)->Unit(benchmark::kMillisecond);
 
 void BM_buildjumpsInTheEditor(benchmark::State& state) {
-    kelvane::common::Workspace ws;
-    QuietDesk desk;
-    EditorPage page;
-    page.prgwin->loadText(sourceLines().join(QLatin1Char('\n')));
-    JumpTable table(ws, desk, JumpTable::Controls{&page, nullptr, nullptr, nullptr});
-    for (auto _ : state) {
-        page.funcs->clear();
-        page.numbox->clear();
-        table.buildjumps();
-    }
-    state.counters["functions"] = page.funcs->count();
-    state.counters["characters"] = page.prgwin->lineIndex(page.prgwin->lineCount() - 1) +
-                                   int(page.prgwin->line(page.prgwin->lineCount() - 1).size());
+    timeBuildjumps(state, sourceLines());
 }
 BENCHMARK(BM_buildjumpsInTheEditor)->Unit(benchmark::kMillisecond);
 

@@ -5,22 +5,17 @@
 // - Load Auto/Batch of a script line "dload" of 1 MB: a file and an address, then a long tail of
 //   short words;
 // - the File Schema of a main file of 32,000 include lines.
-#include "EditorPage.h"
 #include "FileResolver.h"
+#include "FunctionListBench.h"
 #include "IncludeSchema.h"
-#include "JumpRules.h"
-#include "JumpTable.h"
-#include "QuietDesk.h"
 #include "ScriptImport.h"
-#include "TSRichEdit.h"
-#include "Workspace.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QListWidget>
 #include <QSet>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 using namespace kelvane::editor;
 
@@ -46,32 +41,12 @@ const QStringList& initialiserLines() {
 }
 
 void BM_JumpRulesOverInitialisers5MB(benchmark::State& state) {
-    const QStringList& lines = initialiserLines();
-    qsizetype found = 0;
-    for (auto _ : state) {
-        JumpList list;
-        appendJumps(lines, list);
-        found = list.headers.size();
-        benchmark::DoNotOptimize(found);
-    }
-    state.counters["lines"] = double(lines.size());
-    state.counters["functions"] = double(found);
+    timeJumpRules(state, initialiserLines());
 }
 BENCHMARK(BM_JumpRulesOverInitialisers5MB)->Unit(benchmark::kMillisecond);
 
-// What the editor does after it has loaded the file: read its lines back and fill the list.
 void BM_buildjumpsOverInitialisers5MB(benchmark::State& state) {
-    kelvane::common::Workspace ws;
-    QuietDesk desk;
-    EditorPage page;
-    page.prgwin->loadText(initialiserLines().join(QLatin1Char('\n')));
-    JumpTable table(ws, desk, JumpTable::Controls{&page, nullptr, nullptr, nullptr});
-    for (auto _ : state) {
-        page.funcs->clear();
-        page.numbox->clear();
-        table.buildjumps();
-    }
-    state.counters["functions"] = page.funcs->count();
+    timeBuildjumps(state, initialiserLines());
 }
 BENCHMARK(BM_buildjumpsOverInitialisers5MB)->Unit(benchmark::kMillisecond);
 
@@ -89,6 +64,17 @@ void BM_ImportScriptLineDload1MB(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportScriptLineDload1MB)->Unit(benchmark::kMillisecond);
 
+// The File Schema of a main file of lines, the working directory asked through existsInWorkDir.
+void timeSchema(benchmark::State& state, const QStringList& lines,
+                const std::function<bool(const QString&)>& existsInWorkDir) {
+    QStringList schema;
+    for (auto _ : state) {
+        schema = kelvane::app::schemaFromSource(QStringLiteral("main.c"), lines, existsInWorkDir);
+        benchmark::DoNotOptimize(schema);
+    }
+    state.counters["entries"] = double(schema.size());
+}
+
 // Every include names its own header; every other one has a ".c" namesake in the working directory.
 void BM_SchemaFrom32000Includes(benchmark::State& state) {
     QStringList lines;
@@ -98,13 +84,7 @@ void BM_SchemaFrom32000Includes(benchmark::State& state) {
         lines << QStringLiteral("#include \"%1.h\"").arg(stem);
         if (n % 2 == 0) workDir.insert(stem + QStringLiteral(".c"));
     }
-    const auto exists = [&workDir](const QString& name) { return workDir.contains(name); };
-    QStringList schema;
-    for (auto _ : state) {
-        schema = kelvane::app::schemaFromSource(QStringLiteral("main.c"), lines, exists);
-        benchmark::DoNotOptimize(schema);
-    }
-    state.counters["entries"] = double(schema.size());
+    timeSchema(state, lines, [&workDir](const QString& name) { return workDir.contains(name); });
 }
 BENCHMARK(BM_SchemaFrom32000Includes)->Unit(benchmark::kMillisecond);
 
@@ -120,15 +100,9 @@ void BM_SchemaFrom32000IncludesOnDisc(benchmark::State& state) {
             QFile(dir.filePath(stem + QStringLiteral(".c"))).open(QIODevice::WriteOnly);
     }
     const QString path = dir.path();
-    const auto exists = [&path](const QString& name) {
+    timeSchema(state, lines, [&path](const QString& name) {
         return QFileInfo::exists(kelvane::common::resolveFile(path, name));
-    };
-    QStringList schema;
-    for (auto _ : state) {
-        schema = kelvane::app::schemaFromSource(QStringLiteral("main.c"), lines, exists);
-        benchmark::DoNotOptimize(schema);
-    }
-    state.counters["entries"] = double(schema.size());
+    });
 }
 BENCHMARK(BM_SchemaFrom32000IncludesOnDisc)->Unit(benchmark::kMillisecond);
 

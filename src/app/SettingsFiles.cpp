@@ -9,11 +9,6 @@ namespace kelvane::app {
 
 using namespace kelvane::common;
 
-namespace {
-const QString kDefs = QStringLiteral("defs.dat");
-const QString kCols = QStringLiteral("cols.dat");
-} // namespace
-
 QString SettingsFiles::path(const QString& name) const {
     return QDir(m_dir).filePath(name);
 }
@@ -23,21 +18,21 @@ bool SettingsFiles::exists(const QString& name) const {
 }
 
 SettingsRecord SettingsFiles::readDefs() const {
-    const QString file = path(kDefs);
+    const QString file = path(defsFile());
     return SettingsRecord::decode(readFileBytes(file), file);
 }
 
 void SettingsFiles::writeDefs(const SettingsRecord& record) const {
-    writeFileAtomically(path(kDefs), record.encode());
+    writeFileAtomically(path(defsFile()), record.encode());
 }
 
 StyleTable SettingsFiles::readStyles() const {
-    const QString file = path(kCols);
+    const QString file = path(colsFile());
     return StyleTable::decode(readFileBytes(file), file);
 }
 
 void SettingsFiles::writeStyles(const StyleTable& table) const {
-    writeFileAtomically(path(kCols), table.encode());
+    writeFileAtomically(path(colsFile()), table.encode());
 }
 
 std::optional<QStringList> SettingsFiles::readKeywords(int n) const {

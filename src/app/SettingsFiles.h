@@ -27,6 +27,8 @@ public:
     // Writes keyword list n, replacing its file.
     void writeKeywords(int n, const QStringList& lines) const;
 
+    static QString defsFile() { return QStringLiteral("defs.dat"); }
+    static QString colsFile() { return QStringLiteral("cols.dat"); }
     static QString keywordFile(int n) { return QStringLiteral("key%1.dat").arg(n); }
 
 private:

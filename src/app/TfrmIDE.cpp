@@ -272,10 +272,10 @@ void TfrmIDE::FormCreate() {
     warningsPage->opts->setItemIndex(0);
     const SettingsFiles files(m_ws.programDir);
     // In reading order; a file leaves the list once it has been read and applied.
-    QStringList unread{QStringLiteral("cols.dat"), SettingsFiles::keywordFile(1), SettingsFiles::keywordFile(2),
-                       SettingsFiles::keywordFile(3), QStringLiteral("defs.dat")};
+    QStringList unread{SettingsFiles::colsFile(), SettingsFiles::keywordFile(1), SettingsFiles::keywordFile(2),
+                       SettingsFiles::keywordFile(3), SettingsFiles::defsFile()};
     try {
-        if (!files.exists(QStringLiteral("cols.dat")))
+        if (!files.exists(SettingsFiles::colsFile()))
             files.writeStyles(StyleTable{});
         m_ws.styles = files.readStyles();
         unread.removeFirst();
@@ -284,7 +284,7 @@ void TfrmIDE::FormCreate() {
                 syntaxPage->memo(n)->setPlainText(lines->join(QLatin1Char('\n')));
             unread.removeFirst();
         }
-        if (!files.exists(QStringLiteral("defs.dat")))
+        if (!files.exists(SettingsFiles::defsFile()))
             files.writeDefs(SettingsRecord::defaults());
         setdefs();
         unread.removeFirst();
@@ -364,8 +364,8 @@ bool TfrmIDE::FormClose() {
     const SettingsFiles files(m_ws.programDir);
     const auto keep = [this](const QString& name) { return m_unreadSettings.contains(name); };
     try {
-        if (!keep(QStringLiteral("defs.dat"))) files.writeDefs(m_ws.settings);
-        if (!keep(QStringLiteral("cols.dat"))) files.writeStyles(m_ws.styles);
+        if (!keep(SettingsFiles::defsFile())) files.writeDefs(m_ws.settings);
+        if (!keep(SettingsFiles::colsFile())) files.writeStyles(m_ws.styles);
         for (int n = 1; n <= 3; ++n) {
             const QStringList lines = splitTextLines(plainTextOf(syntaxPage->memo(n)).toLatin1());
             if (!lines.isEmpty() && !keep(SettingsFiles::keywordFile(n)))

@@ -124,15 +124,20 @@ void Tf_comm::setbaud(int position) {
     const int rate = speedAt(position);
     if (rate == 0) return;
     m_baudRate = rate;
-    if (sioport->isOpen() && m_pumping > 0) {
+    if (!sioport->isOpen()) return;
+    if (m_pumping > 0) {
+        // Called from an event in the middle of a transfer: the rest of it goes at the old speed.
         m_speedDeferred = true;
         return;
     }
-    if (sioport->isOpen() && !sioport->setBaudRate(rate)) {
-        const QString detail = sioport->errorString();
-        sioport->clearError();
-        emit portFailed(speedRefusedText(m_comPort, m_openDevice, rate, detail));
-    }
+    applyRate();
+}
+
+void Tf_comm::applyRate() {
+    if (sioport->setBaudRate(m_baudRate)) return;
+    const QString detail = sioport->errorString();
+    sioport->clearError();
+    emit portFailed(speedRefusedText(m_comPort, m_openDevice, m_baudRate, detail));
 }
 
 void Tf_comm::applyDeferred() {
@@ -148,10 +153,11 @@ void Tf_comm::applyDeferred() {
                 m_speedDeferred |= speed;
                 return;
             }
+            // Reopening sets the speed as well.
             if (reopen)
                 setcom(m_comPort - 1);
-            else if (speed)
-                setbaud(int(std::find(std::begin(kSpeeds), std::end(kSpeeds), m_baudRate) - std::begin(kSpeeds)));
+            else if (speed && sioport->isOpen())
+                applyRate();
         },
         Qt::QueuedConnection);
 }

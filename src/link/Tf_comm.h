@@ -177,6 +177,8 @@ private:
     // Runs events in the middle of an operation; see transferRunning.
     class Pumping;
     void applyDeferred();
+    // Sets the speed of the open port to baudRate(); a refusal goes to portFailed.
+    void applyRate();
 
     void setGauge(QProgressBar* gauge, qint64 done, qint64 total);
     void sendFromFile(QFile& file, std::uint32_t address, qint64 size, const QString& path);
