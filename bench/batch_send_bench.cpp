@@ -6,12 +6,10 @@
 #include "DownloadExe.h"
 #include "SimulatorProcess.h"
 #include "Tf_comm.h"
-#include "Workspace.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -63,23 +61,20 @@ void BM_SendAllAndRunAt115200(benchmark::State& state) {
     const QStringList lines{QStringLiteral("dload@a.bin@80200000"), QStringLiteral("dload@b.bin@80220000"),
                             QStringLiteral("load@main.exe"), QStringLiteral("go")};
 
-    kelvane::common::Workspace ws;
-    QPlainTextEdit log;
     Tf_comm comm;
-    comm.setWorkspace(&ws);
     comm.setProgramDir(dir.path());
     comm.setcom(0);
     comm.setbaud(6);
-    comm.Timer1->setInterval(100);
-    comm.openport(&log);
+    comm.setSyncTime(100);
+    comm.openport();
 
     qint64 wire = 2 * wireBytes(100 * 1024) + 16 + 3;
     for (const Section& s : sections)
         wire += wireBytes(s.size);
     const double wireSeconds = double(wire) * 10.0 / 115200.0;
     for (auto _ : state) {
-        ws.batchtotal = 2 * 100 * 1024 + comm.getexe(QDir(dir.path()).filePath(QStringLiteral("MAIN.EXE")));
-        ws.batchsent = 0;
+        comm.download().startBatch(2 * 100 * 1024 +
+                                   comm.getexe(QDir(dir.path()).filePath(QStringLiteral("MAIN.EXE"))));
         const double cpuBefore = cpuSeconds();
         QElapsedTimer clock;
         clock.start();
@@ -90,7 +85,7 @@ void BM_SendAllAndRunAt115200(benchmark::State& state) {
         state.counters["elapsed_over_wire"] = elapsed / wireSeconds;
         state.counters["cpu_s_per_s"] = (cpuSeconds() - cpuBefore) / elapsed;
         state.counters["wire_s"] = wireSeconds;
-        state.counters["sent_all"] = ws.batchsent == ws.batchtotal ? 1 : 0;
+        state.counters["sent_all"] = comm.download().batchSent() == comm.download().batchTotal() ? 1 : 0;
     }
     comm.closecom();
 }

@@ -9,6 +9,8 @@
 #include "SendFilesPage.h"
 #include "SimulatorProcess.h"
 #include "Tf_comm.h"
+#include "LinkBinding.h"
+#include "SendFilesPage.h"
 #include "Workspace.h"
 #include "YarozeDirPage.h"
 
@@ -18,7 +20,6 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMainWindow>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -43,13 +44,15 @@ struct Console {
         ports.close();
         ws.programDir = programDir.path();
         comm.setProgramDir(programDir.path());
-        comm.setWorkspace(&ws);
-        comm.Timer1->setInterval(100);
+        comm.setSyncTime(100);
         comm.setcom(0);
         comm.setbaud(6);
         page.resize(800, 600);
         page.show();
         QApplication::processEvents();
+        // The window's view of the log is part of what a flood costs.
+        binding = std::make_unique<kelvane::target::LinkBinding>(comm, desk, page.Memo4, page.sendFiles->cfile,
+                                                                 page.sendFiles->afile);
         commands = std::make_unique<kelvane::target::ConsoleCommands>(
             ws, desk, kelvane::target::ConsoleCommands::Controls{&page, &comm, &window, {}});
         page.sendFiles->btnConnect->click();
@@ -57,12 +60,7 @@ struct Console {
     }
     ~Console() { comm.closecom(); }
 
-    QString log() const {
-        QStringList lines;
-        for (QTextBlock b = page.Memo4->document()->firstBlock(); b.isValid(); b = b.next())
-            lines << b.text();
-        return lines.join(QLatin1Char('\n'));
-    }
+    QString log() const { return comm.log().lines().join(QLatin1Char('\n')); }
 
     // Declared first so that it outlives the port that talks to it.
     SimulatorProcess sim;
@@ -72,6 +70,7 @@ struct Console {
     QMainWindow window;
     kelvane::target::SIOConsPage page;
     kelvane::link::Tf_comm comm;
+    std::unique_ptr<kelvane::target::LinkBinding> binding;
     std::unique_ptr<kelvane::target::ConsoleCommands> commands;
     bool connected = false;
 };

@@ -17,7 +17,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QPlainTextEdit>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -41,8 +41,8 @@ public:
         comm.setProgramDir(m_dir.path());
         comm.setcom(0);
         comm.setbaud(rate == 9600 ? 0 : 6);
-        comm.Timer1->setInterval(syncMs);
-        comm.openport(&log);
+        comm.setSyncTime(syncMs);
+        comm.openport();
     }
     // Waits until the simulator has taken the whole write, however far behind the PC it is.
     bool waitUntilLanded() { return !m_sim.take(QStringLiteral("bwr done"), 120000).isEmpty(); }
@@ -50,7 +50,6 @@ public:
 
     QTemporaryDir m_dir;
     SimulatorProcess m_sim;
-    QPlainTextEdit log;
     Tf_comm comm;
 };
 
@@ -64,8 +63,8 @@ void transfer(benchmark::State& state, int rate, int syncMs, int bytes) {
         const double cpuBefore = cpuSeconds();
         QElapsedTimer clock;
         clock.start();
-        bench.comm.binarywrite(0x80100000, data, [&](qint64) {
-            fullest = std::max(fullest, bench.comm.sioport->bytesToWrite());
+        bench.comm.channel().binarywrite(0x80100000, data, [&](qint64) {
+            fullest = std::max(fullest, bench.comm.sioport()->bytesToWrite());
         });
         const double elapsed = double(clock.nsecsElapsed()) / 1e9;
         const double cpu = cpuSeconds() - cpuBefore;

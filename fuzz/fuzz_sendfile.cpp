@@ -1,6 +1,8 @@
-// One batch line sent as the send list sends it, with the file it names, over a pseudo-terminal
-// whose far end answers as the monitor does. Input: the batch line, LF, then the file's bytes.
-// A "go" line follows every input, so an executable that loaded is also started.
+// One batch line sent as the send list sends it (parsed and measured into a batch plan, then each
+// step downloaded), with the file it names, over a pseudo-terminal whose far end answers as the
+// monitor does. Input: the batch line, LF, then the file's bytes. A "go" line follows every input,
+// so an executable that loaded is also started.
+#include "BatchPlan.h"
 #include "DownloadRules.h"
 #include "FileResolver.h"
 #include "FuzzInput.h"
@@ -8,11 +10,11 @@
 #include "TextFile.h"
 #include "Tf_comm.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPlainTextEdit>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -142,13 +144,19 @@ struct Link {
         if (!ports.open(QIODevice::WriteOnly)) std::abort();
         ports.write(QByteArray::fromStdString(monitor.device()) + "\r\n");
         ports.close();
-        comm.setProgramDir(programDir.path());
+        fresh();
+    }
+
+    // A link of its own for each input: nothing one input loaded is started by the next.
+    void fresh() {
+        comm = std::make_unique<Tf_comm>();
+        comm->setProgramDir(programDir.path());
         // No sync delay: each step runs one pass of events.
-        comm.Timer1->setInterval(0);
-        comm.setcom(0);
-        comm.setbaud(6);
-        comm.openport(&log);
-        if (!comm.isOpen()) std::abort();
+        comm->setSyncTime(0);
+        comm->setcom(0);
+        comm->setbaud(6);
+        comm->openport();
+        if (!comm->isOpen()) std::abort();
     }
 
     // Leaves the working directory empty for the next input.
@@ -166,22 +174,25 @@ struct Link {
     QTemporaryDir dir;
     QTemporaryDir programDir;
     FakeMonitor monitor;
-    QPlainTextEdit log;
-    Tf_comm comm;
+    std::unique_ptr<Tf_comm> comm;
 };
 
 Link& link() {
     static int argc = 1;
     static char name[] = "fuzz_sendfile";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QCoreApplication* app = [] {
         // Hostile names make Qt warn on every run, which would bury the fuzzer's own output.
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-        return new QApplication(argc, argv);
+        return new QCoreApplication(argc, argv);
     }();
     (void)app;
-    static Link* l = new Link;
+    static Link* l = [] {
+        auto* made = new Link;
+        // The temporary folders go when the fuzzer ends; the application object outlives them.
+        std::atexit([] { delete &link(); });
+        return made;
+    }();
     return *l;
 }
 
@@ -204,9 +215,9 @@ extern "C" const char* __lsan_default_options() {
 // Qt and its font machinery set themselves up once, outside any input's leak check.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Link& l = link();
-    l.comm.sendfile(QStringLiteral("go"), QString());
-    l.comm.addlog(QStringLiteral("ready"));
-    l.comm.clearlog();
+    l.comm->sendfile(QStringLiteral("go"), QString());
+    l.comm->addlog(QStringLiteral("ready"));
+    l.comm->clearlog();
     QCoreApplication::processEvents();
     return 0;
 }
@@ -246,16 +257,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     l.monitor.reset();
-    l.comm.sioport->clear(QSerialPort::Input);
-    l.comm.loaddone = false;
-    l.comm.execaddr = 0;
-    for (const QString& batch : {line, QStringLiteral("go")}) {
-        try {
-            l.comm.sendfile(batch, root);
-        } catch (const kelvane::common::IoError&) {
-        } catch (const kelvane::link::PortError&) {
-            __builtin_trap(); // the monitor answers everything: the link never fails
-        }
+    l.fresh();
+    try {
+        const kelvane::link::BatchPlan plan = kelvane::link::BatchPlan::make({line, QStringLiteral("go")}, root);
+        l.comm->download().startBatch(plan.total);
+        for (const kelvane::link::BatchStep& step : plan.steps)
+            l.comm->send(step);
+        if (plan.stop.isEmpty() && l.comm->download().batchSent() > plan.total) __builtin_trap();
+    } catch (const kelvane::common::IoError&) {
+    } catch (const kelvane::link::PortError&) {
+        __builtin_trap(); // the monitor answers everything: the link never fails
     }
     QCoreApplication::processEvents();
     l.clearDir();

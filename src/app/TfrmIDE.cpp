@@ -12,6 +12,7 @@
 #include "PopupMenu.h"
 #include "RadioGroup.h"
 #include "SIOConsPage.h"
+#include "SendFilesPage.h"
 #include "SchemaCommands.h"
 #include "SettingsFiles.h"
 #include "SettingsValues.h"
@@ -19,6 +20,7 @@
 #include "SyntaxCommands.h"
 #include "SyntaxPage.h"
 #include "TSRichEdit.h"
+#include "LinkBinding.h"
 #include "Tf_comm.h"
 #include "Tfprog.h"
 #include "TfrmAboutbox.h"
@@ -73,21 +75,19 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     buildPopupMenus();
     editorCommands = new kelvane::editor::EditorCommands(
         m_ws, m_desk,
-        kelvane::editor::EditorCommands::Controls{editorPage, editorOptions, syntaxPage, sbar,
-                                                  findChild<QMenu*>(QStringLiteral("Edit2")), pop1, this},
-        this);
+        kelvane::editor::EditorCommands::Controls{editorPage, editorOptions, syntaxPage, sbar, m_menu}, this);
     using kelvane::editor::FindReplace;
     using kelvane::editor::JumpTable;
     using kelvane::editor::SyntaxCommands;
-    const kelvane::editor::EditorControls tools{editorPage, syntaxPage, sbar, this};
+    const kelvane::editor::EditorControls tools{editorPage, syntaxPage, sbar, this, m_menu};
     syntaxCommands = new SyntaxCommands(m_ws, m_desk, tools, this);
-    jumpTable = new JumpTable(m_ws, m_desk, tools, this);
+    jumpTable = new JumpTable(m_ws, m_desk, tools, syntaxCommands, this);
     schema->buildjumps = [this] { jumpTable->buildjumps(); };
     findReplace = new FindReplace(m_ws, m_desk, tools, this);
     buildCommands = new kelvane::build::BuildCommands(
         m_ws, m_desk,
         kelvane::build::BuildCommands::Controls{optionsPage, warningsPage, siocons->ComboBox1, siocons->ComboBox2,
-                                                this},
+                                                m_menu},
         this);
 
     resize(660, 437);
@@ -147,14 +147,15 @@ QAction* TfrmIDE::addAction(QMenu* menu, const QString& name, const QString& cap
 }
 
 void TfrmIDE::buildMenus() {
-    QMenu* file = menuBar()->addMenu(tr("&File"));
+    MainMenu& m = m_menu;
+    QMenu* file = m.File1 = menuBar()->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("File1"));
-    connect(addAction(file, QStringLiteral("Open1"), tr("Open")), &QAction::triggered, schema,
-            &SchemaCommands::Open1Click);
-    connect(addAction(file, QStringLiteral("Save3"), tr("Save As")), &QAction::triggered, schema,
-            &SchemaCommands::Save3Click);
-    connect(addAction(file, QStringLiteral("Clear1"), tr("Close")), &QAction::triggered, schema,
-            &SchemaCommands::Clear1Click);
+    m.Open1 = addAction(file, QStringLiteral("Open1"), tr("Open"));
+    connect(m.Open1, &QAction::triggered, schema, &SchemaCommands::Open1Click);
+    m.Save3 = addAction(file, QStringLiteral("Save3"), tr("Save As"));
+    connect(m.Save3, &QAction::triggered, schema, &SchemaCommands::Save3Click);
+    m.Clear1 = addAction(file, QStringLiteral("Clear1"), tr("Close"));
+    connect(m.Clear1, &QAction::triggered, schema, &SchemaCommands::Clear1Click);
     file->addSeparator();
     QMenu* schemaFiles = file->addMenu(tr("Schema Files"));
     schemaFiles->setObjectName(QStringLiteral("SchemaFiles1"));
@@ -170,83 +171,88 @@ void TfrmIDE::buildMenus() {
         reopen->addAction(entry);
     reopen->menuAction()->setEnabled(false);
     file->addSeparator();
-    connect(addAction(file, QStringLiteral("About1"), tr("About")), &QAction::triggered, schema,
-            &SchemaCommands::About1Click);
+    m.About1 = addAction(file, QStringLiteral("About1"), tr("About"));
+    connect(m.About1, &QAction::triggered, schema, &SchemaCommands::About1Click);
     file->addSeparator();
-    connect(addAction(file, QStringLiteral("Exit1"), tr("Exit")), &QAction::triggered, schema,
-            &SchemaCommands::Exit1Click);
+    m.Exit1 = addAction(file, QStringLiteral("Exit1"), tr("Exit"));
+    connect(m.Exit1, &QAction::triggered, schema, &SchemaCommands::Exit1Click);
 
-    QMenu* edit = menuBar()->addMenu(tr("Edit"));
+    QMenu* edit = m.Edit2 = menuBar()->addMenu(tr("Edit"));
     edit->setObjectName(QStringLiteral("Edit2"));
-    addAction(edit, QStringLiteral("Cut2"), tr("Cut"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    addAction(edit, QStringLiteral("Copy1"), tr("Copy"), QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    addAction(edit, QStringLiteral("Paste2"), tr("Paste"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-    addAction(edit, QStringLiteral("Undo2"), tr("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    addAction(edit, QStringLiteral("SelectAll1"), tr("Select All"));
+    m.Cut2 = addAction(edit, QStringLiteral("Cut2"), tr("Cut"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    m.Copy1 = addAction(edit, QStringLiteral("Copy1"), tr("Copy"), QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    m.Paste2 = addAction(edit, QStringLiteral("Paste2"), tr("Paste"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    m.Undo2 = addAction(edit, QStringLiteral("Undo2"), tr("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m.SelectAll1 = addAction(edit, QStringLiteral("SelectAll1"), tr("Select All"));
     edit->addSeparator();
-    QMenu* addKeyword = edit->addMenu(tr("Add Keyword"));
+    QMenu* addKeyword = m.AddKeyword2 = edit->addMenu(tr("Add Keyword"));
     addKeyword->setObjectName(QStringLiteral("AddKeyword2"));
-    for (int n = 1; n <= 3; ++n)
-        addAction(addKeyword, QStringLiteral("List__%1").arg(n), tr("List %1").arg(n));
+    m.List__1 = addAction(addKeyword, QStringLiteral("List__1"), tr("List 1"));
+    m.List__2 = addAction(addKeyword, QStringLiteral("List__2"), tr("List 2"));
+    m.List__3 = addAction(addKeyword, QStringLiteral("List__3"), tr("List 3"));
 
-    QMenu* search = menuBar()->addMenu(tr("&Search"));
+    QMenu* search = m.Search1 = menuBar()->addMenu(tr("&Search"));
     search->setObjectName(QStringLiteral("Search1"));
-    addAction(search, QStringLiteral("Find1"), tr("Find"), QKeySequence(Qt::CTRL | Qt::Key_F));
-    addAction(search, QStringLiteral("FindAgain1"), tr("Find Again"), QKeySequence(Qt::Key_F3));
-    addAction(search, QStringLiteral("Replace1"), tr("Replace"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    m.Find1 = addAction(search, QStringLiteral("Find1"), tr("Find"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    m.FindAgain1 = addAction(search, QStringLiteral("FindAgain1"), tr("Find Again"), QKeySequence(Qt::Key_F3));
+    m.Replace1 = addAction(search, QStringLiteral("Replace1"), tr("Replace"), QKeySequence(Qt::CTRL | Qt::Key_S));
 
-    QMenu* compile = menuBar()->addMenu(tr("&Compile"));
+    QMenu* compile = m.Compile2 = menuBar()->addMenu(tr("&Compile"));
     compile->setObjectName(QStringLiteral("Compile2"));
-    addAction(compile, QStringLiteral("BuildMakefile1"), tr("Build Makefile"));
-    addAction(compile, QStringLiteral("Compile1"), tr("Compile"));
-    addAction(compile, QStringLiteral("BuildandRun1"), tr("Build and Run (SIOCONS)"));
-    addAction(compile, QStringLiteral("Run1"), tr("Run"));
-    addAction(compile, QStringLiteral("LaunchSIOCONS1"), tr("Launch SIOCONS"));
+    m.BuildMakefile1 = addAction(compile, QStringLiteral("BuildMakefile1"), tr("Build Makefile"));
+    m.Compile1 = addAction(compile, QStringLiteral("Compile1"), tr("Compile"));
+    m.BuildandRun1 = addAction(compile, QStringLiteral("BuildandRun1"), tr("Build and Run (SIOCONS)"));
+    m.Run1 = addAction(compile, QStringLiteral("Run1"), tr("Run"));
+    m.LaunchSIOCONS1 = addAction(compile, QStringLiteral("LaunchSIOCONS1"), tr("Launch SIOCONS"));
 
-    QAction* help = menuBar()->addAction(tr("Help"));
+    QAction* help = m.m_help = menuBar()->addAction(tr("Help"));
     help->setObjectName(QStringLiteral("m_help"));
     help->setShortcut(QKeySequence(Qt::Key_F1));
     connect(help, &QAction::triggered, schema, &SchemaCommands::m_helpClick);
 }
 
 void TfrmIDE::buildPopupMenus() {
-    schemaMenu = new QMenu(this);
+    MainMenu& m = m_menu;
+    schemaMenu = m.PopupMenu1 = new QMenu(this);
     schemaMenu->setObjectName(QStringLiteral("PopupMenu1"));
     schemaMenu->addAction(tr("Schema Menu"))->setEnabled(false);
     schemaMenu->addSeparator();
-    connect(addAction(schemaMenu, QStringLiteral("AddFile1"), tr("Add File")), &QAction::triggered, schema,
-            &SchemaCommands::AddFile1Click);
-    connect(addAction(schemaMenu, QStringLiteral("DeleteFile1"), tr("Remove File")), &QAction::triggered, schema,
-            &SchemaCommands::DeleteFile1Click);
+    m.AddFile1 = addAction(schemaMenu, QStringLiteral("AddFile1"), tr("Add File"));
+    connect(m.AddFile1, &QAction::triggered, schema, &SchemaCommands::AddFile1Click);
+    m.DeleteFile1 = addAction(schemaMenu, QStringLiteral("DeleteFile1"), tr("Remove File"));
+    connect(m.DeleteFile1, &QAction::triggered, schema, &SchemaCommands::DeleteFile1Click);
     schemaMenu->addSeparator();
-    addAction(schemaMenu, QStringLiteral("Exit2"), tr("Exit"));
+    m.Exit2 = addAction(schemaMenu, QStringLiteral("Exit2"), tr("Exit"));
     attachPopupMenu(editorPage->fip, schemaMenu);
 
     auto* prgwin = editorPage->prgwin;
-    pop1 = new QMenu(this);
+    pop1 = m.pop1 = new QMenu(this);
     pop1->setObjectName(QStringLiteral("pop1"));
     pop1->addAction(tr("Editor Menu"))->setEnabled(false);
     pop1->addSeparator();
-    addAction(pop1, QStringLiteral("ToggleJumpTable1"), tr("Toggle Jump Table"));
-    addAction(pop1, QStringLiteral("RebuildJumpTable1"), tr("Rebuild Jump Table"));
-    addAction(pop1, QStringLiteral("ToggleWordWrap1"), tr("Toggle Word Wrap"));
-    addAction(pop1, QStringLiteral("ToggleSyntaxColoring1"), tr("Toggle Syntax Coloring"))->setEnabled(false);
-    addAction(pop1, QStringLiteral("InsertFile1"), tr("Insert File"));
-    addAction(pop1, QStringLiteral("Cut1"), tr("Cut"));
-    addAction(pop1, QStringLiteral("Copy2"), tr("Copy"));
-    addAction(pop1, QStringLiteral("Paste1"), tr("Paste"));
-    addAction(pop1, QStringLiteral("Undo1"), tr("Undo"));
-    addAction(pop1, QStringLiteral("SelectAll2"), tr("Select All"));
-    QMenu* addKeyword = pop1->addMenu(tr("Add Keyword"));
+    m.ToggleJumpTable1 = addAction(pop1, QStringLiteral("ToggleJumpTable1"), tr("Toggle Jump Table"));
+    m.RebuildJumpTable1 = addAction(pop1, QStringLiteral("RebuildJumpTable1"), tr("Rebuild Jump Table"));
+    m.ToggleWordWrap1 = addAction(pop1, QStringLiteral("ToggleWordWrap1"), tr("Toggle Word Wrap"));
+    m.ToggleSyntaxColoring1 =
+        addAction(pop1, QStringLiteral("ToggleSyntaxColoring1"), tr("Toggle Syntax Coloring"));
+    m.ToggleSyntaxColoring1->setEnabled(false);
+    m.InsertFile1 = addAction(pop1, QStringLiteral("InsertFile1"), tr("Insert File"));
+    m.Cut1 = addAction(pop1, QStringLiteral("Cut1"), tr("Cut"));
+    m.Copy2 = addAction(pop1, QStringLiteral("Copy2"), tr("Copy"));
+    m.Paste1 = addAction(pop1, QStringLiteral("Paste1"), tr("Paste"));
+    m.Undo1 = addAction(pop1, QStringLiteral("Undo1"), tr("Undo"));
+    m.SelectAll2 = addAction(pop1, QStringLiteral("SelectAll2"), tr("Select All"));
+    QMenu* addKeyword = m.AddKeyword1 = pop1->addMenu(tr("Add Keyword"));
     addKeyword->setObjectName(QStringLiteral("AddKeyword1"));
-    for (int n = 1; n <= 3; ++n)
-        addAction(addKeyword, QStringLiteral("List_%1").arg(n), tr("List %1").arg(n));
-    connect(addAction(pop1, QStringLiteral("SaveFile2"), tr("Save File")), &QAction::triggered, schema,
-            &SchemaCommands::Save3Click);
-    connect(addAction(pop1, QStringLiteral("CloseFile1"), tr("Close File")), &QAction::triggered, schema,
-            &SchemaCommands::Clear1Click);
+    m.List_1 = addAction(addKeyword, QStringLiteral("List_1"), tr("List 1"));
+    m.List_2 = addAction(addKeyword, QStringLiteral("List_2"), tr("List 2"));
+    m.List_3 = addAction(addKeyword, QStringLiteral("List_3"), tr("List 3"));
+    m.SaveFile2 = addAction(pop1, QStringLiteral("SaveFile2"), tr("Save File"));
+    connect(m.SaveFile2, &QAction::triggered, schema, &SchemaCommands::Save3Click);
+    m.CloseFile1 = addAction(pop1, QStringLiteral("CloseFile1"), tr("Close File"));
+    connect(m.CloseFile1, &QAction::triggered, schema, &SchemaCommands::Clear1Click);
     pop1->addSeparator();
-    addAction(pop1, QStringLiteral("Exit3"), tr("Exit"));
+    m.Exit3 = addAction(pop1, QStringLiteral("Exit3"), tr("Exit"));
     attachPopupMenu(prgwin, pop1);
 }
 
@@ -259,6 +265,8 @@ void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvan
         connect(m_fprog, &kelvane::common::Tfprog::hidden, this, &TfrmIDE::FormActivate);
     buildCommands->setProgressWindow(m_fprog);
     if (m_comm) {
+        new kelvane::target::LinkBinding(*m_comm, m_desk, siocons->Memo4, siocons->sendFiles->cfile,
+                                         siocons->sendFiles->afile, this);
         yarozePc = new kelvane::target::YarozePcCommands(m_ws, m_desk, siocons, m_comm, this);
         const kelvane::target::TargetControls controls{
             siocons, m_comm, this, [this](const QString& dir) { workd->setDirectory(dir); }};
@@ -268,7 +276,6 @@ void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvan
 }
 
 void TfrmIDE::FormCreate() {
-    m_ws.iobuf = QByteArray(Workspace::IoBufSize, '\0');
     warningsPage->opts->setItemIndex(0);
     const SettingsFiles files(m_ws.programDir);
     // In reading order; a file leaves the list once it has been read and applied.
@@ -349,7 +356,7 @@ void TfrmIDE::FormActivate() {
     if (m_comm) {
         m_comm->setcom(m_ws.settings.comidx);
         m_comm->setbaud(m_ws.settings.baudidx);
-        m_comm->Timer1->setInterval(m_ws.settings.synctime);
+        m_comm->setSyncTime(m_ws.settings.synctime);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "Desk.h"
+#include "MainMenu.h"
 #include "Workspace.h"
 
 #include <QMainWindow>
@@ -90,6 +91,8 @@ public:
     kelvane::target::ConsoleCommands* consoleCommands = nullptr;
     QMenu* pop1 = nullptr;
     QMenu* schemaMenu = nullptr;
+    // The menu bar's and the pop-up menus' entries, as the command classes are wired to them.
+    const kelvane::common::MainMenu& menu() const { return m_menu; }
 
     kelvane::common::Tfprog* fprog() const { return m_fprog; }
     TfrmAboutbox* aboutbox() const { return m_about; }
@@ -115,6 +118,7 @@ private:
     TfrmAboutbox* m_about = nullptr;
     kelvane::link::Tf_comm* m_comm = nullptr;
     bool m_shownOnce = false;
+    kelvane::common::MainMenu m_menu; // filled by buildMenus and buildPopupMenus
     // Settings files that exist but were not read at start (a read failed, or came after one that
     // did): what the window holds is not what they say, so the close leaves them as they are.
     QStringList m_unreadSettings;

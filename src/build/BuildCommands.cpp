@@ -13,7 +13,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QMainWindow>
+
+#include <utility>
 
 namespace kelvane::build {
 
@@ -28,15 +29,16 @@ const QString kNothingLoaded = QStringLiteral("Nothing loaded.  Can not comply w
 
 BuildCommands::BuildCommands(Workspace& ws, Desk& desk, const Controls& controls, QObject* parent)
     : QObject(parent), m_ws(ws), m_desk(desk), m_ui(controls) {
-    const std::pair<const char*, void (BuildCommands::*)()> entries[] = {
-        {"BuildMakefile1", &BuildCommands::BuildMakefile1Click}, {"Compile1", &BuildCommands::Compile1Click},
-        {"BuildandRun1", &BuildCommands::BuildandRun1Click},     {"Run1", &BuildCommands::Run1Click},
-        {"LaunchSIOCONS1", &BuildCommands::LaunchSIOCONS1Click},
+    const MainMenu& menu = m_ui.menu;
+    const std::pair<QAction*, void (BuildCommands::*)()> entries[] = {
+        {menu.BuildMakefile1, &BuildCommands::BuildMakefile1Click},
+        {menu.Compile1, &BuildCommands::Compile1Click},
+        {menu.BuildandRun1, &BuildCommands::BuildandRun1Click},
+        {menu.Run1, &BuildCommands::Run1Click},
+        {menu.LaunchSIOCONS1, &BuildCommands::LaunchSIOCONS1Click},
     };
-    if (m_ui.window)
-        for (const auto& [name, handler] : entries)
-            if (auto* action = m_ui.window->findChild<QAction*>(QString::fromLatin1(name)))
-                connect(action, &QAction::triggered, this, handler);
+    for (const auto& [action, handler] : entries)
+        if (action) connect(action, &QAction::triggered, this, handler);
 
     connect(m_ui.options->CheckBox7, &QCheckBox::toggled, this, &BuildCommands::CheckBox7Click);
     connect(m_ui.options->CheckBox8, &QCheckBox::toggled, this, &BuildCommands::CheckBox8Click);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Desk.h"
+#include "MainMenu.h"
 #include "Makefile.h"
 #include "Workspace.h"
 
@@ -8,7 +9,6 @@
 #include <QStringList>
 
 class QComboBox;
-class QMainWindow;
 
 namespace kelvane::common {
 class Tfprog;
@@ -29,7 +29,7 @@ public:
         WarningsPage* warnings;
         QComboBox* ComboBox1; // port list
         QComboBox* ComboBox2; // PC speed list
-        QMainWindow* window;
+        kelvane::common::MainMenu menu{}; // its entries in the Compile menu
     };
 
     BuildCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,

@@ -10,8 +10,6 @@ namespace kelvane::common {
 
 // The state that the subsystems share, owned by the main window and handed to each page.
 struct Workspace {
-    static constexpr int IoBufSize = 64000;
-
     QString programDir;          // where the settings files lie
     SettingsRecord settings;     // "defs.dat" in memory
     StyleTable styles;           // "cols.dat" in memory
@@ -20,9 +18,6 @@ struct Workspace {
     QString currentFile;         // file name, without directory, last loaded into the editor
     bool connected = false;      // the user connected to the Yaroze (not the port's real state)
     bool daplaying = false;
-    qint64 batchtotal = 0;
-    qint64 batchsent = 0;
-    QByteArray iobuf;            // the transfer buffer, reserved at window creation
 
     // Path of a file in the program directory.
     QString programFile(const QString& name) const;

@@ -14,10 +14,13 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
+
+#include <array>
+#include <utility>
 
 namespace kelvane::editor {
 
@@ -29,15 +32,15 @@ namespace {
 // the focus: the editor would otherwise keep Ctrl+Del (delete a word) and the others for itself.
 class EditShortcuts : public QObject {
 public:
-    EditShortcuts(QMainWindow* window, QObject* parent) : QObject(parent), m_window(window) {}
+    EditShortcuts(const MainMenu& menu, QObject* parent)
+        : QObject(parent), m_actions{menu.Cut2, menu.Copy1, menu.Paste2, menu.Undo2} {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::ShortcutOverride) return QObject::eventFilter(watched, event);
         const auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(
             QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
-        for (const char* name : {"Cut2", "Copy1", "Paste2", "Undo2"}) {
-            const QAction* action = m_window->findChild<QAction*>(QString::fromLatin1(name));
+        for (const QPointer<QAction>& action : m_actions) {
             if (action && action->isEnabled() && action->shortcut() == pressed) {
                 event->ignore();
                 return true;
@@ -47,49 +50,48 @@ public:
     }
 
 private:
-    QMainWindow* m_window;
+    // The menu may go before the editor does.
+    const std::array<QPointer<QAction>, 4> m_actions;
 };
 
 } // namespace
 
 EditorCommands::EditorCommands(Workspace& ws, Desk& desk, const Controls& controls, QObject* parent)
     : QObject(parent), m_ws(ws), m_desk(desk), m_ui(controls) {
-    auto wire = [this](const char* name, void (EditorCommands::*handler)()) {
-        if (QAction* found = action(name)) connect(found, &QAction::triggered, this, handler);
+    const MainMenu& menu = m_ui.menu;
+    const std::pair<QAction*, void (EditorCommands::*)()> entries[] = {
+        {menu.Cut2, &EditorCommands::Cut2Click},
+        {menu.Cut1, &EditorCommands::Cut2Click},
+        {menu.Copy1, &EditorCommands::Copy1Click},
+        {menu.Copy2, &EditorCommands::Copy1Click},
+        {menu.Paste2, &EditorCommands::Paste2Click},
+        {menu.Paste1, &EditorCommands::Paste2Click},
+        {menu.Undo2, &EditorCommands::Undo2Click},
+        {menu.Undo1, &EditorCommands::Undo2Click},
+        {menu.SelectAll1, &EditorCommands::SelectAll1Click},
+        {menu.SelectAll2, &EditorCommands::SelectAll1Click},
+        {menu.ToggleWordWrap1, &EditorCommands::ToggleWordWrap1Click},
+        {menu.InsertFile1, &EditorCommands::InsertFile1Click},
     };
-    wire("Cut2", &EditorCommands::Cut2Click);
-    wire("Cut1", &EditorCommands::Cut2Click);
-    wire("Copy1", &EditorCommands::Copy1Click);
-    wire("Copy2", &EditorCommands::Copy1Click);
-    wire("Paste2", &EditorCommands::Paste2Click);
-    wire("Paste1", &EditorCommands::Paste2Click);
-    wire("Undo2", &EditorCommands::Undo2Click);
-    wire("Undo1", &EditorCommands::Undo2Click);
-    wire("SelectAll1", &EditorCommands::SelectAll1Click);
-    wire("SelectAll2", &EditorCommands::SelectAll1Click);
-    wire("ToggleWordWrap1", &EditorCommands::ToggleWordWrap1Click);
-    wire("InsertFile1", &EditorCommands::InsertFile1Click);
+    for (const auto& [action, handler] : entries)
+        if (action) connect(action, &QAction::triggered, this, handler);
 
     TSRichEdit* prgwin = m_ui.editor->prgwin;
     connect(prgwin, &TSRichEdit::selectionChange, this, &EditorCommands::prgwinSelectionChange);
 
-    for (QMenu* menu : {m_ui.editMenu, m_ui.pop1})
-        if (menu) connect(menu, &QMenu::aboutToShow, this, &EditorCommands::Edit2Click);
+    for (QMenu* shown : {menu.Edit2, menu.pop1})
+        if (shown) connect(shown, &QMenu::aboutToShow, this, &EditorCommands::Edit2Click);
     // The shortcuts act without opening the menu, so the rule also follows every change it reads.
     connect(prgwin, &QPlainTextEdit::copyAvailable, this, &EditorCommands::Edit2Click);
     connect(prgwin, &QPlainTextEdit::undoAvailable, this, &EditorCommands::Edit2Click);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &EditorCommands::Edit2Click);
-    prgwin->installEventFilter(new EditShortcuts(m_ui.window, this));
+    prgwin->installEventFilter(new EditShortcuts(menu, this));
 
     if (EditorOptionsPage* options = m_ui.editorOptions) {
         connect(options->SpeedButton1, &QAbstractButton::clicked, this, &EditorCommands::SpeedButton1Click);
         connect(options->SpeedButton2, &QAbstractButton::clicked, this, &EditorCommands::SpeedButton2Click);
         connect(options->SpeedButton3, &QAbstractButton::clicked, this, &EditorCommands::SpeedButton3Click);
     }
-}
-
-QAction* EditorCommands::action(const char* name) const {
-    return m_ui.window->findChild<QAction*>(QString::fromLatin1(name));
 }
 
 int EditorCommands::caretLine(const StatusPanels& sbar) {
@@ -120,23 +122,23 @@ void EditorCommands::Edit2Click() {
     const bool undo = prgwin->canUndo();
     const bool paste = clip && clip->hasText();
     const bool copy = prgwin->selLength() > 0;
-    auto set = [this](const char* name, bool on) {
-        if (QAction* found = action(name)) found->setEnabled(on);
+    const auto set = [](QAction* action, bool on) {
+        if (action) action->setEnabled(on);
     };
-    auto setMenu = [this](const char* name, bool on) {
-        if (auto* menu = m_ui.window->findChild<QMenu*>(QString::fromLatin1(name)))
-            menu->menuAction()->setEnabled(on);
+    const auto setMenu = [](QMenu* menu, bool on) {
+        if (menu) menu->menuAction()->setEnabled(on);
     };
-    set("Undo2", undo);
-    set("Paste2", paste);
-    set("Copy1", copy);
-    set("Cut2", copy);
-    setMenu("AddKeyword2", copy);
-    set("Cut1", copy);
-    set("Copy2", copy);
-    set("Paste1", paste);
-    set("Undo1", undo);
-    setMenu("AddKeyword1", copy);
+    const MainMenu& menu = m_ui.menu;
+    set(menu.Undo2, undo);
+    set(menu.Paste2, paste);
+    set(menu.Copy1, copy);
+    set(menu.Cut2, copy);
+    setMenu(menu.AddKeyword2, copy);
+    set(menu.Cut1, copy);
+    set(menu.Copy2, copy);
+    set(menu.Paste1, paste);
+    set(menu.Undo1, undo);
+    setMenu(menu.AddKeyword1, copy);
 }
 
 void EditorCommands::prgwinSelectionChange() {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Desk.h"
+#include "MainMenu.h"
 #include "Workspace.h"
 
 #include <QObject>
 
 class QAction;
-class QMainWindow;
 class QMenu;
 
 namespace kelvane::common {
@@ -29,9 +29,7 @@ public:
         EditorOptionsPage* editorOptions;
         SyntaxPage* syntax;
         kelvane::common::StatusPanels* sbar;
-        QMenu* editMenu; // "Edit2"
-        QMenu* pop1;
-        QMainWindow* window;
+        kelvane::common::MainMenu menu{}; // its entries in the Edit menu and the editor's pop-up menu
     };
 
     EditorCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
@@ -58,8 +56,6 @@ public:
     void SpeedButton3Click(); // "Font Selected"
 
 private:
-    QAction* action(const char* name) const;
-
     kelvane::common::Workspace& m_ws;
     kelvane::common::Desk& m_desk;
     Controls m_ui;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MainMenu.h"
+
 class QMainWindow;
 
 namespace kelvane::common {
@@ -17,6 +19,7 @@ struct EditorControls {
     SyntaxPage* syntax;
     kelvane::common::StatusPanels* sbar;
     QMainWindow* window;
+    kelvane::common::MainMenu menu{}; // the entries the tools connect to
 };
 
 } // namespace kelvane::editor

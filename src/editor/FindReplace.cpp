@@ -24,16 +24,13 @@ FindReplace::FindReplace(Workspace& ws, Desk& desk, const Controls& controls, QO
     connect(ReplaceDialog1, &SearchDialog::findNext, this, &FindReplace::ReplaceDialog1Find);
     connect(ReplaceDialog1, &SearchDialog::replace, this, &FindReplace::ReplaceDialog1Replace);
 
-    if (m_ui.window) {
-        const std::pair<const char*, void (FindReplace::*)()> entries[] = {
-            {"Find1", &FindReplace::Find1Click},
-            {"FindAgain1", &FindReplace::FindAgain1Click},
-            {"Replace1", &FindReplace::Replace1Click},
-        };
-        for (const auto& [name, handler] : entries)
-            if (auto* action = m_ui.window->findChild<QAction*>(QString::fromLatin1(name)))
-                connect(action, &QAction::triggered, this, handler);
-    }
+    const std::pair<QAction*, void (FindReplace::*)()> entries[] = {
+        {m_ui.menu.Find1, &FindReplace::Find1Click},
+        {m_ui.menu.FindAgain1, &FindReplace::FindAgain1Click},
+        {m_ui.menu.Replace1, &FindReplace::Replace1Click},
+    };
+    for (const auto& [action, handler] : entries)
+        if (action) connect(action, &QAction::triggered, this, handler);
 }
 
 FindReplace::~FindReplace() {

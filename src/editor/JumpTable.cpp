@@ -7,22 +7,19 @@
 
 #include <QAction>
 #include <QListWidget>
-#include <QMainWindow>
 #include <QTabWidget>
 
 namespace kelvane::editor {
 
 JumpTable::JumpTable(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
-                     QObject* parent)
-    : QObject(parent), m_ws(ws), m_desk(desk), m_ui(controls) {
+                     SyntaxCommands* syntax, QObject* parent)
+    : QObject(parent), m_ws(ws), m_desk(desk), m_ui(controls), m_syntax(syntax) {
     // Activation is a double click, or Return from the keyboard.
     connect(m_ui.editor->funcs, &QListWidget::itemActivated, this, &JumpTable::funcsDblClick);
-    if (m_ui.window) {
-        if (auto* rebuild = m_ui.window->findChild<QAction*>(QStringLiteral("RebuildJumpTable1")))
-            connect(rebuild, &QAction::triggered, this, &JumpTable::RebuildJumpTable1Click);
-        if (auto* toggle = m_ui.window->findChild<QAction*>(QStringLiteral("ToggleJumpTable1")))
-            connect(toggle, &QAction::triggered, this, &JumpTable::ToggleJumpTable1Click);
-    }
+    if (QAction* rebuild = m_ui.menu.RebuildJumpTable1)
+        connect(rebuild, &QAction::triggered, this, &JumpTable::RebuildJumpTable1Click);
+    if (QAction* toggle = m_ui.menu.ToggleJumpTable1)
+        connect(toggle, &QAction::triggered, this, &JumpTable::ToggleJumpTable1Click);
 }
 
 void JumpTable::buildjumps() {
@@ -73,7 +70,6 @@ void JumpTable::ToggleJumpTable1Click() {
 }
 
 void JumpTable::recolourVisible() {
-    if (!m_syntax && m_ui.window) m_syntax = m_ui.window->findChild<SyntaxCommands*>();
     if (!m_syntax) return;
     const int first = m_ui.editor->prgwin->firstVisibleLine();
     m_syntax->pntprg(first, first + m_ui.editor->prgwin->visibleLineCount());

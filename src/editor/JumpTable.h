@@ -17,8 +17,9 @@ class JumpTable : public QObject {
 public:
     using Controls = EditorControls;
 
+    // syntax takes the recolouring requests; without it (a table without the syntax page) none is made.
     JumpTable(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
-              QObject* parent = nullptr);
+              SyntaxCommands* syntax = nullptr, QObject* parent = nullptr);
 
     // Appends the function headers of the editor's text to the lists (clearing them is the
     // caller's choice), puts the caret at the start of the text and asks for the visible lines
@@ -39,7 +40,7 @@ private:
     kelvane::common::Workspace& m_ws;
     kelvane::common::Desk& m_desk;
     Controls m_ui;
-    QPointer<SyntaxCommands> m_syntax; // found on first use: it is made before this table
+    QPointer<SyntaxCommands> m_syntax;
 };
 
 } // namespace kelvane::editor

@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QListWidget>
-#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -34,13 +33,11 @@ SyntaxCommands::SyntaxCommands(kelvane::common::Workspace& ws, kelvane::common::
         connect(m_ui.editor->prgwin, &TSRichEdit::keyDown, this, &SyntaxCommands::prgwinKeyDown);
         connect(m_ui.editor->prgwin, &TSRichEdit::keyUp, this, &SyntaxCommands::prgwinKeyUp);
     }
-    if (m_ui.window) {
-        for (const char* name : {"List__1", "List__2", "List__3", "List_1", "List_2", "List_3"}) {
-            if (QAction* entry = m_ui.window->findChild<QAction*>(QString::fromLatin1(name))) {
-                const QString entryName = entry->objectName();
-                connect(entry, &QAction::triggered, this, [this, entryName] { List__1Click(entryName); });
-            }
-        }
+    const kelvane::common::MainMenu& menu = m_ui.menu;
+    for (QAction* entry : {menu.List__1, menu.List__2, menu.List__3, menu.List_1, menu.List_2, menu.List_3}) {
+        if (!entry) continue;
+        const QString entryName = entry->objectName();
+        connect(entry, &QAction::triggered, this, [this, entryName] { List__1Click(entryName); });
     }
 }
 

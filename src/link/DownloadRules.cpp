@@ -1,6 +1,9 @@
 #include "DownloadRules.h"
 
 #include "Fields.h"
+#include "TextFile.h"
+
+#include <QFile>
 
 #include <QtEndian>
 #include <algorithm>
@@ -49,8 +52,8 @@ qint64 ExeHeader::loadableSize() const {
     if (magic != Magic)
         return 0;
     qint64 total = 0;
-    for (const ExeSection& s : sections)
-        total += s.size;
+    for (int i = 0; i < loadedSections(); ++i)
+        total += sections[size_t(i)].size;
     return total;
 }
 
@@ -92,6 +95,23 @@ ExeHeader::Refusal ExeHeader::loadRefusal() const {
         }
     }
     return {};
+}
+
+Executable Executable::read(const QString& path) {
+    QFile file(path);
+    kelvane::common::openForReading(file);
+    Executable exe;
+    exe.record = file.read(ExeHeader::RecordSize);
+    if (file.error() != QFileDevice::NoError)
+        throw kelvane::common::IoError(kelvane::common::ioErrorText(file.error()), path);
+    if (!ExeHeader::parse(exe.record, &exe.header))
+        throw kelvane::common::IoError(QStringLiteral("Read beyond end of file"), path);
+    if (exe.header.magic != ExeHeader::Magic) return exe;
+    // A damaged header can ask for up to 4 GB, hours of zeros on the line, or write over the
+    // monitor: refuse it here, so that a batch's size pass stops it before anything goes out.
+    const ExeHeader::Refusal refusal = exe.header.loadRefusal();
+    if (!refusal.text.isEmpty()) throw kelvane::common::IoError(refusal.text, path, refusal.detail);
+    return exe;
 }
 
 int gaugePercent(qint64 done, qint64 total) {

@@ -41,7 +41,9 @@ struct ExeHeader {
     static constexpr std::uint32_t MemoryStart = 0x80000000u;
     static constexpr std::uint32_t MemorySize = 2 * 1024 * 1024;
 
-    // Bytes that loading transfers: the four section sizes added, 0 for a file of another kind.
+    // Bytes that loading transfers: the sizes of the loaded sections added, 0 for a file of another
+    // kind. The one size rule: the batch's total, the refusal of an empty executable and the gauges
+    // all use it.
     qint64 loadableSize() const;
     // The sections that a load writes: the first four, and no more than the header says there are.
     int loadedSections() const;
@@ -53,6 +55,16 @@ struct ExeHeader {
         QString detail;
     };
     Refusal loadRefusal() const;
+};
+
+// An executable as a load reads it, once: the header record and what it says.
+struct Executable {
+    QByteArray record; // the first RecordSize bytes ("exehead")
+    ExeHeader header;
+    // Reads and checks the file at path. Throws IoError when it cannot be read, is shorter than a
+    // header record, or asks to write outside the console's memory; a file of another kind reads
+    // with a loadable size of 0.
+    static Executable read(const QString& path);
 };
 
 // A gauge's value for done of total: rounded to the nearest integer, halves to the even one, kept

@@ -1,207 +1,95 @@
 #pragma once
 
+#include "BatchPlan.h"
+#include "Download.h"
+#include "MonitorChannel.h"
+#include "Port.h"
 #include "PortError.h"
 #include "TransferLog.h"
 
-#include <QByteArray>
-#include <QSerialPort>
+#include <QObject>
 #include <QString>
-#include <QWidget>
-#include <cstdint>
-#include <functional>
 
-class QFile;
-class QPlainTextEdit;
-class QProgressBar;
+class QSerialPort;
 class QTimer;
-
-namespace kelvane::common {
-class Desk;
-struct Workspace;
-}
 
 namespace kelvane::link {
 
-// The link object "f_comm": a window that is never shown and owns the serial port "sioport", the
-// sync timer "Timer1" and the monitor protocol spoken over them.
+// The link object "f_comm": the port "sioport" with its sync timer "Timer1", the monitor channel
+// spoken over it, the downloads, and the transfer log they write. It holds no widget: the window
+// binds the log, the gauges and the notices to its own controls, and a console program can run it
+// under a QCoreApplication.
 //
-// Received bytes stay in the port's input queue until something takes them: a text wait takes
-// them one by one (each goes to rxtext and the log); between operations they go to the log as soon
-// as the event loop runs; while a TransferScope is held only the waits take them.
-//
-// Operations that fail throw PortError. setcom and setbaud, which the main window calls on
-// activation, and the loss of the link while nothing runs, report through portFailed instead.
-class Tf_comm : public QWidget {
+// Operations that fail throw PortError (the port) or IoError (a file). Refused steps come out of
+// refused, with the text the message box shows; failures outside a running operation out of
+// portFailed.
+class Tf_comm : public QObject {
     Q_OBJECT
 public:
-    static constexpr int QueueSize = 4096; // input and output queue of the port
-    static constexpr int BlockSize = 2048; // data bytes of a block
-    static constexpr int PromptTicks = 30; // limit of psxwait
-    static constexpr int TickMs = 55;
-    static constexpr int MaxTicks = 39045157; // ticks in the counter's 2^31 milliseconds
-    static constexpr int LogLimit = 50;       // sendmsg empties a log holding more lines
-    static constexpr int DefaultStallMs = 10000;
+    static constexpr int BlockSize = MonitorChannel::BlockSize;
 
     // The speeds of the speed lists, by position.
-    static int speedAt(int position);
+    static int speedAt(int position) { return Port::speedAt(position); }
 
-    explicit Tf_comm(QWidget* parent = nullptr);
-    ~Tf_comm() override;
+    explicit Tf_comm(QObject* parent = nullptr);
 
-    // Where "ports.dat" lies; the program's own directory until set.
-    void setProgramDir(const QString& dir);
-    // The workspace whose iobuf the blocks are taken from; a buffer of the link's own until set.
-    void setWorkspace(kelvane::common::Workspace* ws);
+    Port& port() { return m_port; }
+    MonitorChannel& channel() { return m_channel; }
+    Download& download() { return m_download; }
+    TransferLog& log() { return m_log; }
+    const TransferLog& log() const { return m_log; }
 
-    // Port number := position + 1; an open port is closed and opened again on the new number.
-    // During a transfer the open port is left alone until the transfer has ended.
-    void setcom(int position);
-    // Speed := the rate at position 0..6; any other position keeps the speed. Takes effect at once
-    // on an open port, or once a running transfer has ended.
-    void setbaud(int position);
-    // Opens the port (8N1, no flow control, DTR and RTS raised) and makes log the transfer log. An
-    // open port stays as it is and only the log changes; a failed open keeps the old log.
-    void openport(QPlainTextEdit* log);
-    // Closes the port once the output queued so far has gone out.
-    void closecom();
-    bool isOpen() const;
+    QSerialPort* sioport() const { return m_port.serial(); }
+    QTimer* Timer1() const { return m_port.timer(); }
 
-    int comPort() const { return m_comPort; }
-    int baudRate() const { return m_baudRate; }
-    // The device of the current port number, from "ports.dat".
-    QString device() const;
+    void setProgramDir(const QString& dir) { m_port.setProgramDir(dir); }
+    void setcom(int position) { m_port.setcom(position); }
+    void setbaud(int position) { m_port.setbaud(position); }
+    // Opens the port and starts the transfer log; an open port stays as it is. A failed open
+    // throws PortError and leaves the log as it was.
+    void openport();
+    void closecom() { m_port.close(); }
+    bool isOpen() const { return m_port.isOpen(); }
+    int comPort() const { return m_port.comPort(); }
+    int baudRate() const { return m_port.baudRate(); }
+    QString device() const { return m_port.device(); }
+    // The sync delay in milliseconds (Timer1's interval).
+    void setSyncTime(int ms);
 
-    // Queue bytes for sending. A full output queue is waited on (the window stays live); a port
-    // that takes nothing for the stall limit ends it. Throws on a closed port.
-    void writeByte(std::uint8_t byte);
-    void writeText(const QByteArray& text);
-
-    // Takes received bytes until text is found (true) or ticks of 55 ms have passed (false). A byte
-    // matching the next character advances; a mismatch restarts at 1 when it equals the first
-    // character, else at 0, so "aab" is missed in "aaab". Bytes after the match stay queued.
-    bool waitText(const QByteArray& text, int ticks, bool pump, bool ignorecase);
-    // Runs events until Timer1 fires; an interval of 0 runs one pass of events.
-    void syncDelay();
-
-    // Writes text as it is when the port is open, then empties a log of more than 50 lines.
-    void sendmsg(const QString& text);
-    // Waits 30 ticks for text, case ignored, without running events.
-    bool psxwait(const QString& text);
-    // "bwr" CR, then the 9-byte header of a binary write.
-    void sendhead(std::uint32_t address, std::uint32_t count);
-    // 0x02, the first length bytes of iobuf, their 8-bit sum; then waits for "Y".
-    void sendblock(int length);
-    // A whole binary write: header, one block per 2048 bytes (the last padded with zeros), CR and
-    // the prompt. Stops sending blocks once the port is closed. progress gets the data bytes sent.
-    void binarywrite(std::uint32_t address, const QByteArray& data,
-                     const std::function<void(qint64)>& progress = {});
+    void sendmsg(const QString& text) { m_channel.sendmsg(text); }
+    bool psxwait(const QString& text) { return m_channel.psxwait(text); }
+    void sendhead(std::uint32_t address, std::uint32_t count) { m_channel.sendhead(address, count); }
+    void sendblock(int length) { m_channel.sendblock(length); }
+    const QString& rxtext() const { return m_channel.rxtext(); }
+    void clearRx() { m_channel.clearRx(); }
 
     // Executes one batch line ("dload@file@address", "load@file" or "go") with file names taken
-    // relative to directory ("\" separators and any case accepted). A line it refuses shows a
-    // message box through the desk and returns; a file error throws IoError, a port error
-    // PortError, and the caller's batch ends with it.
+    // relative to directory. A line it refuses comes out of refused and returns.
     void sendfile(const QString& line, const QString& directory);
-    // The bytes that loading the executable at path transfers; 0 when it is not one. Reads the
-    // header into exehead; throws IoError when the file cannot be read.
+    // Runs a step of a batch plan the same way.
+    void send(const BatchStep& step);
+    // The bytes that loading the executable at path transfers; 0 when it is not one.
     qint64 getexe(const QString& path);
-    // Where sendfile shows its message boxes and moves its gauges.
-    void setDesk(kelvane::common::Desk* desk) { m_desk = desk; }
-    void setGauges(QProgressBar* currentFile, QProgressBar* allFiles);
+    bool loaddone() const { return m_download.loaddone(); }
+    std::uint32_t execaddr() const { return m_download.execaddr(); }
 
-    // The transfer log handed over by openport, and the program's own lines in it.
-    QPlainTextEdit* log() const { return m_log.view(); }
-    void addlog(const QString& line);
-    void clearlog();
+    void addlog(const QString& line) { m_log.addLine(line); }
+    void clearlog() { m_log.clear(); }
 
-    QByteArray& iobuf();
-
-    // Whether an operation of the link is running and waiting on events: what runs meanwhile (a
-    // button, a menu command) must not write to the port, or its bytes land inside the transfer.
-    bool transferRunning() const { return m_pumping > 0; }
-    // Throws PortError saying a transfer is running when one is; writes refuse the same way.
-    void refuseDuringTransfer() const;
-
-    // How long a port may take no data before a write gives up.
-    void setStallLimit(int ms) { m_stallMs = ms; }
-
-    // While held, received bytes are left to the waits.
-    class TransferScope {
-    public:
-        explicit TransferScope(Tf_comm& comm);
-        ~TransferScope();
-        TransferScope(const TransferScope&) = delete;
-        TransferScope& operator=(const TransferScope&) = delete;
-
-    private:
-        Tf_comm& m_comm;
-    };
-
-    struct BlockHead {
-        std::uint8_t kind = 1;
-        std::uint32_t address = 0; // swap32 of the load address
-        std::uint32_t count = 0;   // swap32 of the byte count
-    };
-
-    QSerialPort* sioport = nullptr;
-    QTimer* Timer1 = nullptr;
-    QString rxtext;
-    bool syncflag = false;
-    BlockHead blockhead;
-    QByteArray exehead;            // the 516-byte header record read last by getexe
-    bool loaddone = false;         // an executable went through its load
-    std::uint32_t execaddr = 0;    // entry address of the executable loaded last
-    QProgressBar* cfile = nullptr; // "Current File"
-    QProgressBar* afile = nullptr; // "All Files"
-
-public slots:
-    void Timer1Timer();
-    // Each byte a text wait takes: kept in rxtext and the log.
-    void sioportWaitChar(char byte);
+    bool transferRunning() const { return m_port.transferRunning(); }
+    void refuseDuringTransfer() const { m_port.refuseDuringTransfer(); }
 
 signals:
     // A port failure outside a running operation, in plain words.
     void portFailed(const QString& message);
-    void syncReached(QPrivateSignal);
+    // A batch line that was not sent, and why, as the message box reads.
+    void refused(const kelvane::link::Notice& notice);
 
 private:
-    void drainReceived();
-    void portErrorOccurred(QSerialPort::SerialPortError error);
-    void takeLoss();
-    void checkLink();
-    QString closeLostPort();
-    void waitForRoom(qint64 bytes);
-    void waitForBytes(int ms, bool pump);
-    void flushWaitLog();
-    void writeRaw(const char* data, qint64 size);
-
-    // Runs events in the middle of an operation; see transferRunning.
-    class Pumping;
-    void applyDeferred();
-    // Sets the speed of the open port to baudRate(); a refusal goes to portFailed.
-    void applyRate();
-
-    void setGauge(QProgressBar* gauge, qint64 done, qint64 total);
-    void sendFromFile(QFile& file, std::uint32_t address, qint64 size, const QString& path);
-
-    QString m_programDir;
-    kelvane::common::Workspace* m_ws = nullptr;
-    kelvane::common::Desk* m_desk = nullptr;
-    qint64 m_batchtotal = 0; // used while no workspace is set
-    qint64 m_batchsent = 0;
-    QByteArray m_iobuf;
-    int m_comPort = 0;
-    int m_baudRate = 115200;
-    QString m_openDevice;
+    Port m_port;
     TransferLog m_log;
-    QByteArray m_waitLog;
-    int m_busy = 0;
-    int m_pumping = 0;
-    bool m_reopenDeferred = false;
-    bool m_speedDeferred = false;
-    int m_stallMs = DefaultStallMs;
-    bool m_closing = false;
-    bool m_lost = false;
-    QString m_pendingLoss;
+    MonitorChannel m_channel;
+    Download m_download;
 };
 
 } // namespace kelvane::link

@@ -1,135 +1,92 @@
 #include "TransferLog.h"
 
-#include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
+
+#include <algorithm>
 
 namespace kelvane::link {
 
-namespace {
+TransferLog::TransferLog(QObject* parent) : QObject(parent) {}
 
-bool isEmpty(const QTextDocument* doc) {
-    return doc->blockCount() == 1 && doc->firstBlock().length() <= 1;
+void TransferLog::append(const QString& line) {
+    // An empty log takes no empty line: what the target sends after a clear starts at its first
+    // text, and the lines the replies are read by keep their places.
+    if (m_lines.isEmpty() && line.isEmpty()) return;
+    m_lines.append(line);
+    emit lineAppended(line);
 }
 
-void appendBlock(QTextDocument* doc, const QString& text) {
-    QTextCursor cursor(doc);
-    cursor.movePosition(QTextCursor::End);
-    if (!isEmpty(doc)) cursor.insertBlock();
-    cursor.insertText(text);
-}
-
-void replaceLastBlock(QTextDocument* doc, const QString& text) {
-    QTextCursor cursor(doc->lastBlock());
-    cursor.movePosition(QTextCursor::StartOfBlock);
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    cursor.insertText(text);
-}
-
-} // namespace
-
-void TransferLog::setView(QPlainTextEdit* view) {
-    if (view == m_view) return;
-    m_view = view;
-    m_shown = false;
-    m_text.dropPartial();
-}
-
-int TransferLog::lineCount(const QPlainTextEdit* view) {
-    if (!view) return 0;
-    const QTextDocument* doc = view->document();
-    return isEmpty(doc) ? 0 : doc->blockCount();
-}
-
-int TransferLog::lineCount() const {
-    return lineCount(m_view);
-}
-
-bool TransferLog::partialShown() {
-    if (!m_shown) return false;
-    const QTextDocument* doc = m_view->document();
-    if (isEmpty(doc) || doc->lastBlock().text() != m_shownText) {
-        // Someone else cleared or wrote the log: the line being received starts afresh.
-        m_shown = false;
-        m_text.dropPartial();
-    }
-    return m_shown;
-}
-
-bool TransferLog::atEnd() const {
-    const QScrollBar* bar = m_view->verticalScrollBar();
-    return bar->value() >= bar->maximum();
-}
-
-void TransferLog::scrollToEnd(bool wasAtEnd) {
-    if (wasAtEnd) m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->maximum());
-}
-
-void TransferLog::writeCompleted(const QString& line) {
-    QTextDocument* doc = m_view->document();
-    if (m_shown) {
-        replaceLastBlock(doc, line);
-        m_shown = false;
-    } else {
-        appendBlock(doc, line);
-    }
+void TransferLog::setLast(const QString& line) {
+    m_lines.last() = line;
+    emit lastLineChanged(line);
 }
 
 void TransferLog::received(const QByteArray& bytes) {
-    if (!m_view) {
-        m_text.feed(bytes);
-        return;
+    const QStringList completed = m_text.feed(bytes);
+    if (!m_attached) return;
+    for (const QString& line : completed) {
+        if (m_partialShown) {
+            setLast(line);
+            m_partialShown = false;
+        } else {
+            append(line);
+        }
     }
-    const bool wasAtEnd = atEnd();
-    partialShown();
-    for (const QString& line : m_text.feed(bytes))
-        writeCompleted(line);
     const QString& partial = m_text.partial();
-    QTextDocument* doc = m_view->document();
-    if (m_shown && partial.isEmpty()) {
+    if (m_partialShown && partial.isEmpty()) {
         // Backspaces took the whole line back.
-        QTextCursor cursor(doc->lastBlock());
-        cursor.movePosition(QTextCursor::StartOfBlock);
-        if (doc->blockCount() > 1)
-            cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
-        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-        m_shown = false;
-    } else if (m_shown) {
-        if (partial != m_shownText) replaceLastBlock(doc, partial);
+        m_lines.removeLast();
+        m_partialShown = false;
+        emit lastLineRemoved();
+    } else if (m_partialShown) {
+        if (partial != m_lines.last()) setLast(partial);
     } else if (!partial.isEmpty()) {
-        appendBlock(doc, partial);
-        m_shown = true;
+        append(partial);
+        m_partialShown = true;
     }
-    m_shownText = partial;
-    scrollToEnd(wasAtEnd);
+    emit changed();
 }
 
 void TransferLog::addLine(const QString& line) {
-    if (!m_view) return;
-    const bool wasAtEnd = atEnd();
-    QTextDocument* doc = m_view->document();
+    if (!m_attached) return;
     const QStringList lines = line.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     for (const QString& one : lines) {
-        if (partialShown()) {
-            QTextCursor cursor(doc->lastBlock());
-            cursor.movePosition(QTextCursor::StartOfBlock);
-            cursor.insertText(one);
-            cursor.insertBlock();
+        if (m_partialShown) {
+            const QString partial = m_lines.last();
+            setLast(one);
+            append(partial);
         } else {
-            appendBlock(doc, one);
+            append(one);
         }
     }
-    scrollToEnd(wasAtEnd);
+    emit changed();
 }
 
 void TransferLog::clear() {
-    if (m_view) m_view->clear();
-    m_shown = false;
+    m_first += m_lines.size();
+    m_lines.clear();
+    m_partialShown = false;
     m_text.dropPartial();
+    emit cleared();
+    emit changed();
+}
+
+NewLogLines::NewLogLines(const TransferLog& log) : m_log(log), m_next(log.firstNumber()) {}
+
+NewLogLines::Taken NewLogLines::take() {
+    Taken taken;
+    const QStringList& lines = m_log.lines();
+    const qint64 first = m_log.firstNumber();
+    if (lines.isEmpty()) {
+        m_next = std::max(m_next, first);
+        return taken;
+    }
+    taken.last = lines.last();
+    const qint64 end = first + lines.size() - 1; // number of the last line
+    for (qint64 n = std::max(m_next, first); n < end; ++n)
+        taken.completed.append(lines.at(int(n - first)));
+    m_next = std::max(m_next, end);
+    return taken;
 }
 
 } // namespace kelvane::link

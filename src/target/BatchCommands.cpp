@@ -1,5 +1,6 @@
 #include "BatchCommands.h"
 
+#include "BatchPlan.h"
 #include "FileResolver.h"
 #include "PortError.h"
 #include "SIOConsPage.h"
@@ -29,12 +30,6 @@ const QString kAddFilter =
     QStringLiteral("Auto Files (AUTO*.*)|AUTO*.*|Batch Files (BATCH*.*)|BATCH*.*|C Code "
                    "(*.C)|*.C|Code Warrior (*.CWP)|*.CWP|Header File (*.H)|*.H");
 const QString kBatchFilter = QStringLiteral("Batch Send Files (*.BSF)|*.BSF|") + kAddFilter;
-const QString kBatchLineForms = QStringLiteral("~~Batch lines read dload@file@address, load@file or go.");
-
-bool isGo(const QString& line) {
-    return line.compare(QLatin1String("go"), Qt::CaseInsensitive) == 0;
-}
-
 // The size of a file, opened as the send will open it.
 qint64 fileSize(const QString& path) {
     QFile file(path);
@@ -48,22 +43,13 @@ BatchCommands::BatchCommands(kelvane::common::Workspace& ws, kelvane::common::De
                              const Controls& controls, QObject* parent)
     : QObject(parent), m_ws(ws), m_desk(desk), m_ui(controls) {
     SendFilesPage* page = m_ui.page->sendFiles;
-    if (m_ui.comm) {
-        m_ui.comm->setWorkspace(&m_ws);
-        m_ui.comm->setDesk(&m_desk);
-        m_ui.comm->setGauges(page->cfile, page->afile);
-    }
-    const auto on = [this, page](const char* name, void (BatchCommands::*handler)()) {
-        if (auto* action = page->bsl->findChild<QAction*>(QString::fromLatin1(name)))
-            connect(action, &QAction::triggered, this, handler);
-    };
-    on("AddFile2", &BatchCommands::AddFile2Click);
-    on("RemoveFile1", &BatchCommands::RemoveFile1Click);
-    on("AutoBatchFile1", &BatchCommands::AutoBatchFile1Click);
-    on("SaveFile1", &BatchCommands::SaveFile1Click);
-    on("SendSelected1", &BatchCommands::SendSelected1Click);
-    on("SendAll1", &BatchCommands::SendAll1Click);
-    on("SendAllandRun1", &BatchCommands::SendAllandRun1Click);
+    connect(page->AddFile2, &QAction::triggered, this, &BatchCommands::AddFile2Click);
+    connect(page->RemoveFile1, &QAction::triggered, this, &BatchCommands::RemoveFile1Click);
+    connect(page->AutoBatchFile1, &QAction::triggered, this, &BatchCommands::AutoBatchFile1Click);
+    connect(page->SaveFile1, &QAction::triggered, this, &BatchCommands::SaveFile1Click);
+    connect(page->SendSelected1, &QAction::triggered, this, &BatchCommands::SendSelected1Click);
+    connect(page->SendAll1, &QAction::triggered, this, &BatchCommands::SendAll1Click);
+    connect(page->SendAllandRun1, &QAction::triggered, this, &BatchCommands::SendAllandRun1Click);
     // Only the user's choice counts as a change; the window sets both lists itself on activation.
     connect(page->ComboBox1, &QComboBox::activated, this, &BatchCommands::ComboBox1Change);
     connect(page->ComboBox2, &QComboBox::activated, this, &BatchCommands::ComboBox2Change);
@@ -165,33 +151,6 @@ QStringList BatchCommands::taken(Send which) const {
     return result;
 }
 
-bool BatchCommands::sizePass(const QStringList& lines) {
-    const QString dir = workingDirectory();
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        if (isGo(line)) continue;
-        // An added full path or an empty line would otherwise be looked up as a file named "fail".
-        if (!line.contains(QLatin1Char('@'))) {
-            const QString text =
-                line.isEmpty()
-                    ? QStringLiteral("Line %1 of the list is empty.").arg(i + 1)
-                    : QStringLiteral("Line %1 of the list is not a batch line:~%2").arg(i + 1).arg(line);
-            m_desk.showmsg(text + kBatchLineForms, QStringLiteral("Batch Error"),
-                           kelvane::common::IconExclamation, kelvane::common::ButtonsOk,
-                           kelvane::common::SoundInformation);
-            return false;
-        }
-        const QStringList fields = line.split(QLatin1Char('@'));
-        const QString name = fields.value(1);
-        const QString path = kelvane::common::resolveFile(dir, name);
-        if (fields.value(0).compare(QLatin1String("load"), Qt::CaseInsensitive) == 0)
-            m_ws.batchtotal += m_ui.comm ? m_ui.comm->getexe(path) : 0;
-        else
-            m_ws.batchtotal += fileSize(path);
-    }
-    return true;
-}
-
 void BatchCommands::send(Send which) {
     if (m_ui.comm) {
         try {
@@ -213,16 +172,21 @@ void BatchCommands::send(Send which) {
                        kelvane::common::ButtonsOk, kelvane::common::SoundInformation);
         return;
     }
-    m_ws.batchtotal = 0;
-    m_ws.batchsent = 0;
     m_ui.page->sendFiles->afile->setValue(0);
-    const QStringList lines = taken(which);
     try {
-        if (!sizePass(lines)) return;
-        if (which == Send::Selected && m_ws.batchtotal <= 0) return;
-        for (const QString& line : lines) {
-            if (which == Send::All && isGo(line)) continue;
-            if (m_ui.comm) m_ui.comm->sendfile(line, workingDirectory());
+        // The size pass: every line parsed and its file read before anything goes out.
+        const kelvane::link::BatchPlan plan = kelvane::link::BatchPlan::make(taken(which), workingDirectory());
+        if (!plan.stop.isEmpty()) {
+            m_desk.showmsg(plan.stop.text, plan.stop.title, plan.stop.icon, kelvane::common::ButtonsOk,
+                           kelvane::common::SoundInformation);
+            return;
+        }
+        if (which == Send::Selected && plan.total <= 0) return;
+        if (!m_ui.comm) return;
+        m_ui.comm->download().startBatch(plan.total);
+        for (const kelvane::link::BatchStep& step : plan.steps) {
+            if (which == Send::All && step.kind == kelvane::link::BatchStep::Kind::Go) continue;
+            m_ui.comm->send(step);
         }
     } catch (const IoError& e) {
         m_desk.showError(e.message());

@@ -42,8 +42,6 @@ private:
     void send(Send which);
     // The lines a send takes, in list order.
     QStringList taken(Send which) const;
-    // Adds up batchtotal; false when a line was refused or a file could not be read.
-    bool sizePass(const QStringList& lines);
     QString workingDirectory() const;
     kelvane::common::FileDialogSetup fileset(int kind, const QString& title, const QString& filter,
                                              const QString& defaultExt = {}) const;

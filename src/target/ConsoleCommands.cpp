@@ -2,7 +2,6 @@
 
 #include "DirectoryListing.h"
 #include "DirectoryReply.h"
-#include "NewLogLines.h"
 #include "ReplyWait.h"
 #include "SIOConsPage.h"
 #include "SendFilesPage.h"
@@ -22,13 +21,14 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTextBlock>
 #include <QTimer>
 
 namespace kelvane::target {
 
 using kelvane::common::IoError;
+using kelvane::link::NewLogLines;
 using kelvane::link::PortError;
+using kelvane::link::ReplyWait;
 
 namespace {
 
@@ -60,9 +60,9 @@ ConsoleCommands::ConsoleCommands(kelvane::common::Workspace& ws, kelvane::common
           page->yarozePc->SpeedButton12, page->yarozePc->SpeedButton14, page->yarozeDir->SpeedButton8,
           page->sendFiles->btnConnect, page->sendFiles->SpeedButton9})
         connect(button, &QPushButton::clicked, this, &ConsoleCommands::SpeedButton8Click);
-    for (const char* name : {"AddGOCommand1", "RunGo1", "ForceDisconnect1", "Connect1"})
-        if (auto* action = page->sendFiles->bsl->findChild<QAction*>(QString::fromLatin1(name)))
-            connect(action, &QAction::triggered, this, &ConsoleCommands::SpeedButton8Click);
+    for (QAction* action : {page->sendFiles->AddGOCommand1, page->sendFiles->RunGo1,
+                            page->sendFiles->ForceDisconnect1, page->sendFiles->Connect1})
+        connect(action, &QAction::triggered, this, &ConsoleCommands::SpeedButton8Click);
 
     QListWidget* dirbox = page->yarozeDir->dirbox;
     connect(dirbox, &QListWidget::itemDoubleClicked, this, &ConsoleCommands::dirboxDblClick);
@@ -150,19 +150,16 @@ void ConsoleCommands::command(int tag) {
 }
 
 void ConsoleCommands::connectTarget() {
-    m_ui.comm->openport(m_ui.page->Memo4);
+    m_ui.comm->openport();
     send(QStringLiteral("\r"));
     m_ws.connected = true;
 }
 
 void ConsoleCommands::forceDisconnect() {
-    QSerialPort* port = m_ui.comm->sioport;
     // A forced end drops what a transfer still had queued instead of waiting for it to go out.
-    if (port->isOpen() && port->bytesToWrite() > 0) port->clear(QSerialPort::Output);
-    m_ui.comm->closecom();
+    m_ui.comm->port().closeNow();
     m_ws.connected = false;
     m_ui.page->yarozeDir->dirbox->clear();
-    m_ui.comm->hide();
     if (m_ui.window) {
         m_ui.window->raise();
         m_ui.window->activateWindow();
@@ -173,7 +170,7 @@ void ConsoleCommands::forceDisconnect() {
 
 void ConsoleCommands::setSyncDelay() {
     const int value = m_ui.page->SpinEdit1->value();
-    m_ui.comm->Timer1->setInterval(value);
+    m_ui.comm->setSyncTime(value);
     m_ws.settings.synctime = value;
     info(tr("New Comm Sync Delay set to : %1ms").arg(value), tr("New Value"));
 }
@@ -215,7 +212,7 @@ void ConsoleCommands::audioPlay() {
         if (line.contains(QLatin1String("parameter"))) result = Reply::Refused;
         return result;
     };
-    NewLogLines arriving(m_ui.page->Memo4);
+    NewLogLines arriving(m_ui.comm->log());
     Reply settled = Reply::None;
     const auto reply = [&] {
         const NewLogLines::Taken taken = arriving.take();
@@ -223,7 +220,7 @@ void ConsoleCommands::audioPlay() {
             settled = replyOf(line, settled);
         return replyOf(taken.last, settled);
     };
-    ReplyWait wait(m_ui.comm->sioport, m_ui.page->Memo4, m_quietMs);
+    ReplyWait wait(m_ui.comm->port(), m_ui.comm->log(), m_quietMs);
     m_audioWait = &wait;
     const ReplyWait::End end =
         wait.run([&] { return reply() != Reply::None; }, [this] { return !m_ws.daplaying; });
@@ -256,11 +253,11 @@ void ConsoleCommands::refreshDirectory() {
         throw;
     }
 
-    ReplyWait wait(m_ui.comm->sioport, m_ui.page->Memo4, m_quietMs);
+    ReplyWait wait(m_ui.comm->port(), m_ui.comm->log(), m_quietMs);
     const auto markerGone = [dirbox] {
         return dirbox->count() == 0 || !dirbox->item(0)->text().contains(QLatin1String("Request"));
     };
-    NewLogLines arriving(m_ui.page->Memo4);
+    NewLogLines arriving(m_ui.comm->log());
     DirectoryReplyScan scan;
     const auto complete = [&] {
         const NewLogLines::Taken taken = arriving.take();
@@ -279,7 +276,7 @@ void ConsoleCommands::refreshDirectory() {
     const QStringList listing = listingFromLog(logLines());
     dirbox->clear();
     dirbox->addItems(listing);
-    m_ui.comm->rxtext.clear();
+    m_ui.comm->clearRx();
     m_ui.comm->clearlog();
     send(QStringLiteral("cd\r"));
     m_ui.comm->psxwait(QStringLiteral(">>"));
@@ -336,12 +333,7 @@ void ConsoleCommands::info(const QString& text, const QString& title) {
 }
 
 QStringList ConsoleCommands::logLines() const {
-    QStringList lines;
-    const QPlainTextEdit* log = m_ui.page->Memo4;
-    if (kelvane::link::TransferLog::lineCount(log) == 0) return lines;
-    for (QTextBlock block = log->document()->firstBlock(); block.isValid(); block = block.next())
-        lines << block.text();
-    return lines;
+    return m_ui.comm->log().lines();
 }
 
 } // namespace kelvane::target

@@ -8,9 +8,11 @@
 #include <QPointer>
 #include <QStringList>
 
-namespace kelvane::target {
-
+namespace kelvane::link {
 class ReplyWait;
+}
+
+namespace kelvane::target {
 
 // The console commands (SpeedButton8Click by the sender's Tag), the transfer log's double click,
 // and the "Yaroze Dir" directory browser.
@@ -67,7 +69,7 @@ private:
     QObject* m_pageObject = nullptr;
     QObject* m_logViewport = nullptr;
     int m_quietMs = DefaultQuietMs;
-    QPointer<ReplyWait> m_audioWait;
+    QPointer<kelvane::link::ReplyWait> m_audioWait;
 };
 
 } // namespace kelvane::target

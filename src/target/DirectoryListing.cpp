@@ -6,16 +6,29 @@ namespace kelvane::target {
 
 using kelvane::common::getfield;
 
+bool isDirectoryEcho(const QString& line) {
+    const qsizetype prompt = line.lastIndexOf(QLatin1String(">>"));
+    const QString typed = prompt < 0 ? line : line.mid(prompt + 2);
+    return typed.trimmed().compare(QLatin1String("dir"), Qt::CaseInsensitive) == 0;
+}
+
+int directoryReplyStart(const QStringList& logLines) {
+    for (qsizetype i = logLines.size() - 1; i >= 0; --i)
+        if (isDirectoryEcho(logLines[i]))
+            return int(i) + 1;
+    return 0;
+}
+
 int dashLineCount(const QStringList& logLines) {
     int count = 0;
-    for (const QString& line : logLines)
-        if (line.contains(QLatin1Char('-')))
+    for (int i = directoryReplyStart(logLines); i < logLines.size(); ++i)
+        if (logLines[i].contains(QLatin1Char('-')))
             ++count;
     return count;
 }
 
 QStringList listingFromLog(const QStringList& logLines) {
-    int start = 0;
+    int start = directoryReplyStart(logLines);
     for (int dashes = 0; start < logLines.size() && dashes < 2; ++start)
         if (logLines[start].contains(QLatin1Char('-')))
             ++dashes;

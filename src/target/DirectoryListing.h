@@ -11,11 +11,20 @@ namespace kelvane::target {
 // The marker line on top of the list while a listing is awaited.
 inline const QString RequestMarker = QStringLiteral("Requesting..  One Moment");
 
-// Lines of the log that contain "-".
+// Whether line is the monitor's echo of the command "dir": the text after its last prompt ">>"
+// (the whole line when it has none) is "dir".
+bool isDirectoryEcho(const QString& line);
+
+// Where the reply to "dir" starts in the log: the line after the last echo of the command, or the
+// first line when the log holds no echo. What comes before it (a greeting with a line of dashes)
+// is not part of the reply.
+int directoryReplyStart(const QStringList& logLines);
+
+// Lines of the reply to "dir" (from directoryReplyStart) that contain "-".
 int dashLineCount(const QStringList& logLines);
 
 // The listing in a log that holds the monitor's reply to "dir": the lines after the second line
-// containing "-", up to and including the next-to-last line of the log.
+// of the reply containing "-", up to and including the next-to-last line of the log.
 QStringList listingFromLog(const QStringList& logLines);
 
 // The current directory in the log after "cd": the text after the first ":" of its second line

@@ -1,5 +1,7 @@
 #include "DirectoryReply.h"
 
+#include "DirectoryListing.h"
+
 namespace kelvane::target {
 
 namespace {
@@ -9,11 +11,18 @@ bool isPromptAfterDashes(int dashes, const QString& line) {
 } // namespace
 
 void DirectoryReplyScan::add(const QString& line) {
+    if (isDirectoryEcho(line)) {
+        m_dashes = 0;
+        m_complete = false;
+        return;
+    }
     if (isPromptAfterDashes(m_dashes, line)) m_complete = true;
     if (line.contains(QLatin1Char('-'))) ++m_dashes;
 }
 
 bool DirectoryReplyScan::completeWith(const QString& last) const {
+    // An echo still last is where the reply starts: nothing of it has come yet.
+    if (isDirectoryEcho(last)) return false;
     return m_complete || isPromptAfterDashes(m_dashes, last);
 }
 

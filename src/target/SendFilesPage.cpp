@@ -48,20 +48,20 @@ SendFilesPage::SendFilesPage(QWidget* parent) : QWidget(parent) {
 
     bsl = new QMenu(this);
     bsl->setObjectName(QStringLiteral("bsl"));
-    item(bsl, "AddFile2", tr("Add File"));
-    item(bsl, "RemoveFile1", tr("Remove Selected"));
-    item(bsl, "AutoBatchFile1", tr("Load Auto/Batch"));
-    item(bsl, "SaveFile1", tr("Save List"));
-    item(bsl, "AddGOCommand1", tr("Add GO Command"), 5);
+    AddFile2 = item(bsl, "AddFile2", tr("Add File"));
+    RemoveFile1 = item(bsl, "RemoveFile1", tr("Remove Selected"));
+    AutoBatchFile1 = item(bsl, "AutoBatchFile1", tr("Load Auto/Batch"));
+    SaveFile1 = item(bsl, "SaveFile1", tr("Save List"));
+    AddGOCommand1 = item(bsl, "AddGOCommand1", tr("Add GO Command"), 5);
     QMenu* yaroze = bsl->addMenu(tr("Yaroze"));
     yaroze->setObjectName(QStringLiteral("SendYaroze1"));
-    item(yaroze, "SendSelected1", tr("Send Selected"));
-    item(yaroze, "SendAll1", tr("Send All"));
-    item(yaroze, "SendAllandRun1", tr("Send All and Run"));
-    item(yaroze, "RunGo1", tr("Run  (Go)"), 7);
-    item(yaroze, "ForceDisconnect1", tr("Force Disconnect"), 4);
-    item(yaroze, "Connect1", tr("Connect"), 3);
-    item(bsl, "Exit4", tr("Exit"));
+    SendSelected1 = item(yaroze, "SendSelected1", tr("Send Selected"));
+    SendAll1 = item(yaroze, "SendAll1", tr("Send All"));
+    SendAllandRun1 = item(yaroze, "SendAllandRun1", tr("Send All and Run"));
+    RunGo1 = item(yaroze, "RunGo1", tr("Run  (Go)"), 7);
+    ForceDisconnect1 = item(yaroze, "ForceDisconnect1", tr("Force Disconnect"), 4);
+    Connect1 = item(yaroze, "Connect1", tr("Connect"), 3);
+    Exit4 = item(bsl, "Exit4", tr("Exit"));
     kelvane::common::attachPopupMenu(ListBox1, bsl);
 
     ComboBox1 = new QComboBox(this);

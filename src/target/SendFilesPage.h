@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QComboBox;
 class QListWidget;
 class QMenu;
@@ -21,7 +22,19 @@ public:
     QComboBox* ComboBox1 = nullptr; // PC port
     QComboBox* ComboBox2 = nullptr; // PC speed
     QListWidget* ListBox1 = nullptr; // the batch send list
-    QMenu* bsl = nullptr;            // its pop-up menu
+    QMenu* bsl = nullptr;            // its pop-up menu, and its entries:
+    QAction* AddFile2 = nullptr;
+    QAction* RemoveFile1 = nullptr;
+    QAction* AutoBatchFile1 = nullptr;
+    QAction* SaveFile1 = nullptr;
+    QAction* AddGOCommand1 = nullptr;  // Tag 5
+    QAction* SendSelected1 = nullptr;
+    QAction* SendAll1 = nullptr;
+    QAction* SendAllandRun1 = nullptr;
+    QAction* RunGo1 = nullptr;         // Tag 7
+    QAction* ForceDisconnect1 = nullptr; // Tag 4
+    QAction* Connect1 = nullptr;       // Tag 3
+    QAction* Exit4 = nullptr;
     QProgressBar* cfile = nullptr;   // "Current File"
     QProgressBar* afile = nullptr;   // "All Files"
     QPushButton* btnConnect = nullptr; // Tag 3

@@ -19,13 +19,10 @@ YarozePcCommands::YarozePcCommands(kelvane::common::Workspace& ws, kelvane::comm
                                    SIOConsPage* page, kelvane::link::Tf_comm* comm, QObject* parent)
     : QObject(parent), m_ws(ws), m_desk(desk), m_page(page), m_comm(comm) {
     m_comm->setProgramDir(m_ws.programDir);
-    m_comm->setWorkspace(&m_ws);
     connect(m_page->SpeedButton5, &QPushButton::clicked, this, &YarozePcCommands::SpeedButton5Click);
     connect(m_page->SpeedButton6, &QPushButton::clicked, this, &YarozePcCommands::SpeedButton6Click);
     connect(m_page->Edit6, &QLineEdit::returnPressed, this, &YarozePcCommands::SpeedButton6Click);
     connect(m_page->ComboBox1, &QComboBox::currentIndexChanged, this, &YarozePcCommands::showPortDevices);
-    connect(m_comm, &Tf_comm::portFailed, this,
-            [this](const QString& message) { m_desk.showError(message); });
     showPortDevices();
 }
 
@@ -33,25 +30,25 @@ void YarozePcCommands::SpeedButton5Click() {
     QComboBox* target = m_page->ComboBox3;
     try {
         m_comm->refuseDuringTransfer();
-        Tf_comm::TransferScope scope(*m_comm);
-        if (!m_comm->isOpen()) m_comm->openport(m_page->Memo4);
-        m_comm->rxtext.clear();
+        kelvane::link::Port::Scope scope(m_comm->port());
+        if (!m_comm->isOpen()) m_comm->openport();
+        m_comm->clearRx();
         m_comm->sendmsg(QStringLiteral("\r"));
         m_comm->psxwait(QStringLiteral(">>"));
         m_comm->sendmsg(QStringLiteral("baud ") + target->currentText());
-        m_comm->rxtext.clear();
+        m_comm->clearRx();
         m_comm->sendmsg(QStringLiteral("\r"));
         m_comm->closecom();
-        m_comm->openport(m_page->Memo4);
-        m_comm->rxtext.clear();
+        m_comm->openport();
+        m_comm->clearRx();
         m_comm->sendmsg(QStringLiteral("\r"));
         m_comm->psxwait(QStringLiteral("RETURN"));
         m_comm->closecom();
         const int position = target->currentIndex();
         m_page->ComboBox2->setCurrentIndex(position);
         m_comm->setbaud(position);
-        m_comm->openport(m_page->Memo4);
-        m_comm->rxtext.clear();
+        m_comm->openport();
+        m_comm->clearRx();
         m_comm->sendmsg(QStringLiteral("save\r"));
     } catch (const PortError& e) {
         m_desk.showError(e.message());
@@ -61,7 +58,7 @@ void YarozePcCommands::SpeedButton5Click() {
 void YarozePcCommands::SpeedButton6Click() {
     try {
         m_comm->refuseDuringTransfer();
-        m_comm->rxtext.clear();
+        m_comm->clearRx();
         m_comm->sendmsg(m_page->Edit6->text() + QLatin1Char('\r'));
     } catch (const PortError& e) {
         m_desk.showError(e.message());

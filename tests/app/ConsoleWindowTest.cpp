@@ -2,7 +2,6 @@
 #include "SIOConsPage.h"
 #include "SimulatorProcess.h"
 #include "Tf_comm.h"
-#include "TransferLog.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -18,6 +17,11 @@ namespace {
 // at the settings' default 9600 bit/s.
 class ConsoleWindow : public ProgramFixture {
 protected:
+    // moreOptions: for the simulator, after the speed and pacing.
+    explicit ConsoleWindow(const QStringList& moreOptions = {})
+        : sim(QStringList{QStringLiteral("--rate"), QStringLiteral("9600"), QStringLiteral("--no-pace")} +
+              moreOptions) {}
+
     void SetUp() override {
         ProgramFixture::SetUp();
         ASSERT_TRUE(sim.started()) << sim.error().toStdString();
@@ -29,13 +33,13 @@ protected:
     QStringList logLines() {
         QStringList lines;
         auto* log = child<QPlainTextEdit>("Memo4");
-        if (kelvane::link::TransferLog::lineCount(log) == 0) return lines;
+        if (log->document()->isEmpty()) return lines;
         for (QTextBlock b = log->document()->firstBlock(); b.isValid(); b = b.next())
             lines << b.text();
         return lines;
     }
 
-    SimulatorProcess sim{{QStringLiteral("--rate"), QStringLiteral("9600"), QStringLiteral("--no-pace")}};
+    SimulatorProcess sim;
 };
 
 TEST_F(ConsoleWindow, ConsoleButtonsAskToConnectFirst) {
@@ -83,15 +87,27 @@ TEST_F(ConsoleWindow, AUserSessionWithTheTarget) {
     EXPECT_TRUE(desk.boxes.isEmpty());
 }
 
-// The simulator greets with its first reply; a listing asked for first is not shifted by it.
-TEST_F(ConsoleWindow, AListingAskedForFirstStartsAtItsFirstEntry) {
+// The simulator greets with its first reply; a listing asked for first is not shifted by it, nor
+// by a line of dashes in the greeting (the simulator's options for the greeting are the parameter).
+class ConsoleWindowGreeting : public ConsoleWindow, public ::testing::WithParamInterface<QStringList> {
+protected:
+    ConsoleWindowGreeting() : ConsoleWindow(GetParam()) {}
+};
+
+TEST_P(ConsoleWindowGreeting, AListingAskedForFirstStartsAtItsFirstEntry) {
     desk.answerBox(kelvane::common::AnswerYes); // connect first
     child<QPushButton>("SpeedButton8")->click();
     ASSERT_TRUE(program->f_comm->isOpen());
     auto* dirbox = child<QListWidget>("dirbox");
-    ASSERT_GE(dirbox->count(), 2);
-    EXPECT_EQ(dirbox->item(0)->text(), QStringLiteral("001:."));
-    EXPECT_EQ(dirbox->item(1)->text(), QStringLiteral("002:DATA"));
+    QStringList shown;
+    for (int i = 0; i < dirbox->count(); ++i)
+        shown << dirbox->item(i)->text();
+    const QStringList expected{"001:.", "002:DATA", "003:SOUND", "004:MAIN.EXE;1      81920",
+                               "005:SYSTEM.CNF;1    68", QString(40, QLatin1Char('-'))};
+    EXPECT_EQ(shown, expected) << logLines().join('|').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Greetings, ConsoleWindowGreeting,
+                         ::testing::Values(QStringList{}, QStringList{QStringLiteral("--greet-dash")}));
 
 } // namespace

@@ -14,6 +14,8 @@
 #include <QMenuBar>
 #include <QSpinBox>
 #include <QTest>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -65,6 +67,71 @@ TEST_F(MainWindow, ShellHasItsCaptionSizePagesMenusAndPanels) {
     EXPECT_EQ(ide().editorPage->Label1->text(), "Current file: (None)");
     for (int panel : {0, 1, 2, 3, 4, 7})
         EXPECT_EQ(ide().sbar->panelText(panel), "") << panel;
+}
+
+// The commands are wired to the members of the window's menu record: each member must be the
+// entry whose name it bears (the name tests and the driver find it by), and none left out.
+TEST_F(MainWindow, EachMenuMemberIsTheEntryOfItsName) {
+    start();
+    const kelvane::common::MainMenu& m = ide().menu();
+    const std::pair<const char*, const QObject*> entries[] = {
+        {"File1", m.File1},
+        {"Open1", m.Open1},
+        {"Save3", m.Save3},
+        {"Clear1", m.Clear1},
+        {"About1", m.About1},
+        {"Exit1", m.Exit1},
+        {"Edit2", m.Edit2},
+        {"Cut2", m.Cut2},
+        {"Copy1", m.Copy1},
+        {"Paste2", m.Paste2},
+        {"Undo2", m.Undo2},
+        {"SelectAll1", m.SelectAll1},
+        {"AddKeyword2", m.AddKeyword2},
+        {"List__1", m.List__1},
+        {"List__2", m.List__2},
+        {"List__3", m.List__3},
+        {"Search1", m.Search1},
+        {"Find1", m.Find1},
+        {"FindAgain1", m.FindAgain1},
+        {"Replace1", m.Replace1},
+        {"Compile2", m.Compile2},
+        {"BuildMakefile1", m.BuildMakefile1},
+        {"Compile1", m.Compile1},
+        {"BuildandRun1", m.BuildandRun1},
+        {"Run1", m.Run1},
+        {"LaunchSIOCONS1", m.LaunchSIOCONS1},
+        {"m_help", m.m_help},
+        {"PopupMenu1", m.PopupMenu1},
+        {"AddFile1", m.AddFile1},
+        {"DeleteFile1", m.DeleteFile1},
+        {"Exit2", m.Exit2},
+        {"pop1", m.pop1},
+        {"ToggleJumpTable1", m.ToggleJumpTable1},
+        {"RebuildJumpTable1", m.RebuildJumpTable1},
+        {"ToggleWordWrap1", m.ToggleWordWrap1},
+        {"ToggleSyntaxColoring1", m.ToggleSyntaxColoring1},
+        {"InsertFile1", m.InsertFile1},
+        {"Cut1", m.Cut1},
+        {"Copy2", m.Copy2},
+        {"Paste1", m.Paste1},
+        {"Undo1", m.Undo1},
+        {"SelectAll2", m.SelectAll2},
+        {"AddKeyword1", m.AddKeyword1},
+        {"List_1", m.List_1},
+        {"List_2", m.List_2},
+        {"List_3", m.List_3},
+        {"SaveFile2", m.SaveFile2},
+        {"CloseFile1", m.CloseFile1},
+        {"Exit3", m.Exit3},
+    };
+    static_assert(sizeof(kelvane::common::MainMenu) == std::size(entries) * sizeof(void*),
+                  "a member of the menu record is missing from this table");
+    for (const auto& [name, entry] : entries) {
+        ASSERT_NE(entry, nullptr) << name;
+        const QList<QObject*> named = ide().findChildren<QObject*>(QString::fromLatin1(name));
+        EXPECT_EQ(named, QList<QObject*>{const_cast<QObject*>(entry)}) << name;
+    }
 }
 
 TEST_F(MainWindow, PopupMenusOpenWithShiftF10) {

@@ -44,7 +44,8 @@ TEST_F(NothingLost, AFullDiskKeepsEveryFileTheProgramWritesAndSaysSo) {
     QDir::setCurrent(workDir());
     start();
     openMain("int main(void) { return 0; }\r\n");
-    ide().siocons->Memo4->setPlainText(QStringLiteral("dir\n>>"));
+    program->f_comm->log().attach();
+    program->f_comm->addlog(QStringLiteral("dir\n>>"));
     ide().siocons->sendFiles->ListBox1->addItem(QStringLiteral("go"));
 
     struct Kind {
@@ -76,7 +77,8 @@ TEST_F(NothingLost, AFullDiskKeepsEveryFileTheProgramWritesAndSaysSo) {
     ide().editorPage->prgwin->loadText(QStringLiteral("int main(void) { return 1; }\n"));
     child<QCheckBox>("CheckBox7")->setChecked(true);
     child<QCheckBox>("CheckBox13")->setChecked(true);
-    ide().siocons->Memo4->setPlainText(QStringLiteral("dir\nMAIN.EXE\n>>"));
+    program->f_comm->clearlog();
+    program->f_comm->addlog(QStringLiteral("dir\nMAIN.EXE\n>>"));
     ide().siocons->sendFiles->ListBox1->addItem(QStringLiteral("load@main"));
     ide().siocons->SpinEdit1->setValue(700);
     ide().workspace().settings.synctime = 700;
@@ -156,7 +158,7 @@ TEST_F(NothingLost, ASyncDelayOutOfRangeIsAppliedAndStoredAsTheBoxShowsIt) {
         ide().FormActivate();
         const int shown = ide().siocons->SpinEdit1->value();
         EXPECT_EQ(shown, stored > 0 ? 2000 : 0);
-        EXPECT_EQ(program->f_comm->Timer1->interval(), shown);
+        EXPECT_EQ(program->f_comm->Timer1()->interval(), shown);
         ASSERT_TRUE(ide().FormClose());
         EXPECT_EQ(SettingsRecord::decode(readBytes(programFile("defs.dat"))).synctime, shown);
         program.reset();

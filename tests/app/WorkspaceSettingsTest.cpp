@@ -160,7 +160,7 @@ TEST_F(WorkspaceSettings, FailedCloseKeepsTheWindowOpenAndCanBeRetried) {
     EXPECT_TRUE(desk.boxes[0].error);
     EXPECT_EQ(readBytes(programFile("key1.dat")), QByteArray("old\r\n")) << "steps after the failure are skipped";
     EXPECT_EQ(ide().syntaxPage->Memo1->toPlainText(), "new");
-    EXPECT_EQ(ide().workspace().iobuf.size(), 64000);
+    EXPECT_EQ(program->f_comm->channel().iobuf().size(), 64000);
 
     ASSERT_TRUE(QDir().rmdir(programFile("cols.dat")));
     EXPECT_TRUE(ide().close());
@@ -183,7 +183,7 @@ TEST_F(WorkspaceSettings, ActivationMarksDisconnectedShowsAboutAndAppliesPortSet
     EXPECT_EQ(desk.modalsShown, aboutBefore + 1);
     EXPECT_EQ(program->f_comm->comPort(), 3);
     EXPECT_EQ(program->f_comm->baudRate(), 57600);
-    EXPECT_EQ(program->f_comm->Timer1->interval(), 250);
+    EXPECT_EQ(program->f_comm->Timer1()->interval(), 250);
     // The function list scrolls sideways over 500 pixels, whatever its headers' widths.
     ide().editorPage->funcs->addItem(QStringLiteral("int main(void)"));
     EXPECT_EQ(ide().editorPage->funcs->sizeHintForColumn(0), 500);

@@ -34,8 +34,17 @@ protected:
 
         window = std::make_unique<QMainWindow>();
         QMenu* compile = window->menuBar()->addMenu(QStringLiteral("&Compile"));
-        for (const char* name : {"BuildMakefile1", "Compile1", "BuildandRun1", "Run1", "LaunchSIOCONS1"})
-            compile->addAction(QString::fromLatin1(name))->setObjectName(QString::fromLatin1(name));
+        const auto entry = [compile](const char* name) {
+            QAction* action = compile->addAction(QString::fromLatin1(name));
+            action->setObjectName(QString::fromLatin1(name));
+            return action;
+        };
+        kelvane::common::MainMenu menu;
+        menu.BuildMakefile1 = entry("BuildMakefile1");
+        menu.Compile1 = entry("Compile1");
+        menu.BuildandRun1 = entry("BuildandRun1");
+        menu.Run1 = entry("Run1");
+        menu.LaunchSIOCONS1 = entry("LaunchSIOCONS1");
         options = new kelvane::build::OptionsPage(window.get());
         warnings = new kelvane::build::WarningsPage(window.get());
         ComboBox1 = new QComboBox(window.get());
@@ -45,7 +54,7 @@ protected:
         fprog = std::make_unique<kelvane::common::Tfprog>();
         commands = new kelvane::build::BuildCommands(
             ws, desk,
-            kelvane::build::BuildCommands::Controls{options, warnings, ComboBox1, ComboBox2, window.get()},
+            kelvane::build::BuildCommands::Controls{options, warnings, ComboBox1, ComboBox2, menu},
             window.get());
         commands->setProgressWindow(fprog.get());
     }

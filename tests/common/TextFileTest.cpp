@@ -1,5 +1,6 @@
 #include "FullDisk.h"
 #include "TextFile.h"
+#include "Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,9 +31,24 @@ QByteArray readRaw(const QString& path) {
     return file.readAll();
 }
 
-// Root may read and write anything, so permission failures cannot be made to happen.
-bool runningAsRoot() {
-    return geteuid() == 0;
+// The permission bits of a folder or file, for everyone at once: the user who meets them may be
+// the owner (a test run as a user) or another user (the unprivileged user of a root run).
+constexpr QFileDevice::Permissions kReadable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+constexpr QFileDevice::Permissions kWritable = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+constexpr QFileDevice::Permissions kEnterable = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+
+// What a file operation run as the unprivileged user left: empty when it threw an IoError with
+// runtimeText, else what it did instead.
+template <typename Operation>
+std::string refusedWith(const QString& path, const QString& runtimeText, Operation operation) {
+    try {
+        operation();
+    } catch (const IoError& e) {
+        if (e.runtimeText() == runtimeText) return {};
+        return path.toStdString() + ": \"" + e.runtimeText().toStdString() + "\" instead of \"" +
+               runtimeText.toStdString() + "\"\n";
+    }
+    return path.toStdString() + ": no IoError\n";
 }
 
 TEST(TextLinesTest, SplitsAtEveryKindOfLineEnd) {
@@ -165,15 +181,18 @@ TEST_F(TextFileTest, ReadFailuresNameTheCause) {
 }
 
 TEST_F(TextFileTest, ReadingAnUnreadableFileIsAccessDenied) {
-    if (runningAsRoot()) GTEST_SKIP() << "root reads every file";
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), kReadable | kEnterable | QFileDevice::WriteOwner));
     writeRaw(path("secret.c"), "x");
+    writeRaw(path("public.c"), "y");
     ASSERT_TRUE(QFile::setPermissions(path("secret.c"), QFileDevice::WriteOwner));
-    try {
-        readFileBytes(path("secret.c"));
-        ADD_FAILURE() << "no IoError";
-    } catch (const IoError& e) {
-        EXPECT_EQ(e.runtimeText(), "File access denied");
-    }
+    ASSERT_TRUE(QFile::setPermissions(path("public.c"), kReadable));
+    EXPECT_TRUE(runUnprivileged([this] {
+        // The folder is open to the user: only the file's own bits refuse it.
+        std::string failures;
+        if (readFileBytes(path("public.c")) != "y") failures += "public.c read wrong\n";
+        return failures + refusedWith(path("secret.c"), "File access denied",
+                                      [this] { readFileBytes(path("secret.c")); });
+    }));
 }
 
 TEST_F(TextFileTest, WriteCreatesOrReplacesTheWholeFile) {
@@ -222,36 +241,38 @@ TEST_F(TextFileTest, FailedWritesLeaveEverythingAsItWas) {
 }
 
 TEST_F(TextFileTest, WritesRefusedByPermissionsLeaveTheOldFile) {
-    if (runningAsRoot()) GTEST_SKIP() << "root writes everywhere";
-    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    // The user may write in the test folder itself, so what refuses a write below is the locked
+    // folder or the file's own bits.
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), kReadable | kWritable | kEnterable));
+    const QFileDevice::Permissions locked = kReadable | kEnterable;
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("locked"));
     writeRaw(path("locked/main.c"), "old");
     writeRaw(path("readonly.c"), "old");
-    ASSERT_TRUE(QFile::setPermissions(path("locked"), readOnly));
-    ASSERT_TRUE(QFile::setPermissions(path("readonly.c"), QFileDevice::ReadOwner));
+    // The file in the locked folder is itself writable: writing into it directly is what must not happen.
+    ASSERT_TRUE(QFile::setPermissions(path("locked/main.c"), kReadable | kWritable));
+    ASSERT_TRUE(QFile::setPermissions(path("locked"), locked));
+    ASSERT_TRUE(QFile::setPermissions(path("readonly.c"), kReadable));
     struct Case {
         QString path;
         QString runtimeText;
     };
-    // The file in the locked folder is itself writable: writing into it directly is what must not happen.
     const std::vector<Case> cases = {
         {path("locked/main.c"), "Cannot create file"},
         {path("locked/new.c"), "Cannot create file"},
         {path("readonly.c"), "File access denied"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path.toStdString());
-        try {
-            writeFileAtomically(c.path, "new");
-            ADD_FAILURE() << "no IoError";
-        } catch (const IoError& e) {
-            EXPECT_EQ(e.runtimeText(), c.runtimeText);
-        }
-    }
+    EXPECT_TRUE(runUnprivileged([&] {
+        std::string failures;
+        writeFileAtomically(path("free.c"), "new");
+        for (const Case& c : cases)
+            failures += refusedWith(c.path, c.runtimeText, [&c] { writeFileAtomically(c.path, "new"); });
+        return failures;
+    }));
+    EXPECT_EQ(readRaw(path("free.c")), "new") << "the folder itself was writable";
     EXPECT_EQ(readRaw(path("locked/main.c")), "old");
     EXPECT_EQ(readRaw(path("readonly.c")), "old");
     EXPECT_EQ(entries(path("locked")), QStringList({"main.c"}));
-    QFile::setPermissions(path("locked"), readOnly | QFileDevice::WriteOwner);
+    QFile::setPermissions(path("locked"), locked | QFileDevice::WriteOwner);
 }
 
 // On a full disk the write fails whole: the old file stays as it was, no temporary file is left,

@@ -12,11 +12,15 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QWindow>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -110,6 +114,39 @@ void ScenarioDriver::trigger(const char* actionName) {
     if (!action->isEnabled())
         throw StepFailed(std::string(actionName) + " is disabled");
     action->trigger();
+}
+
+void ScenarioDriver::chooseFromMenuBar(const QString& menuTitle, const QString& entry) {
+    const std::string where = QString(menuTitle).remove(QLatin1Char('&')).toStdString() + " > " + entry.toStdString();
+    auto* bar = m_ide ? m_ide->findChild<QMenuBar*>() : nullptr;
+    if (!bar)
+        throw StepFailed("no menu bar for " + where);
+    QMenu* menu = nullptr;
+    for (QAction* title : bar->actions())
+        if (title->text() == menuTitle) menu = title->menu();
+    const qsizetype underlined = menuTitle.indexOf(QLatin1Char('&')) + 1;
+    if (!menu || underlined <= 0 || underlined >= menuTitle.size())
+        throw StepFailed("no menu with an underlined letter for " + where);
+    const auto letter = Qt::Key(menuTitle.at(underlined).toUpper().unicode());
+
+    // The keys go to the window that has the keyboard, as they do from a real one.
+    m_ide->activateWindow();
+    waitFor([this] { return QApplication::activeWindow() == m_ide; }, 5000,
+            QStringLiteral("the main window never became active"));
+    QWindow* window = m_ide->windowHandle();
+    QStringList keys{QStringLiteral("Alt+") + QChar(letter)};
+    QTest::keyClick(window, letter, Qt::AltModifier);
+    waitFor([menu] { return QApplication::activePopupWidget() == menu; }, 5000,
+            QString::fromStdString("the keys opened no menu for " + where));
+    while (!menu->activeAction() || menu->activeAction()->text() != entry) {
+        if (keys.size() > menu->actions().size())
+            throw StepFailed("the down arrow never reached " + where);
+        QTest::keyClick(window, Qt::Key_Down);
+        keys << QStringLiteral("Down");
+    }
+    keys << QStringLiteral("Return");
+    report(QStringLiteral("keys"), QString::fromStdString(where) + QLatin1String(": ") + keys.join(QLatin1Char(' ')));
+    QTest::keyClick(window, Qt::Key_Return);
 }
 
 void ScenarioDriver::showPage(const char* pageName) {
@@ -208,12 +245,12 @@ void ScenarioDriver::play() {
     report(QStringLiteral("cwd"), QDir::currentPath());
 
     step(QStringLiteral("makefile"));
-    trigger("BuildMakefile1");
+    chooseFromMenuBar(QStringLiteral("&Compile"), QStringLiteral("Build Makefile"));
     waitFor([this] { return QFileInfo::exists(workFile(QStringLiteral("main.mak"))); }, 10000,
             QStringLiteral("Build Makefile wrote no main.mak"));
 
     step(QStringLiteral("compile"));
-    trigger("Compile1");
+    chooseFromMenuBar(QStringLiteral("&Compile"), QStringLiteral("Compile"));
     SettledFile linked(workFile(QStringLiteral("main")));
     waitFor([&linked] { return linked.settled(); }, 120000, QStringLiteral("make built no main"));
 

@@ -30,6 +30,9 @@ private:
     void waitFor(const std::function<bool()>& done, int timeoutMs, const QString& what);
     template <typename T> T* widget(const char* name);
     void trigger(const char* actionName);
+    // Chooses entry of the menu bar's menu titled menuTitle from the keyboard, as a user does:
+    // Alt and the menu's underlined letter, the down arrow to the entry, Return.
+    void chooseFromMenuBar(const QString& menuTitle, const QString& entry);
     void showPage(const char* pageName);
     void answerModal();
     QString workFile(const QString& name) const;

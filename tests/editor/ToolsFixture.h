@@ -24,7 +24,7 @@
 #include <vector>
 
 // The editor tools on a small window of their own: the editor and syntax pages, the status bar,
-// and the menu entries the tools look up by name.
+// and the menu entries the tools are wired to.
 class ToolsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -41,18 +41,27 @@ protected:
         QMenu* edit = window->menuBar()->addMenu(QStringLiteral("Edit"));
         QMenu* search = window->menuBar()->addMenu(QStringLiteral("&Search"));
         auto* pop1 = new QMenu(window.get());
-        for (const char* name : {"List__1", "List__2", "List__3"})
-            addEntry(edit, name);
-        for (const char* name : {"List_1", "List_2", "List_3", "ToggleJumpTable1", "RebuildJumpTable1"})
-            addEntry(pop1, name);
-        addEntry(search, "Find1")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-        addEntry(search, "FindAgain1")->setShortcut(QKeySequence(Qt::Key_F3));
-        addEntry(search, "Replace1")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+        kelvane::common::MainMenu menu;
+        menu.List__1 = addEntry(edit, "List__1");
+        menu.List__2 = addEntry(edit, "List__2");
+        menu.List__3 = addEntry(edit, "List__3");
+        menu.List_1 = addEntry(pop1, "List_1");
+        menu.List_2 = addEntry(pop1, "List_2");
+        menu.List_3 = addEntry(pop1, "List_3");
+        menu.ToggleJumpTable1 = addEntry(pop1, "ToggleJumpTable1");
+        menu.RebuildJumpTable1 = addEntry(pop1, "RebuildJumpTable1");
+        menu.Find1 = addEntry(search, "Find1");
+        menu.Find1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+        menu.FindAgain1 = addEntry(search, "FindAgain1");
+        menu.FindAgain1->setShortcut(QKeySequence(Qt::Key_F3));
+        menu.Replace1 = addEntry(search, "Replace1");
+        menu.Replace1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
 
         using namespace kelvane::editor;
-        syntaxCommands = new SyntaxCommands(ws, desk, {editor, syntax, sbar, window.get()}, window.get());
-        jumpTable = new JumpTable(ws, desk, {editor, syntax, sbar, window.get()}, window.get());
-        findReplace = new FindReplace(ws, desk, {editor, syntax, sbar, window.get()}, window.get());
+        const EditorControls controls{editor, syntax, sbar, window.get(), menu};
+        syntaxCommands = new SyntaxCommands(ws, desk, controls, window.get());
+        jumpTable = new JumpTable(ws, desk, controls, syntaxCommands, window.get());
+        findReplace = new FindReplace(ws, desk, controls, window.get());
         QObject::connect(syntaxCommands, &SyntaxCommands::recolourRequested,
                          [this](int first, int last) { requests.emplace_back(first, last); });
         window->resize(660, 437);

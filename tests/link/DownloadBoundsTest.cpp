@@ -1,8 +1,6 @@
 #include "DownloadExe.h"
 #include "LinkFixture.h"
-#include "ScriptedDesk.h"
 #include "TextFile.h"
-#include "Workspace.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -17,8 +15,6 @@ protected:
     void SetUp() override {
         LinkFixture::SetUp();
         ASSERT_TRUE(dir.isValid());
-        comm.setWorkspace(&ws);
-        comm.setDesk(&desk);
         startSimulator();
         openLink();
         sim().clearWire();
@@ -45,8 +41,6 @@ protected:
     static constexpr int OffsetField = 76 + 40 + 20; // of the second section
 
     QTemporaryDir dir;
-    kelvane::common::Workspace ws;
-    ScriptedDesk desk;
 };
 
 // A truncated file still loads: what is missing goes as zeros, and the program starts as before.
@@ -71,13 +65,12 @@ TEST_F(DownloadBounds, ASectionPastTheEndOfTheFileGoesWithZerosForWhatIsMissing)
         put32(bytes, SizeField, qFromLittleEndian<quint32>(bytes.constData() + SizeField) + c.sizeDelta);
         put32(bytes, OffsetField, qFromLittleEndian<quint32>(bytes.constData() + OffsetField) + c.offsetDelta);
         write(QStringLiteral("prog.exe"), bytes);
-        comm.loaddone = false;
         comm.sendfile(QStringLiteral("load@prog.exe"), dir.path());
-        EXPECT_TRUE(comm.loaddone);
-        EXPECT_EQ(comm.execaddr, 0x80140000u);
+        EXPECT_TRUE(comm.loaddone());
+        EXPECT_EQ(comm.execaddr(), 0x80140000u);
         EXPECT_EQ(sim().peek(0x80150000u, int(c.expected.size()) + 1), c.expected + '\xee');
     }
-    EXPECT_TRUE(desk.boxes.isEmpty());
+    EXPECT_TRUE(notices.isEmpty());
 }
 
 // A header asking for more than the console holds is damaged: hours of zeros are not sent.
@@ -87,8 +80,6 @@ TEST_F(DownloadBounds, ASectionLargerThanTheConsoleIsRefusedBeforeAnythingIsSent
         QByteArray bytes = twoSections();
         put32(bytes, SizeField, size);
         write(QStringLiteral("huge.exe"), bytes);
-        comm.loaddone = false;
-        comm.execaddr = 0x80010000u;
         sim().clearWire();
         try {
             comm.sendfile(QStringLiteral("load@huge.exe"), dir.path());
@@ -96,8 +87,8 @@ TEST_F(DownloadBounds, ASectionLargerThanTheConsoleIsRefusedBeforeAnythingIsSent
         } catch (const IoError& e) {
             EXPECT_EQ(e.runtimeText(), QStringLiteral("Section larger than the console's memory"));
         }
-        EXPECT_FALSE(comm.loaddone);
-        EXPECT_EQ(comm.execaddr, 0x80010000u) << "a later go would start the refused program";
+        EXPECT_FALSE(comm.loaddone());
+        EXPECT_EQ(comm.execaddr(), 0u) << "a later go would start the refused program";
         comm.sendmsg(QStringLiteral("\r"));
         EXPECT_EQ(sim().wire(1), QByteArray("\r")) << "a section went out before the refusal";
     }

@@ -1,6 +1,4 @@
 #include "LinkFixture.h"
-#include "ScriptedDesk.h"
-#include "Workspace.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -49,7 +47,11 @@ protected:
 
 TEST_F(DownloadEcoff, SectionsLandAsObjcopyExtractsThemAndGoUsesTheEntry) {
     const QString gcc = QStandardPaths::findExecutable(QStringLiteral("mipsel-linux-gnu-gcc"));
-    if (gcc.isEmpty()) GTEST_SKIP() << "mipsel-linux-gnu-gcc is not installed";
+    if (gcc.isEmpty()) {
+        // On CI a missing tool chain is a missing install step, not a reason to skip.
+        EXPECT_TRUE(qEnvironmentVariableIsEmpty("CI")) << "mipsel-linux-gnu-gcc is not installed";
+        GTEST_SKIP() << "mipsel-linux-gnu-gcc is not installed";
+    }
     const QString objcopy = QStringLiteral("mipsel-linux-gnu-objcopy");
     {
         QFile c(QDir(dir.path()).filePath(QStringLiteral("prog.c")));
@@ -76,16 +78,12 @@ TEST_F(DownloadEcoff, SectionsLandAsObjcopyExtractsThemAndGoUsesTheEntry) {
 
     startSimulator();
     openLink();
-    kelvane::common::Workspace ws;
-    ScriptedDesk desk;
-    comm.setWorkspace(&ws);
-    comm.setDesk(&desk);
-    ws.batchtotal = comm.getexe(QDir(dir.path()).filePath(QStringLiteral("PROG.EXE")));
-    EXPECT_GT(ws.batchtotal, 0);
+    comm.download().startBatch(comm.getexe(QDir(dir.path()).filePath(QStringLiteral("PROG.EXE"))));
+    EXPECT_GT(comm.download().batchTotal(), 0);
     sim().clearWire();
     comm.sendfile(QStringLiteral("load@prog.exe"), dir.path());
-    EXPECT_TRUE(desk.boxes.isEmpty());
-    EXPECT_EQ(ws.batchsent, ws.batchtotal);
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_EQ(comm.download().batchSent(), comm.download().batchTotal());
 
     const QStringList names{QStringLiteral(".text"), QStringLiteral(".rdata"), QStringLiteral(".data"),
                             QStringLiteral(".sdata")};

@@ -1,10 +1,7 @@
 #include "DownloadExe.h"
 #include "LinkFixture.h"
-#include "ScriptedDesk.h"
 #include "TextFile.h"
-#include "Workspace.h"
 
-#include <QProgressBar>
 #include <QTemporaryDir>
 
 using kelvane::common::IoError;
@@ -32,13 +29,7 @@ protected:
     void SetUp() override {
         LinkFixture::SetUp();
         ASSERT_TRUE(dir.isValid());
-        ws.batchtotal = 0;
-        comm.setWorkspace(&ws);
-        comm.setDesk(&desk);
-        comm.setGauges(&cfile, &afile);
-        cfile.setRange(0, 100);
-        afile.setRange(0, 100);
-        QObject::connect(&cfile, &QProgressBar::valueChanged, [this](int v) { cfileValues << v; });
+        comm.download().startBatch(0);
     }
 
     void write(const QString& name, const QByteArray& bytes) {
@@ -55,11 +46,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    kelvane::common::Workspace ws;
-    ScriptedDesk desk;
-    QProgressBar cfile;
-    QProgressBar afile;
-    QVector<int> cfileValues;
 };
 
 struct DloadCase {
@@ -77,7 +63,7 @@ TEST_P(DloadLines, LandByteExactAtTheirAddress) {
     const QByteArray wire = sim().wire(4 + 9 + 2050 + 1);
     EXPECT_EQ(wire.mid(4, 9), header(GetParam().address, 300));
     EXPECT_EQ(sim().peek(GetParam().address, 300), data);
-    EXPECT_TRUE(desk.boxes.isEmpty());
+    EXPECT_TRUE(notices.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DloadLines,
@@ -90,16 +76,16 @@ TEST_F(Download, FiveThousandBytesAreThreeBlocksWithTheCurrentFileGauge) {
     connectSim();
     const QByteArray data = pattern(5000, 1);
     write(QStringLiteral("big.bin"), data);
-    ws.batchtotal = 5000;
+    comm.download().startBatch(5000);
     comm.sendfile(QStringLiteral("dload@big.bin@80140000"), dir.path());
     const QByteArray wire = sim().wire(4 + 9 + 3 * 2050 + 1);
     EXPECT_EQ(wire.size(), 4 + 9 + 3 * 2050 + 1);
     EXPECT_EQ(wire.mid(4, 9), header(0x80140000, 5000));
     EXPECT_EQ(wire.mid(13 + 2 * 2050 + 1 + 904, 1144), QByteArray(1144, '\0'));
     EXPECT_EQ(sim().peek(0x80140000, 5000), data);
-    EXPECT_EQ(cfileValues, (QVector<int>{0, 41, 82, 100}));
+    EXPECT_EQ(cfile.changes, (QVector<int>{0, 41, 82, 100}));
     EXPECT_EQ(afile.value(), 100);
-    EXPECT_EQ(ws.batchsent, 5000);
+    EXPECT_EQ(comm.download().batchSent(), 5000);
     EXPECT_EQ(logLines().first(), QStringLiteral("Sending file : big.bin\t\tSize : 5000"));
 }
 
@@ -122,10 +108,10 @@ TEST_F(Download, TheReplyAppearsOnceInTheLog) {
 TEST_F(Download, TheAllFilesGaugeStaysAtZeroWithoutABatchTotal) {
     connectSim();
     write(QStringLiteral("x"), pattern(3000, 0));
-    ws.batchtotal = 0;
+    comm.download().startBatch(0);
     comm.sendfile(QStringLiteral("dload@x@80140000"), dir.path());
     EXPECT_EQ(afile.value(), 0);
-    EXPECT_EQ(ws.batchsent, 3000);
+    EXPECT_EQ(comm.download().batchSent(), 3000);
 }
 
 TEST_F(Download, DosNamesFindTheirFiles) {
@@ -145,15 +131,13 @@ class DloadWithoutAddress : public Download, public ::testing::WithParamInterfac
 TEST_P(DloadWithoutAddress, IsRefusedNamingTheLine) {
     connectSim();
     write(QStringLiteral("x"), pattern(10, 0));
-    desk.answerBox();
     comm.sendfile(QString::fromLatin1(GetParam().line), dir.path());
-    ASSERT_EQ(desk.boxes.size(), 1);
-    EXPECT_EQ(desk.boxes[0].title, QStringLiteral("Address Missing"));
-    EXPECT_EQ(desk.boxes[0].text, QStringLiteral("The line %1 has no load address.~~A dload line reads "
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].title, QStringLiteral("Address Missing"));
+    EXPECT_EQ(notices[0].text, QStringLiteral("The line %1 has no load address.~~A dload line reads "
                                                  "dload@file@address.")
                                       .arg(QString::fromLatin1(GetParam().line)));
-    EXPECT_EQ(desk.boxes[0].icon, kelvane::common::IconExclamation);
-    EXPECT_EQ(desk.boxes[0].sound, kelvane::common::SoundInformation);
+    EXPECT_EQ(notices[0].icon, kelvane::link::Notice::Exclamation);
     comm.sendmsg(QStringLiteral("Z"));
     EXPECT_EQ(sim().wire(1), QByteArray("Z")) << "nothing went out before";
 }
@@ -174,25 +158,20 @@ TEST_F(Download, AMissingDataFileIsFileNotFound) {
 
 TEST_F(Download, GoBeforeAnyLoadShowsNoLoadDone) {
     connectSim();
-    desk.answerBox();
     comm.sendfile(QStringLiteral("go"), dir.path());
-    ASSERT_EQ(desk.boxes.size(), 1);
-    EXPECT_EQ(desk.boxes[0].title, QStringLiteral("No Load Done"));
-    EXPECT_EQ(desk.boxes[0].text,
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].title, QStringLiteral("No Load Done"));
+    EXPECT_EQ(notices[0].text,
               QStringLiteral("No LOAD command was issued...~~You must select a file to LOAD as the PS EXE"));
-    EXPECT_EQ(desk.boxes[0].icon, kelvane::common::IconExclamation);
-    EXPECT_EQ(desk.boxes[0].buttons, kelvane::common::ButtonsOk);
-    EXPECT_EQ(desk.boxes[0].sound, kelvane::common::SoundInformation);
+    EXPECT_EQ(notices[0].icon, kelvane::link::Notice::Exclamation);
 }
 
 TEST_F(Download, AnUnknownWordShowsCommandUnknown) {
-    desk.answerBox();
     comm.sendfile(QStringLiteral("run@x"), dir.path());
-    ASSERT_EQ(desk.boxes.size(), 1);
-    EXPECT_EQ(desk.boxes[0].title, QStringLiteral("Command Unknown"));
-    EXPECT_EQ(desk.boxes[0].text, QStringLiteral("Filter error, unknown command ~run"));
-    EXPECT_EQ(desk.boxes[0].icon, kelvane::common::IconInformation);
-    EXPECT_EQ(desk.boxes[0].sound, kelvane::common::SoundInformation);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].title, QStringLiteral("Command Unknown"));
+    EXPECT_EQ(notices[0].text, QStringLiteral("Filter error, unknown command ~run"));
+    EXPECT_EQ(notices[0].icon, kelvane::link::Notice::Information);
 }
 
 TEST_F(Download, MagicWithFourEmptySectionsIsRefused) {
@@ -202,21 +181,19 @@ TEST_F(Download, MagicWithFourEmptySectionsIsRefused) {
         exe.sections.push_back({".text", 0x80140000u, QByteArray()});
     write(QStringLiteral("empty.exe"), exe.bytes());
     EXPECT_EQ(comm.getexe(QDir(dir.path()).filePath(QStringLiteral("empty.exe"))), 0);
-    desk.answerBox();
     comm.sendfile(QStringLiteral("load@empty.exe"), dir.path());
-    ASSERT_EQ(desk.boxes.size(), 1);
-    EXPECT_EQ(desk.boxes[0].title, QStringLiteral("Executable Error"));
-    EXPECT_EQ(desk.boxes[0].text, QStringLiteral("empty.exe is not a valid PSX file.~~354 = 354"));
-    EXPECT_EQ(desk.boxes[0].icon, kelvane::common::IconExclamation);
-    EXPECT_FALSE(comm.loaddone);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].title, QStringLiteral("Executable Error"));
+    EXPECT_EQ(notices[0].text, QStringLiteral("empty.exe is not a valid PSX file.~~354 = 354"));
+    EXPECT_EQ(notices[0].icon, kelvane::link::Notice::Exclamation);
+    EXPECT_FALSE(comm.loaddone());
 }
 
 TEST_F(Download, AFileOfAnotherKindShowsItsMagic) {
     write(QStringLiteral("text.exe"), QByteArray(600, 'A'));
-    desk.answerBox();
     comm.sendfile(QStringLiteral("load@text.exe"), dir.path());
-    ASSERT_EQ(desk.boxes.size(), 1);
-    EXPECT_EQ(desk.boxes[0].text, QStringLiteral("text.exe is not a valid PSX file.~~16705 = 354"));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].text, QStringLiteral("text.exe is not a valid PSX file.~~16705 = 354"));
 }
 
 TEST_F(Download, AShortExecutableReadsBeyondEndOfFile) {
@@ -252,8 +229,8 @@ TEST_F(Download, SectionLinesOfASixSectionExecutable) {
     EXPECT_TRUE(lines.contains(QStringLiteral("Sending PS EXE Section [.sdata]  Sections : 6")));
     EXPECT_EQ(sim().peek(0x80140000, 4096), exe.sections[0].data);
     EXPECT_EQ(sim().peek(0x80141010, 32), exe.sections[2].data);
-    EXPECT_TRUE(comm.loaddone);
-    EXPECT_EQ(comm.execaddr, 0x80140000u);
+    EXPECT_TRUE(comm.loaddone());
+    EXPECT_EQ(comm.execaddr(), 0x80140000u);
 }
 
 TEST_F(Download, ThreeSectionsLandAndNothingElseIsSent) {
@@ -276,7 +253,7 @@ TEST_F(Download, ThreeSectionsLandAndNothingElseIsSent) {
     const QByteArray wire = sim().wire();
     EXPECT_EQ(wire.count("bwr\r"), 3);
     EXPECT_EQ(logLines().filter(QStringLiteral("Sending PS EXE Section")).size(), 3);
-    EXPECT_TRUE(comm.loaddone);
+    EXPECT_TRUE(comm.loaddone());
 }
 
 TEST_F(Download, GoAfterALoadRunsAnyNumberOfTimes) {
@@ -293,9 +270,23 @@ TEST_F(Download, GoAfterALoadRunsAnyNumberOfTimes) {
     comm.sendfile(QStringLiteral("GO"), dir.path());
     const QByteArray one("sr epc 80140000\rgo\r");
     EXPECT_EQ(sim().wire(2 * one.size()), one + one);
-    EXPECT_TRUE(desk.boxes.isEmpty());
+    EXPECT_TRUE(notices.isEmpty());
     EXPECT_FALSE(logLines().contains(QStringLiteral("Waiting for Program to Finish")))
         << "the log was emptied after the program ended";
+}
+
+TEST_F(Download, GoSetsTheEntryAsEightUpperCaseHexDigits) {
+    connectSim();
+    DownloadExe exe;
+    exe.sectionCount = 1;
+    exe.entry = 0x8014ABC0u;
+    exe.sections.push_back({".text", 0x8014A000u, pattern(64, 1)});
+    write(QStringLiteral("main.exe"), exe.bytes());
+    comm.sendfile(QStringLiteral("load@main.exe"), dir.path());
+    sim().wire(4 + 9 + 2050 + 1);
+    sim().clearWire();
+    comm.sendfile(QStringLiteral("go"), dir.path());
+    EXPECT_EQ(sim().wire(19), QByteArray("sr epc 8014ABC0\rgo\r"));
 }
 
 } // namespace

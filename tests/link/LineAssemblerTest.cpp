@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ControlBytes", QByteArray("x\x07y\x00z\x7f!", 8), {}, "xyz!"},
                       Case{"TabKept", "a\tb", {}, "a\tb"}, Case{"BackspaceTakesBack", "ab\b \bc", {}, "ac"},
                       Case{"Latin1", "caf\xe9\x85", {}, QString::fromLatin1("caf\xe9")},
+                      // A sequence ends after 32 parameter bytes: what follows shows as text.
+                      Case{"OverlongSequence", "\x1b[" + QByteArray(40, '1') + "m", {}, "11111111m"},
                       Case{"BrokenSequenceKeepsLineEnd", "\x1b[12\r\nnext", {""}, "next"},
                       Case{"LongLineWraps",
                            QByteArray(2 * LineAssembler::WrapAt + 5, 'x'),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DownloadRules.h"
 #include "QtPrinters.h"
 #include "SimulatorProcess.h"
 #include "Tf_comm.h"
@@ -7,16 +8,24 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTimer>
+#include <QVector>
 #include <gtest/gtest.h>
 #include <memory>
 
+// A gauge as the window shows one: the last value, and each change in order.
+struct GaugeRecord {
+    int value() const { return changes.isEmpty() ? 0 : changes.last(); }
+    void set(qint64 done, qint64 total) {
+        const int v = kelvane::link::gaugePercent(done, total);
+        if (changes.isEmpty() || changes.last() != v) changes << v;
+    }
+    QVector<int> changes;
+};
+
 // Tf_comm on COMM 1, which "ports.dat" in a temporary program directory points at a simulated
-// Net Yaroze; the transfer log is a plain text area.
+// Net Yaroze; what the link reports (refusals, the two gauges) is recorded.
 class LinkFixture : public ::testing::Test {
 protected:
     static constexpr int Speed115200 = 6;
@@ -25,7 +34,13 @@ protected:
         ASSERT_TRUE(m_programDir.isValid());
         comm.setProgramDir(m_programDir.path());
         // Short sync delays keep the tests quick; the benchmark uses the default.
-        comm.Timer1->setInterval(10);
+        comm.setSyncTime(10);
+        QObject::connect(&comm, &kelvane::link::Tf_comm::refused,
+                         [this](const kelvane::link::Notice& notice) { notices << notice; });
+        QObject::connect(&comm.download(), &kelvane::link::Download::fileProgress,
+                         [this](qint64 done, qint64 total) { cfile.set(done, total); });
+        QObject::connect(&comm.download(), &kelvane::link::Download::batchProgress,
+                         [this](qint64 sent, qint64 total) { afile.set(sent, total); });
     }
 
     // Starts the simulator with options and points COMM n at its device.
@@ -47,30 +62,26 @@ protected:
         file.write(lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
     }
 
-    // COMM 1 at the given speed position, open, with log as the transfer log.
+    // COMM 1 at the given speed position, open, with its transfer log started.
     void openLink(int speedPosition = Speed115200) {
         comm.setcom(0);
         comm.setbaud(speedPosition);
-        comm.openport(&log);
+        comm.openport();
         ASSERT_TRUE(comm.isOpen());
     }
 
     SimulatorProcess& sim() { return *sims.front(); }
 
-    QStringList logLines() const {
-        QStringList lines;
-        if (kelvane::link::TransferLog::lineCount(&log) == 0) return lines;
-        for (QTextBlock b = log.document()->firstBlock(); b.isValid(); b = b.next())
-            lines << b.text();
-        return lines;
-    }
+    QStringList logLines() const { return comm.log().lines(); }
 
     QString programDir() const { return m_programDir.path(); }
 
     // Declared first so they outlive the port that talks to them.
     std::vector<std::unique_ptr<SimulatorProcess>> sims;
-    QPlainTextEdit log;
     kelvane::link::Tf_comm comm;
+    QList<kelvane::link::Notice> notices;
+    GaugeRecord cfile; // "Current File"
+    GaugeRecord afile; // "All Files"
 
 private:
     QTemporaryDir m_programDir;

@@ -1,5 +1,7 @@
 #include "LinkFixture.h"
 
+#include <QSerialPort>
+
 #include <QRandomGenerator>
 
 using kelvane::link::Tf_comm;
@@ -31,14 +33,14 @@ TEST_F(MonitorChannel, HeaderOfABinaryWriteIsMostSignificantByteFirst) {
     startSimulator();
     openLink();
     const QByteArray data(300, '\x55');
-    comm.binarywrite(0x80140000, data);
+    comm.channel().binarywrite(0x80140000, data);
     const QByteArray wire = sim().wire(4 + 9 + 2050 + 1);
     EXPECT_EQ(wire.mid(0, 4), QByteArray("bwr\r"));
     EXPECT_EQ(wire.mid(4, 9), QByteArray::fromHex("01801400000000012c"));
     EXPECT_EQ(wire.mid(13), block(data) + '\r');
-    EXPECT_EQ(comm.blockhead.kind, 1);
-    EXPECT_EQ(comm.blockhead.address, 0x00001480u);
-    EXPECT_EQ(comm.blockhead.count, 0x2C010000u);
+    EXPECT_EQ(comm.channel().blockhead().kind, 1);
+    EXPECT_EQ(comm.channel().blockhead().address, 0x00001480u);
+    EXPECT_EQ(comm.channel().blockhead().count, 0x2C010000u);
     EXPECT_FALSE(sim().take(QStringLiteral("bwr done 80140000 300")).isEmpty());
 }
 
@@ -53,7 +55,7 @@ class Checksums : public LinkFixture, public ::testing::WithParamInterface<Check
 TEST_P(Checksums, AreTheEightBitSumOfTheData) {
     startSimulator();
     openLink();
-    comm.binarywrite(0x80100000, GetParam().data);
+    comm.channel().binarywrite(0x80100000, GetParam().data);
     const QByteArray wire = sim().wire(4 + 9 + 2050 + 1);
     ASSERT_EQ(wire.size(), 4 + 9 + 2050 + 1);
     EXPECT_EQ(quint8(wire.at(4 + 9 + 2049)), GetParam().sum);
@@ -72,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Block, Checksums,
 TEST_F(MonitorChannel, ACountOfZeroSendsTheHeaderAndTheClosingCrOnly) {
     startSimulator();
     openLink();
-    comm.binarywrite(0x80010000, QByteArray());
+    comm.channel().binarywrite(0x80010000, QByteArray());
     EXPECT_EQ(sim().wire(4 + 9 + 1), QByteArray("bwr\r") + header(0x80010000, 0) + '\r');
     EXPECT_FALSE(sim().take(QStringLiteral("bwr done 80010000 0")).isEmpty());
     EXPECT_FALSE(sim().saw(QStringLiteral("block")));
@@ -86,7 +88,7 @@ TEST_F(MonitorChannel, FiveThousandBytesAreThreeBlocksAndLandByteExact) {
     for (char& c : data)
         c = char(random.bounded(256));
     QList<qint64> progress;
-    comm.binarywrite(0x80180000, data, [&](qint64 sent) { progress << sent; });
+    comm.channel().binarywrite(0x80180000, data, [&](qint64 sent) { progress << sent; });
     EXPECT_EQ(progress, (QList<qint64>{2048, 4096, 5000}));
 
     const QByteArray wire = sim().wire(4 + 9 + 3 * 2050 + 1);
@@ -110,9 +112,9 @@ TEST_F(MonitorChannel, FiveThousandBytesAreThreeBlocksAndLandByteExact) {
 TEST_F(MonitorChannel, TheMonitorsAnswersGoToRxtextAndTheLog) {
     startSimulator();
     openLink();
-    comm.binarywrite(0x80100000, QByteArray(10, 'x'));
+    comm.channel().binarywrite(0x80100000, QByteArray(10, 'x'));
     // What the last wait took: the echo of the closing CR and the prompt.
-    EXPECT_EQ(comm.rxtext, QStringLiteral("\r\n>>"));
+    EXPECT_EQ(comm.rxtext(), QStringLiteral("\r\n>>"));
     EXPECT_EQ(logLines(),
               (QStringList{"bwr", "Yaroze simulator: this is a simulated Net Yaroze on " + sim().device(),
                            "binaryY", ">>"}));
@@ -120,10 +122,12 @@ TEST_F(MonitorChannel, TheMonitorsAnswersGoToRxtextAndTheLog) {
 
 TEST_F(MonitorChannel, SendmsgOnAClosedPortWritesNothingAndLeavesTheLog) {
     startSimulator();
-    log.setPlainText(QStringLiteral("kept"));
-    comm.setcom(0);
+    openLink();
+    comm.closecom();
+    comm.clearlog();
+    comm.addlog(QStringLiteral("kept"));
     comm.sendmsg(QStringLiteral("cls\r"));
-    EXPECT_EQ(log.toPlainText(), QStringLiteral("kept"));
+    EXPECT_EQ(logLines(), QStringList{QStringLiteral("kept")});
     openLink();
     comm.sendmsg(QStringLiteral("Z"));
     EXPECT_EQ(sim().wire(1), QByteArray("Z"));
@@ -133,12 +137,11 @@ TEST_F(MonitorChannel, SendmsgEmptiesTheLogAt51LinesNotAt50) {
     startSimulator();
     openLink();
     for (const int lines : {50, 51}) {
-        QStringList text;
+        comm.clearlog();
         for (int i = 0; i < lines; ++i)
-            text << QStringLiteral("line %1").arg(i);
-        log.setPlainText(text.join(QLatin1Char('\n')));
+            comm.addlog(QStringLiteral("line %1").arg(i));
         comm.sendmsg(QStringLiteral("cb\r"));
-        EXPECT_EQ(kelvane::link::TransferLog::lineCount(&log), lines == 50 ? 50 : 0) << lines << " lines";
+        EXPECT_EQ(comm.log().lineCount(), lines == 50 ? 50 : 0) << lines << " lines";
     }
     EXPECT_EQ(sim().wire(6), QByteArray("cb\rcb\r"));
 }
@@ -148,9 +151,9 @@ TEST_F(MonitorChannel, AWaitFindsItsTextInsideOtherTextWhateverTheCase) {
     openLink();
     comm.sendmsg(QStringLiteral("abcHeLLoxyz"));
     EXPECT_TRUE(comm.psxwait(QStringLiteral("hello")));
-    EXPECT_EQ(comm.rxtext, QStringLiteral("abcHeLLo"));
+    EXPECT_EQ(comm.rxtext(), QStringLiteral("abcHeLLo"));
     EXPECT_TRUE(comm.psxwait(QStringLiteral("XYZ")));
-    EXPECT_EQ(comm.rxtext, QStringLiteral("abcHeLLoxyz"));
+    EXPECT_EQ(comm.rxtext(), QStringLiteral("abcHeLLoxyz"));
 }
 
 TEST_F(MonitorChannel, AWaitWithoutBackOffMissesAabInAaab) {
@@ -158,34 +161,42 @@ TEST_F(MonitorChannel, AWaitWithoutBackOffMissesAabInAaab) {
     openLink();
     comm.sendmsg(QStringLiteral("aaab"));
     EXPECT_FALSE(comm.psxwait(QStringLiteral("aab")));
-    EXPECT_EQ(comm.rxtext, QStringLiteral("aaab"));
+    EXPECT_EQ(comm.rxtext(), QStringLiteral("aaab"));
+}
+
+TEST_F(MonitorChannel, AMismatchOnTheFirstCharacterStartsTheMatchAgainAtOne) {
+    startSimulator();
+    openLink();
+    comm.sendmsg(QStringLiteral("aab"));
+    EXPECT_TRUE(comm.psxwait(QStringLiteral("ab")));
+    EXPECT_EQ(comm.rxtext(), QStringLiteral("aab"));
 }
 
 TEST_F(MonitorChannel, APromptLeftFromAnEarlierReplyEndsTheNextWaitAtOnce) {
     startSimulator();
     openLink();
-    Tf_comm::TransferScope quiet(comm);
+    kelvane::link::Port::Scope quiet(comm.port());
     comm.sendmsg(QStringLiteral("\r\r"));
     EXPECT_TRUE(comm.psxwait(QStringLiteral(">>")));
     // The second reply lies unread in the queue; nothing more is sent.
-    ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return comm.sioport->bytesAvailable() >= 4; }));
-    comm.rxtext.clear();
+    ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return comm.sioport()->bytesAvailable() >= 4; }));
+    comm.clearRx();
     EXPECT_TRUE(comm.psxwait(QStringLiteral(">>")));
-    EXPECT_EQ(comm.rxtext, QStringLiteral("\r\n>>"));
+    EXPECT_EQ(comm.rxtext(), QStringLiteral("\r\n>>"));
 }
 
 TEST_F(MonitorChannel, AnEmptyTextIsFoundAtOnceAndAClosedPortJustWaits) {
-    EXPECT_TRUE(comm.waitText(QByteArray(), 30, false, true));
-    EXPECT_FALSE(comm.waitText("x", 1, false, true));
-    EXPECT_FALSE(comm.waitText("x", 1, true, false));
+    EXPECT_TRUE(comm.port().waitText(QByteArray(), 30, false, true));
+    EXPECT_FALSE(comm.port().waitText("x", 1, false, true));
+    EXPECT_FALSE(comm.port().waitText("x", 1, true, false));
 }
 
 TEST_F(MonitorChannel, APumpingWaitMatchesCaseWhenAsked) {
     startSimulator();
     openLink();
     comm.sendmsg(QStringLiteral("yY"));
-    EXPECT_TRUE(comm.waitText("Y", 30, true, false));
-    EXPECT_EQ(comm.rxtext, QStringLiteral("yY"));
+    EXPECT_TRUE(comm.port().waitText("Y", 30, true, false));
+    EXPECT_EQ(comm.rxtext(), QStringLiteral("yY"));
 }
 
 } // namespace

@@ -55,7 +55,7 @@ TEST_F(ReceivePath, TheProgramsOwnLinesGoAboveTheLineBeingReceived) {
 TEST_F(ReceivePath, AfterTheLogIsClearedTheNextTextStartsAFreshLog) {
     sim().send("old line\r\n>>");
     logShows({"old line", ">>"});
-    log.clear();
+    comm.clearlog();
     sim().send("dir\r\n");
     logShows({"dir"});
 }
@@ -67,16 +67,16 @@ TEST_F(ReceivePath, EchoedCommandsAndTheirAnswersReachTheLog) {
 
 TEST_F(ReceivePath, DuringATransferOnlyTheWaitsTakeBytes) {
     {
-        Tf_comm::TransferScope transfer(comm);
+        kelvane::link::Port::Scope transfer(comm.port());
         sim().send("hello");
-        comm.Timer1->setInterval(50);
-        comm.syncDelay();
+        comm.Timer1()->setInterval(50);
+        comm.port().syncDelay();
         EXPECT_EQ(logLines(), QStringList()) << "an event pass took the bytes";
         EXPECT_TRUE(comm.psxwait(QStringLiteral("HELLO")));
-        EXPECT_EQ(comm.rxtext, QStringLiteral("hello"));
+        EXPECT_EQ(comm.rxtext(), QStringLiteral("hello"));
         EXPECT_EQ(logLines(), QStringList{"hello"});
         sim().send(" world\r\n");
-        comm.syncDelay();
+        comm.port().syncDelay();
         EXPECT_EQ(logLines(), QStringList{"hello"});
     }
     // Left in the queue until the transfer ended.

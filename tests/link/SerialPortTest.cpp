@@ -13,15 +13,15 @@ using SerialPort = LinkFixture;
 TEST_F(SerialPort, StartsClosedOnNoPortAt115200WithItsTimerStopped) {
     Tf_comm fresh;
     EXPECT_EQ(fresh.objectName(), QStringLiteral("f_comm"));
-    EXPECT_EQ(fresh.windowTitle(), QStringLiteral("Hidden Comm Unit..."));
-    EXPECT_FALSE(fresh.isVisible());
     EXPECT_FALSE(fresh.isOpen());
     EXPECT_EQ(fresh.comPort(), 0);
     EXPECT_EQ(fresh.baudRate(), 115200);
-    EXPECT_FALSE(fresh.Timer1->isActive());
-    EXPECT_EQ(fresh.Timer1->interval(), 400);
-    EXPECT_FALSE(fresh.syncflag);
-    EXPECT_EQ(fresh.log(), nullptr);
+    EXPECT_FALSE(fresh.Timer1()->isActive());
+    EXPECT_EQ(fresh.Timer1()->interval(), 400);
+    EXPECT_FALSE(fresh.port().syncflag());
+    EXPECT_FALSE(fresh.log().attached()) << "no transfer log before the first open";
+    fresh.addlog(QStringLiteral("nowhere"));
+    EXPECT_EQ(fresh.log().lineCount(), 0);
 }
 
 TEST_F(SerialPort, SetbaudTakesTheListsRatesAndKeepsTheSpeedOutsideIt) {
@@ -39,49 +39,47 @@ TEST_F(SerialPort, SetbaudTakesTheListsRatesAndKeepsTheSpeedOutsideIt) {
 TEST_F(SerialPort, AllSevenSpeedsReachTheLineOfAnOpenPort) {
     startSimulator();
     openLink();
+    const int rates[] = {9600, 14400, 19200, 28800, 33600, 57600, 115200};
     for (int position = 0; position < 7; ++position) {
         comm.setbaud(position);
         EXPECT_TRUE(comm.isOpen());
-        EXPECT_EQ(sim().pcRate(), Tf_comm::speedAt(position));
+        EXPECT_EQ(sim().pcRate(), rates[position]) << "position " << position;
     }
 }
 
 TEST_F(SerialPort, NoPortChosenIsAnError) {
     try {
-        comm.openport(&log);
+        comm.openport();
         FAIL() << "opened port 0";
     } catch (const PortError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("no COMM port has been chosen")));
     }
 }
 
-TEST_F(SerialPort, OpenportOnAnOpenPortOnlyChangesTheLog) {
+TEST_F(SerialPort, OpenportOnAnOpenPortLeavesPortAndLogAsTheyAre) {
     startSimulator();
     openLink();
-    QPlainTextEdit other;
-    comm.openport(&other);
+    comm.addlog(QStringLiteral("kept"));
+    comm.openport();
     EXPECT_TRUE(comm.isOpen());
-    EXPECT_EQ(comm.log(), &other);
+    EXPECT_EQ(logLines(), QStringList{QStringLiteral("kept")});
     comm.sendmsg(QStringLiteral("A"));
     EXPECT_EQ(sim().wire(1), QByteArray("A"));
 }
 
-TEST_F(SerialPort, AFailedOpenKeepsTheOldLog) {
+TEST_F(SerialPort, AFailedOpenStartsNoLog) {
     startSimulator();
     writePorts({sim().device(), QStringLiteral("/dev/kelvane-no-such-port")});
-    openLink();
-    comm.closecom();
     comm.setcom(1);
-    QPlainTextEdit other;
     try {
-        comm.openport(&other);
+        comm.openport();
         FAIL() << "opened a missing device";
     } catch (const PortError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("COMM 2 (/dev/kelvane-no-such-port)")));
         EXPECT_TRUE(e.message().contains(QStringLiteral("no such device")));
     }
     EXPECT_FALSE(comm.isOpen());
-    EXPECT_EQ(comm.log(), &log);
+    EXPECT_FALSE(comm.log().attached());
 }
 
 TEST_F(SerialPort, APortHeldByAnotherProgramIsBusy) {
@@ -91,7 +89,7 @@ TEST_F(SerialPort, APortHeldByAnotherProgramIsBusy) {
     second.setProgramDir(programDir());
     second.setcom(0);
     try {
-        second.openport(nullptr);
+        second.openport();
         FAIL() << "opened a held port";
     } catch (const PortError& e) {
         EXPECT_TRUE(e.message().contains(sim().device())) << e.message().toStdString();
@@ -108,7 +106,7 @@ TEST_F(SerialPort, SetcomOnAnOpenPortReopensOnTheNewNumber) {
     EXPECT_TRUE(comm.isOpen());
     EXPECT_EQ(comm.comPort(), 2);
     EXPECT_EQ(comm.device(), second.device());
-    EXPECT_EQ(comm.log(), &log);
+    EXPECT_TRUE(comm.log().attached());
     comm.sendmsg(QStringLiteral("B"));
     EXPECT_EQ(second.wire(1), QByteArray("B"));
 }
@@ -125,15 +123,15 @@ TEST_F(SerialPort, SetcomThatCannotReopenReportsAndStaysClosed) {
 }
 
 TEST_F(SerialPort, WritingToAClosedPortIsAnError) {
-    EXPECT_THROW(comm.writeByte(1), PortError);
-    EXPECT_THROW(comm.writeText("x"), PortError);
+    EXPECT_THROW(comm.port().write(QByteArray(1, char(1))), PortError);
+    EXPECT_THROW(comm.port().write("x"), PortError);
 }
 
 TEST_F(SerialPort, ClosingSendsWhatWasQueuedFirst) {
     startSimulator();
     openLink();
     const QByteArray text(3000, 'q');
-    comm.writeText(text);
+    comm.port().write(text);
     comm.closecom();
     EXPECT_FALSE(comm.isOpen());
     EXPECT_EQ(sim().wire(text.size()), text);
@@ -144,7 +142,7 @@ TEST_F(SerialPort, AWriteLargerThanTheQueueWaitsForRoomAndCompletes) {
     openLink();
     // More than the line's own buffer and the 4096-byte queue together: the rest has to wait.
     const QByteArray text(24000, 'w');
-    comm.writeText(text);
+    comm.port().write(text);
     EXPECT_TRUE(comm.isOpen());
     EXPECT_EQ(sim().wire(text.size(), 20000).size(), text.size());
 }
@@ -153,9 +151,9 @@ TEST_F(SerialPort, APortThatTakesNothingEndsTheWriteWithAClearMessage) {
     startSimulator({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--stall-after"),
                     QStringLiteral("0")});
     openLink();
-    comm.setStallLimit(1000);
+    comm.port().setStallLimit(1000);
     try {
-        comm.writeText(QByteArray(30000, 's'));
+        comm.port().write(QByteArray(30000, 's'));
         FAIL() << "the write never ended";
     } catch (const PortError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("took no data for 1 seconds")))
@@ -178,30 +176,30 @@ TEST_F(SerialPort, AHangUpWhileIdleClosesThePortAndIsReported) {
 }
 
 TEST_F(SerialPort, SyncDelayOfZeroEndsAfterOnePassOfEvents) {
-    comm.Timer1->setInterval(0);
+    comm.Timer1()->setInterval(0);
     bool ran = false;
     QMetaObject::invokeMethod(
         &comm, [&] { ran = true; }, Qt::QueuedConnection);
-    comm.syncDelay();
+    comm.port().syncDelay();
     EXPECT_TRUE(ran);
-    EXPECT_FALSE(comm.Timer1->isActive());
+    EXPECT_FALSE(comm.Timer1()->isActive());
 }
 
 TEST_F(SerialPort, SyncDelayRunsEventsUntilTimer1Fires) {
-    comm.Timer1->setInterval(60);
+    comm.Timer1()->setInterval(60);
     bool ran = false;
     QTimer::singleShot(5, &comm, [&] { ran = true; });
-    comm.syncDelay();
+    comm.port().syncDelay();
     EXPECT_TRUE(ran);
-    EXPECT_TRUE(comm.syncflag);
-    EXPECT_FALSE(comm.Timer1->isActive());
+    EXPECT_TRUE(comm.port().syncflag());
+    EXPECT_FALSE(comm.Timer1()->isActive());
 }
 
 TEST_F(SerialPort, Timer1TimerSetsTheFlagAndStopsTheTimer) {
-    comm.Timer1->start();
-    comm.Timer1Timer();
-    EXPECT_TRUE(comm.syncflag);
-    EXPECT_FALSE(comm.Timer1->isActive());
+    comm.Timer1()->start();
+    comm.port().Timer1Timer();
+    EXPECT_TRUE(comm.port().syncflag());
+    EXPECT_FALSE(comm.Timer1()->isActive());
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 #include "QtPrinters.h"
-#include "Settings.h"
 #include "SimulatorProcess.h"
 
 #include <QDir>
@@ -162,8 +161,26 @@ TEST_F(Scenario, FromMainCToTheProgramRunningOnTheConsole) {
     EXPECT_EQ(report.value(QStringLiteral("functions")), QStringLiteral("int main(void)"));
     EXPECT_EQ(QDir(report.value(QStringLiteral("cwd"))).canonicalPath(), QDir(path("work")).canonicalPath());
 
-    // Build: the makefile, make's objects and the linked program, at the build address.
-    for (const char* made : {"main.mak", "build.bat", "main.o", "count.o", "main", "main.exe"})
+    // The Compile menu's commands were chosen from the keyboard: the menu opens on its first entry.
+    EXPECT_EQ(report.values(QStringLiteral("keys")),
+              (QStringList{QStringLiteral("Compile > Build Makefile: Alt+C Return"),
+                           QStringLiteral("Compile > Compile: Alt+C Down Return")}))
+        << trace;
+
+    // Build: the makefile, make's objects and the linked program, at the build address. The
+    // makefile as the default options make it: no map file, -O0, no debug information, no strip.
+    EXPECT_EQ(readAll(path("work/main.mak")), QByteArray("PROG = main\r\n"
+                                                       "OBJS = main.o count.o\r\n"
+                                                       " \r\n"
+                                                       "CFLAGS = -O0\r\n"
+                                                       "LINKER = -Xlinker -Ttext -Xlinker 80140000\r\n"
+                                                       " \r\n"
+                                                       "all: $(PROG)\r\n"
+                                                       " \r\n"
+                                                       "$(PROG): $(OBJS)\r\n"
+                                                       "\t$(CC) $(OBJS) $(LINKER) -o $(PROG)\r\n"
+                                                       " \r\n"));
+    for (const char* made : {"build.bat", "main.o", "count.o", "main", "main.exe"})
         EXPECT_TRUE(QFile::exists(path(QStringLiteral("work/") + QLatin1String(made)))) << made;
     const QVector<Section> sections = loadedSections(path("work/main.exe"));
     ASSERT_FALSE(sections.isEmpty());
@@ -189,19 +206,27 @@ TEST_F(Scenario, FromMainCToTheProgramRunningOnTheConsole) {
     const QString log = report.value(QStringLiteral("log"));
     EXPECT_TRUE(log.contains(QStringLiteral("Hello from the simulated Net Yaroze"))) << log.toStdString();
 
-    // The root of the simulated disc.
-    const QStringList dir = report.value(QStringLiteral("dir")).split(QLatin1Char('|'));
-    ASSERT_GE(dir.size(), 5) << trace;
-    EXPECT_EQ(dir.mid(0, 3), (QStringList{QStringLiteral("001:."), QStringLiteral("002:DATA"), QStringLiteral("003:SOUND")}));
-    EXPECT_TRUE(dir[3].startsWith(QStringLiteral("004:MAIN.EXE;1"))) << dir[3].toStdString();
+    // The root of the simulated disc, every line of it: the entries and the rule that closes them.
+    EXPECT_EQ(report.value(QStringLiteral("dir")).split(QLatin1Char('|')),
+              (QStringList{"001:.", "002:DATA", "003:SOUND", "004:MAIN.EXE;1      81920", "005:SYSTEM.CNF;1    68",
+                           "----------------------------------------"}))
+        << trace;
 
     // Closed: the settings beside the program, with the speed the user chose; nothing elsewhere.
-    using kelvane::common::SettingsRecord;
-    const SettingsRecord defs = SettingsRecord::decode(readAll(path("usr/bin/defs.dat")));
-    SettingsRecord expected = SettingsRecord::defaults();
-    expected.baudidx = 6; // 115200
-    EXPECT_EQ(defs.encode(), expected.encode());
-    EXPECT_EQ(readAll(path("usr/bin/cols.dat")), kelvane::common::StyleTable().encode());
+    // defs.dat, little-endian: background colour, font size, font colour, speed index (6 for
+    // 115200), port index, sync time; jump table shown, syntax and wrap off; the font name's
+    // count and its 50 bytes; font style and a padding byte.
+    const QByteArray defs = QByteArray::fromHex("00000000 09000000 ffffff00 06000000 00000000 64000000"
+                                                "01 00 00 0d") +
+                            QByteArray("MS Sans Serif") + QByteArray(50 - 13, '\0') + QByteArray::fromHex("00 00");
+    ASSERT_EQ(defs.size(), 80);
+    EXPECT_EQ(readAll(path("usr/bin/defs.dat")), defs);
+    // cols.dat: six foreground colour indexes (15), six background indexes (0), then italic,
+    // bold, underline and strikeout for the six types, all off.
+    const QByteArray cols = QByteArray::fromHex("0f000000 0f000000 0f000000 0f000000 0f000000 0f000000") +
+                            QByteArray(6 * 4 + 4 * 6, '\0');
+    ASSERT_EQ(cols.size(), 72);
+    EXPECT_EQ(readAll(path("usr/bin/cols.dat")), cols);
     // (Qt's file dialog keeps its own history in the configuration folder; Kelvane keeps nothing there.)
     EXPECT_FALSE(QFileInfo::exists(path("config/kelvane")));
 }

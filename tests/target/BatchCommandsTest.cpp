@@ -1,4 +1,5 @@
 #include "BatchCommands.h"
+#include "LinkBinding.h"
 #include "DownloadExe.h"
 #include "QtPrinters.h"
 #include "SIOConsPage.h"
@@ -62,7 +63,9 @@ protected:
         ports.write(sim.device().toLatin1() + "\n");
         ports.close();
         comm.setProgramDir(m_programDir.path());
-        comm.Timer1->setInterval(10);
+        comm.Timer1()->setInterval(10);
+        binding = std::make_unique<kelvane::target::LinkBinding>(comm, desk, page.Memo4, page.sendFiles->cfile,
+                                                                 page.sendFiles->afile);
         commands = std::make_unique<BatchCommands>(
             ws, desk, BatchCommands::Controls{&page, &comm, nullptr, [this](const QString& dir) {
                                                   workingDirectories << dir;
@@ -75,7 +78,7 @@ protected:
     void TearDown() override { QDir::setCurrent(m_oldDir); }
 
     void connectLink() {
-        comm.openport(page.Memo4);
+        comm.openport();
         ASSERT_TRUE(comm.isOpen());
         ws.connected = true;
         sim.clearWire();
@@ -105,6 +108,7 @@ protected:
     kelvane::common::Workspace ws;
     SIOConsPage page;
     Tf_comm comm;
+    std::unique_ptr<kelvane::target::LinkBinding> binding;
     std::unique_ptr<BatchCommands> commands;
     QTemporaryDir work;
     QStringList workingDirectories;
@@ -164,7 +168,7 @@ TEST_F(Batch, AMissingDataFileStopsTheSendBeforeAnyByte) {
     EXPECT_TRUE(desk.boxes[0].error);
     EXPECT_TRUE(desk.boxes[0].text.startsWith(QStringLiteral("File not found")))
         << desk.boxes[0].text.toStdString();
-    EXPECT_EQ(ws.batchtotal, 100);
+    EXPECT_EQ(page.sendFiles->afile->value(), 0);
     comm.sendmsg(QStringLiteral("Z"));
     EXPECT_EQ(sim.wire(1), QByteArray("Z"));
 }
@@ -245,8 +249,8 @@ TEST_F(Batch, SendAllAndRunLoadsDataAndProgramAndStartsIt) {
               QStringLiteral("go")});
     trigger("SendAllandRun1");
     EXPECT_TRUE(desk.boxes.isEmpty());
-    EXPECT_EQ(ws.batchtotal, 3200);
-    EXPECT_EQ(ws.batchsent, 3200);
+    EXPECT_EQ(comm.download().batchTotal(), 3200);
+    EXPECT_EQ(comm.download().batchSent(), 3200);
     EXPECT_EQ(page.sendFiles->afile->value(), 100);
     EXPECT_EQ(page.sendFiles->cfile->value(), 100);
     EXPECT_EQ(sim.peek(0x80180000, data.size()), data);
@@ -261,13 +265,15 @@ TEST_F(Batch, SendAllLeavesOutGoLines) {
     trigger("SendAll1");
     EXPECT_TRUE(desk.boxes.isEmpty());
     EXPECT_FALSE(sim.wire().contains("sr epc"));
-    EXPECT_TRUE(comm.loaddone);
+    EXPECT_TRUE(comm.loaddone());
 }
 
 TEST_F(Batch, SendAllAndRunOnGoLinesRunsEachInTurn) {
     connectLink();
-    comm.loaddone = true;
-    comm.execaddr = 0x80140000u;
+    write(QStringLiteral("main.exe"), oneSectionExe(pattern(100, 2)));
+    comm.sendfile(QStringLiteral("load@main.exe"), work.path());
+    ASSERT_TRUE(comm.loaddone());
+    sim.clearWire();
     setLines({QStringLiteral("go"), QStringLiteral("GO")});
     trigger("SendAllandRun1");
     EXPECT_TRUE(desk.boxes.isEmpty());
@@ -292,7 +298,7 @@ TEST_F(Batch, SendSelectedSendsTheSelectedLinesOnly) {
     setLines({QStringLiteral("dload@a@80140000"), QStringLiteral("dload@b@80150000")});
     list()->item(1)->setSelected(true);
     trigger("SendSelected1");
-    EXPECT_EQ(ws.batchtotal, 60);
+    EXPECT_EQ(comm.download().batchTotal(), 60);
     EXPECT_EQ(sim.peek(0x80150000, 60), pattern(60, 2));
     EXPECT_EQ(sim.wire().count("bwr\r"), 1);
 }
@@ -315,7 +321,8 @@ TEST_F(Batch, SaveListThenLoadGivesTheSameLines) {
     ASSERT_EQ(desk.fileDialogs.size(), 1);
     EXPECT_EQ(desk.fileDialogs[0].title, QStringLiteral("Save Batch Send File"));
     EXPECT_EQ(desk.fileDialogs[0].defaultExt, QStringLiteral("BSF"));
-    EXPECT_EQ(kelvane::common::readFileBytes(path), kelvane::common::joinTextLines(lines));
+    EXPECT_EQ(kelvane::common::readFileBytes(path),
+              QByteArray("dload@tim\\a.tim@80140000\r\n\r\nload@main\r\n  odd line \r\ngo\r\n"));
     setLines({QStringLiteral("other")});
     desk.answerFile(path);
     trigger("AutoBatchFile1");

@@ -115,7 +115,7 @@ TEST_F(Console, ConnectQuestionDecidesWhatIsSent) {
         SCOPED_TRACE(std::string(row.control) + (row.wasConnected ? " connected" : " not connected") +
                      " answer " + std::to_string(row.answer));
         comm.closecom();
-        if (row.wasConnected) comm.openport(page.Memo4);
+        if (row.wasConnected) comm.openport();
         ws.connected = row.wasConnected;
         sim->clearWire();
         desk.boxes.clear();
@@ -145,7 +145,7 @@ TEST_F(Console, SetTakesTheDelayWithoutAConnection) {
     page.sendFiles->SpeedButton9->click();
     expectInfoBox(0, QStringLiteral("New Value"), QStringLiteral("New Comm Sync Delay set to : 250ms"));
     EXPECT_EQ(desk.boxes.size(), 1);
-    EXPECT_EQ(comm.Timer1->interval(), 250);
+    EXPECT_EQ(comm.Timer1()->interval(), 250);
     EXPECT_EQ(ws.settings.synctime, 250);
     EXPECT_FALSE(comm.isOpen());
     EXPECT_FALSE(ws.connected);
@@ -153,7 +153,7 @@ TEST_F(Console, SetTakesTheDelayWithoutAConnection) {
 
 TEST_F(Console, EditingTheDelayWithoutSetChangesNothing) {
     page.SpinEdit1->setValue(500);
-    EXPECT_EQ(comm.Timer1->interval(), 10);
+    EXPECT_EQ(comm.Timer1()->interval(), 10);
     EXPECT_EQ(ws.settings.synctime, 100);
 }
 
@@ -288,7 +288,9 @@ TEST_F(Console, DoubleClickOnTheLogSavesItAsPsxioTxt) {
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.write("an older log that is longer than the new one\r\n");
     stale.close();
-    page.Memo4->setPlainText(QStringLiteral("dir\n001:.\n>>"));
+    comm.log().attach();
+    for (const char* line : {"dir", "001:.", ">>"})
+        comm.addlog(QString::fromLatin1(line));
     page.show();
     QTest::mouseDClick(page.Memo4->viewport(), Qt::LeftButton);
     QFile saved(QDir(work.path()).filePath(QStringLiteral("psxio.txt")));

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "ConsoleCommands.h"
+#include "LinkBinding.h"
 #include "QtPrinters.h"
 #include "SIOConsPage.h"
 #include "ScriptedDesk.h"
 #include "SendFilesPage.h"
 #include "SimulatorProcess.h"
 #include "Tf_comm.h"
-#include "TransferLog.h"
 #include "Workspace.h"
 #include "YarozeDirPage.h"
 #include "YarozePcPage.h"
@@ -34,9 +34,10 @@ protected:
         ASSERT_TRUE(m_programDir.isValid());
         ws.programDir = m_programDir.path();
         comm.setProgramDir(m_programDir.path());
-        comm.setWorkspace(&ws);
-        comm.Timer1->setInterval(10);
+        comm.Timer1()->setInterval(10);
         page.resize(800, 600);
+        binding = std::make_unique<kelvane::target::LinkBinding>(comm, desk, page.Memo4, page.sendFiles->cfile,
+                                                                 page.sendFiles->afile);
         commands = std::make_unique<kelvane::target::ConsoleCommands>(
             ws, desk, kelvane::target::ConsoleCommands::Controls{&page, &comm, &window, {}});
         commands->setQuietLimit(QuietMs);
@@ -58,7 +59,7 @@ protected:
 
     // As after Connect, without its CR on the wire.
     void connected() {
-        comm.openport(page.Memo4);
+        comm.openport();
         ASSERT_TRUE(comm.isOpen());
         ws.connected = true;
     }
@@ -67,10 +68,10 @@ protected:
     static void soon(const std::function<void()>& action) { QTimer::singleShot(0, action); }
 
     QStringList logLines() const {
-        QStringList lines;
-        if (kelvane::link::TransferLog::lineCount(page.Memo4) == 0) return lines;
-        for (QTextBlock b = page.Memo4->document()->firstBlock(); b.isValid(); b = b.next())
-            lines << b.text();
+        // What the window shows, which must be what the log holds.
+        const QString shown = page.Memo4->toPlainText();
+        const QStringList lines = shown.isEmpty() ? QStringList() : shown.split(QLatin1Char('\n'));
+        EXPECT_EQ(lines, comm.log().lines());
         return lines;
     }
 
@@ -83,7 +84,7 @@ protected:
 
     // Nothing more went out: a byte sent now is the next one the target sees.
     void expectNothingMoreThan(const QByteArray& before) {
-        if (!comm.isOpen()) comm.openport(page.Memo4);
+        if (!comm.isOpen()) comm.openport();
         comm.sendmsg(QStringLiteral("!"));
         EXPECT_EQ(sim->wire(before.size() + 1), before + "!");
     }
@@ -95,6 +96,7 @@ protected:
     QMainWindow window;
     kelvane::target::SIOConsPage page;
     kelvane::link::Tf_comm comm;
+    std::unique_ptr<kelvane::target::LinkBinding> binding;
     std::unique_ptr<kelvane::target::ConsoleCommands> commands;
 
 private:

@@ -2,8 +2,6 @@
 #include "DirBoxDelegate.h"
 #include "DirectoryListing.h"
 #include "DirectoryReply.h"
-#include "NewLogLines.h"
-#include "TransferLog.h"
 
 #include <QAction>
 #include <QFontDatabase>
@@ -19,10 +17,8 @@
 #include <QStyleOptionViewItem>
 
 using kelvane::target::DirBoxDelegate;
-using kelvane::link::TransferLog;
 using kelvane::target::directoryReplyComplete;
 using kelvane::target::DirectoryReplyScan;
-using kelvane::target::NewLogLines;
 using kelvane::target::listingFromLog;
 
 namespace {
@@ -114,7 +110,7 @@ TEST_F(Directory, DoubleClickTableSendsWhatTheLineAsks) {
 
 TEST_F(Directory, DoubleClickWhileNotConnectedSendsTheCdThenAsks) {
     startSimulator();
-    comm.openport(page.Memo4);
+    comm.openport();
     page.yarozeDir->dirbox->addItem(QStringLiteral("002:DATA"));
     desk.answerBox(kelvane::common::AnswerNo);
     doubleClick(QStringLiteral("002:DATA"));
@@ -222,35 +218,6 @@ TEST(DirectoryReply, EndsAtThePromptAfterTheThirdLineWithAHyphen) {
             scan.add(row.log[i]);
         EXPECT_EQ(scan.completeWith(row.log.value(row.log.size() - 1)), row.complete);
     }
-}
-
-// A wait's reader of the log sees each finished line once and the growing last line every time,
-// whatever the log does around it: the program's own lines, a clear, lines dropped at the top.
-TEST(NewLogLines, HandsOutEachFinishedLineOnce) {
-    QPlainTextEdit view;
-    view.setMaximumBlockCount(4);
-    TransferLog log;
-    log.setView(&view);
-    NewLogLines reader(&view);
-    const auto take = [&] {
-        const NewLogLines::Taken t = reader.take();
-        return t.completed.join('|') + " / " + t.last;
-    };
-    log.received("dir\r\n---");
-    EXPECT_EQ(take(), "dir / ---");
-    EXPECT_EQ(take(), " / ---") << "nothing new";
-    log.received("-\r\nName\r\n>");
-    EXPECT_EQ(take(), "----|Name / >");
-    log.addLine(QStringLiteral("own line"));
-    EXPECT_EQ(take(), "own line / >");
-    log.received(">\r\na\r\nb\r\nc\r\nd");
-    EXPECT_EQ(take(), "a|b|c / d") << "lines dropped at the top (\">>\" among them) are gone";
-    log.clear();
-    EXPECT_EQ(take(), " / ");
-    log.received("x\r\ny");
-    EXPECT_EQ(take(), "x / y");
-    NewLogLines second(&view);
-    EXPECT_EQ(second.take().completed, QStringList{"x"}) << "another reader starts from what the log holds";
 }
 
 TEST(DirectoryReply, ASecondHyphenLineLastOrNextToLastGivesAnEmptyListing) {

@@ -1,4 +1,5 @@
 #include "DirectoryListing.h"
+#include "DirectoryReply.h"
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,72 @@ TEST(DirectoryListing, IsTakenFromTheLogBetweenTheSecondDashLineAndTheLastLine) 
     for (const Case& c : cases)
         EXPECT_EQ(listingFromLog(c.log), c.listing) << c.log.join('|').toStdString();
     EXPECT_EQ(dashLineCount({"dir", "----", "Name", "----", "001:.", "----", ">>"}), 3);
+}
+
+// What comes before the echo of "dir" (a greeting with a line of dashes, an earlier reply) is not
+// part of the reply: the dash lines are counted from the last echo, or from the top without one.
+TEST(DirectoryListing, IsCountedFromTheLastEchoOfTheCommand) {
+    struct Case {
+        const char* what;
+        QStringList log;
+        QStringList listing;
+        int dashes;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"a greeting dash line before the echo",
+         {"----", "Monitor", "dir", "----", "Name", "----", "001:.", "002:DATA", "----", ">>"},
+         {"001:.", "002:DATA", "----"},
+         3,
+         true},
+        {"the prompt before the echo",
+         {"----", "Monitor", ">>dir", "----", "Name", "----", "001:.", "----", ">>"},
+         {"001:.", "----"},
+         3,
+         true},
+        {"the prompt and a space before the echo",
+         {"---- Monitor >> dir ", "----", "Name", "----", "001:.", "----", ">>"},
+         {"001:.", "----"},
+         3,
+         true},
+        {"no echo: the whole log counts",
+         {"----", "Name", "----", "001:.", "002:A-B;1", "----", ">>"},
+         {"001:.", "002:A-B;1", "----"},
+         4,
+         true},
+        {"an earlier reply before the last echo",
+         {"dir", "----", "Name", "----", "001:.", "----", ">>dir", "----", "Name", "----", "001:.", "002:X", "----",
+          ">>"},
+         {"001:.", "002:X", "----"},
+         3,
+         true},
+        {"a greeting dash line, the reply not yet ended",
+         {"----", "Monitor", "dir", "----", "Name", "----", "001:.", "002:DATA"},
+         {"001:."},
+         2,
+         false},
+        {"the echo still last",
+         {"----", "Name", "----", "001:.", "----", ">>", "dir"},
+         {},
+         0,
+         false},
+        {"a listing line is no echo",
+         {"dir", "----", "Name", "----", "001:.", "002:DIR", "003:dir;1", "----", ">>"},
+         {"001:.", "002:DIR", "003:dir;1", "----"},
+         3,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(listingFromLog(c.log), c.listing);
+        EXPECT_EQ(dashLineCount(c.log), c.dashes);
+        EXPECT_EQ(directoryReplyComplete(c.log), c.complete);
+        // Line by line, as a wait meets the reply: the last line is the one still being received.
+        DirectoryReplyScan scan;
+        for (int i = 0; i + 1 < c.log.size(); ++i)
+            scan.add(c.log[i]);
+        EXPECT_EQ(scan.completeWith(c.log.last()), c.complete);
+    }
 }
 
 TEST(DirectoryListing, CurrentDirectoryIsTheTextAfterTheColonOfTheSecondLine) {

@@ -4,7 +4,7 @@
 #include "ScriptedDesk.h"
 #include "SimulatorProcess.h"
 #include "Tf_comm.h"
-#include "TransferLog.h"
+#include "LinkBinding.h"
 #include "Workspace.h"
 
 #include <QComboBox>
@@ -34,7 +34,8 @@ protected:
         ASSERT_TRUE(sim.started()) << sim.error().toStdString();
         ws.programDir = m_programDir.path();
         writePorts({sim.device()});
-        comm.Timer1->setInterval(10);
+        comm.Timer1()->setInterval(10);
+        binding = std::make_unique<kelvane::target::LinkBinding>(comm, desk, page.Memo4, nullptr, nullptr);
         commands = std::make_unique<YarozePcCommands>(ws, desk, &page, &comm);
         page.ComboBox2->setCurrentIndex(6);
         comm.setcom(page.ComboBox1->currentIndex());
@@ -69,6 +70,7 @@ protected:
     kelvane::common::Workspace ws;
     SIOConsPage page;
     Tf_comm comm;
+    std::unique_ptr<kelvane::target::LinkBinding> binding;
     std::unique_ptr<YarozePcCommands> commands;
 
 private:
@@ -76,18 +78,18 @@ private:
 };
 
 TEST_F(YarozePc, SetBaudOnYarozeChangesTheMonitorAndThenThePort) {
-    comm.openport(page.Memo4);
+    comm.openport();
     setBaudTo57600AndCheckBothEnds();
 }
 
 TEST_F(YarozePc, SetBaudOnYarozeOpensAClosedPortFirst) {
     ASSERT_FALSE(comm.isOpen());
     setBaudTo57600AndCheckBothEnds();
-    EXPECT_EQ(comm.log(), page.Memo4);
+    EXPECT_TRUE(comm.log().attached());
 }
 
 TEST_F(YarozePc, SendCommandSendsTheTextAndItsAnswerReachesTheLog) {
-    comm.openport(page.Memo4);
+    comm.openport();
     page.Edit6->setText(QStringLiteral("dir"));
     page.SpeedButton6->click();
     EXPECT_EQ(sim.wire(4), QByteArray("dir\r"));
@@ -99,13 +101,13 @@ TEST_F(YarozePc, SendCommandSendsTheTextAndItsAnswerReachesTheLog) {
 }
 
 TEST_F(YarozePc, SendCommandWithAnEmptyBoxSendsASingleCr) {
-    comm.openport(page.Memo4);
+    comm.openport();
     page.SpeedButton6->click();
     EXPECT_EQ(sim.wire(1), QByteArray("\r"));
 }
 
 TEST_F(YarozePc, ReturnInTheCommandBoxSendsItToo) {
-    comm.openport(page.Memo4);
+    comm.openport();
     page.Edit6->setText(QStringLiteral("cls"));
     QTest::keyClick(page.Edit6, Qt::Key_Return);
     EXPECT_EQ(sim.wire(4), QByteArray("cls\r"));
@@ -114,7 +116,7 @@ TEST_F(YarozePc, ReturnInTheCommandBoxSendsItToo) {
 TEST_F(YarozePc, SendCommandOnAClosedPortDoesNothing) {
     page.Edit6->setText(QStringLiteral("cb"));
     page.SpeedButton6->click();
-    comm.openport(page.Memo4);
+    comm.openport();
     comm.sendmsg(QStringLiteral("!"));
     EXPECT_EQ(sim.wire(1), QByteArray("!"));
     EXPECT_TRUE(desk.boxes.isEmpty());
@@ -133,7 +135,7 @@ TEST_F(YarozePc, APortThatCannotOpenIsNamedInTheErrorBox) {
 }
 
 TEST_F(YarozePc, ALinkThatHangsUpIsReportedAndThePageGoesOn) {
-    comm.openport(page.Memo4);
+    comm.openport();
     desk.answerError();
     sim.hangUp();
     ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return !desk.boxes.isEmpty(); }));

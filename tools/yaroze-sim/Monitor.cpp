@@ -102,6 +102,11 @@ void Monitor::say(const std::string& text) {
 }
 
 void Monitor::receive(std::uint8_t byte) {
+    // A monitor that greets at power-on: the PC reads the greeting before anything it typed.
+    if (m_faults.greetDash && !m_bannerShown) {
+        m_bannerShown = true;
+        say(std::string(40, '-') + "\r\n" + m_banner + "\r\n");
+    }
     switch (m_mode) {
     case Mode::Header:
         headerByte(byte);

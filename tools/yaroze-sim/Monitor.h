@@ -31,6 +31,7 @@ public:
         std::set<long> dropAck; // blocks (counted from 1 since start) whose "Y" is never sent
         int lateAckMs = 0;      // every "Y" comes this much later than it could
         long floodDir = 0;      // lines of text sent ahead of every directory listing
+        bool greetDash = false; // greets with a line of dashes and the banner before the first echo
     };
 
     Monitor(int rate, Faults faults, std::string banner, int programMs);

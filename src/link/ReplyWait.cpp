@@ -1,16 +1,16 @@
 #include "ReplyWait.h"
 
+#include "Port.h"
+#include "TransferLog.h"
+
 #include <QEventLoop>
-#include <QPlainTextEdit>
-#include <QSerialPort>
-#include <QTextDocument>
 #include <QTimer>
 
 #include <optional>
 
-namespace kelvane::target {
+namespace kelvane::link {
 
-ReplyWait::ReplyWait(QSerialPort* port, QPlainTextEdit* log, int quietMs, QObject* parent)
+ReplyWait::ReplyWait(Port& port, const TransferLog& log, int quietMs, QObject* parent)
     : QObject(parent), m_port(port), m_log(log), m_quietMs(quietMs) {}
 
 void ReplyWait::stop() {
@@ -26,7 +26,7 @@ ReplyWait::End ReplyWait::run(const std::function<bool()>& answered, const std::
             end = End::Stopped;
         else if (answered())
             end = End::Answer;
-        else if (!m_port->isOpen())
+        else if (!m_port.isOpen())
             end = End::PortClosed;
     };
     settle();
@@ -44,16 +44,16 @@ ReplyWait::End ReplyWait::run(const std::function<bool()>& answered, const std::
         if (!end) end = End::Silent;
         loop.quit();
     });
-    connect(m_port, &QSerialPort::readyRead, &loop, [&] {
+    connect(&m_port, &Port::bytesArrived, &loop, [&] {
         quiet.start(m_quietMs);
         check();
     });
     // The port is still open while it announces its close.
-    connect(m_port, &QSerialPort::aboutToClose, &loop, [&] {
+    connect(&m_port, &Port::closing, &loop, [&] {
         if (!end) end = End::PortClosed;
         loop.quit();
     });
-    connect(m_log->document(), &QTextDocument::contentsChanged, &loop, check);
+    connect(&m_log, &TransferLog::changed, &loop, check);
     connect(this, &ReplyWait::woken, &loop, check);
     quiet.start(m_quietMs);
     loop.exec();
@@ -77,4 +77,4 @@ QString ReplyWait::reason(End end, const QString& what, int quietMs) {
     return QString();
 }
 
-} // namespace kelvane::target
+} // namespace kelvane::link

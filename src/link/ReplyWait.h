@@ -4,10 +4,10 @@
 #include <QString>
 #include <functional>
 
-class QPlainTextEdit;
-class QSerialPort;
+namespace kelvane::link {
 
-namespace kelvane::target {
+class Port;
+class TransferLog;
 
 // Waits in a nested event loop for the target's reply to show in the transfer log. It wakes only
 // when bytes arrive, the log changes, the port closes, stop() is called or its quiet timer fires,
@@ -23,7 +23,7 @@ public:
         Quit        // the application is ending
     };
 
-    ReplyWait(QSerialPort* port, QPlainTextEdit* log, int quietMs, QObject* parent = nullptr);
+    ReplyWait(Port& port, const TransferLog& log, int quietMs, QObject* parent = nullptr);
 
     // Runs until answered() holds or the wait ends for another reason; both tests run on every wake.
     End run(const std::function<bool()>& answered, const std::function<bool()>& stopped = {});
@@ -38,10 +38,10 @@ signals:
     void woken(QPrivateSignal);
 
 private:
-    QSerialPort* m_port;
-    QPlainTextEdit* m_log;
+    Port& m_port;
+    const TransferLog& m_log;
     int m_quietMs;
     bool m_stop = false;
 };
 
-} // namespace kelvane::target
+} // namespace kelvane::link

@@ -1,0 +1,91 @@
+#include "BatchPlan.h"
+
+#include "Fields.h"
+#include "FileResolver.h"
+#include "TextFile.h"
+
+#include <QFile>
+#include <algorithm>
+
+namespace kelvane::link {
+
+namespace {
+
+// A missing field reads "fail"; an address needs at least one hexadecimal digit besides.
+bool hasAddress(const QString& field) {
+    if (field == QLatin1String("fail")) return false;
+    return std::any_of(field.begin(), field.end(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+               (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+               (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    });
+}
+
+const QString kBatchLineForms = QStringLiteral("~~Batch lines read dload@file@address, load@file or go.");
+
+} // namespace
+
+BatchStep BatchStep::parse(const QString& line, const QString& directory) {
+    BatchStep step;
+    step.line = line;
+    step.fields = BatchLine::parse(line);
+    const QString command = step.fields.command.toLower();
+    if (command == QLatin1String("go")) {
+        step.kind = Kind::Go;
+        step.measured = true;
+        return step;
+    }
+    step.path = kelvane::common::resolveFile(directory, step.fields.file);
+    if (command == QLatin1String("dload")) {
+        step.kind = Kind::DataFile;
+        if (hasAddress(step.fields.address))
+            step.address = kelvane::common::hex2int(step.fields.address);
+        else
+            step.refusal = {QStringLiteral("The line ") + line +
+                                QStringLiteral(" has no load address.~~A dload line reads dload@file@address."),
+                            QStringLiteral("Address Missing"), Notice::Exclamation};
+    } else if (command == QLatin1String("load")) {
+        step.kind = Kind::Executable;
+    } else {
+        step.kind = Kind::Unknown;
+        step.refusal = {QStringLiteral("Filter error, unknown command ~") + step.fields.command,
+                        QStringLiteral("Command Unknown"), Notice::Information};
+    }
+    return step;
+}
+
+void BatchStep::measure() {
+    if (measured) return;
+    if (kind == Kind::Executable) {
+        exe = Executable::read(path);
+        size = exe.header.loadableSize();
+    } else {
+        QFile file(path);
+        kelvane::common::openForReading(file);
+        size = file.size();
+    }
+    measured = true;
+}
+
+BatchPlan BatchPlan::make(const QStringList& lines, const QString& directory) {
+    BatchPlan plan;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        // An added full path or an empty line would otherwise be looked up as a file named "fail".
+        if (!line.contains(QLatin1Char('@')) && line.compare(QLatin1String("go"), Qt::CaseInsensitive) != 0) {
+            const QString text =
+                line.isEmpty()
+                    ? QStringLiteral("Line %1 of the list is empty.").arg(i + 1)
+                    : QStringLiteral("Line %1 of the list is not a batch line:~%2").arg(i + 1).arg(line);
+            plan.stop = {text + kBatchLineForms, QStringLiteral("Batch Error"), Notice::Exclamation};
+            return plan;
+        }
+        BatchStep step = BatchStep::parse(line, directory);
+        step.measure();
+        plan.total += step.size;
+        plan.steps.append(std::move(step));
+    }
+    return plan;
+}
+
+} // namespace kelvane::link

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "DownloadRules.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace kelvane::link {
+
+// A message the user is shown instead of a step being sent, as the message box reads: text ("~"
+// for a line break), title and icon (the message box's icon kinds). Empty when nothing is refused.
+struct Notice {
+    enum Icon { Exclamation = 3, Information = 4 };
+    QString text;
+    QString title;
+    Icon icon = Exclamation;
+    bool isEmpty() const { return text.isEmpty() && title.isEmpty(); }
+};
+
+// One batch line, parsed once: what it does, the file it names resolved in the working directory,
+// the address, and what it sends.
+struct BatchStep {
+    enum class Kind {
+        DataFile,   // dload@file@address
+        Executable, // load@file
+        Go,         // go
+        Unknown     // any other command word
+    };
+    Kind kind = Kind::Unknown;
+    QString line;
+    BatchLine fields;
+    QString path;               // the resolved file; empty for go
+    std::uint32_t address = 0;  // DataFile
+    bool measured = false;      // size (and for an executable, exe) have been read
+    qint64 size = 0;            // bytes the step sends, once measured
+    Executable exe;             // Executable, once measured
+    Notice refusal;             // known without reading a file: no address, unknown command
+
+    // Parses line with file names taken relative to directory ("\" separators and any case accepted).
+    // Reads nothing.
+    static BatchStep parse(const QString& line, const QString& directory);
+    // Reads what the step sends: a data file's size, an executable's header (refusals of a damaged
+    // one included). Throws IoError as reading the file does.
+    void measure();
+};
+
+// A batch send, parsed once and measured before anything goes out (the size pass): every step,
+// their total for the "All Files" gauge, and the notice of a list line that is no batch line.
+struct BatchPlan {
+    QList<BatchStep> steps;
+    qint64 total = 0;
+    // Set when a list line is empty or has no "@"; the plan stops there and nothing may be sent.
+    Notice stop;
+
+    // Throws IoError for the first file that cannot be read, in list order.
+    static BatchPlan make(const QStringList& lines, const QString& directory);
+};
+
+} // namespace kelvane::link

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "BatchPlan.h"
+
+#include <QObject>
+#include <cstdint>
+
+namespace kelvane::link {
+
+class MonitorChannel;
+class TransferLog;
+
+// Runs the steps of a batch over the monitor channel: a data file, an executable section by
+// section, or go; writes the transfer log's lines and reports progress. A step it refuses comes
+// back as the notice to show; a file error throws IoError and a port error PortError, and the
+// caller's batch ends with it.
+class Download : public QObject {
+    Q_OBJECT
+public:
+    Download(MonitorChannel& channel, TransferLog& log, QObject* parent = nullptr);
+
+    // A new batch of total bytes: nothing of it sent yet.
+    void startBatch(qint64 total);
+    qint64 batchTotal() const { return m_batchtotal; }
+    qint64 batchSent() const { return m_batchsent; }
+
+    // Runs one step; the notice is empty when the step went through.
+    Notice run(BatchStep step);
+
+    // An executable went through its load, and where it starts: what go starts.
+    bool loaddone() const { return m_loaddone; }
+    std::uint32_t execaddr() const { return m_execaddr; }
+
+signals:
+    // The current file or section: bytes read of it so far, of its size (0 of 1 as it starts).
+    void fileProgress(qint64 done, qint64 total);
+    // The batch: bytes sent of all of its steps.
+    void batchProgress(qint64 sent, qint64 total);
+
+private:
+    void sendData(const BatchStep& step);
+    Notice sendExecutable(BatchStep& step);
+    Notice go();
+    void sendFrom(QIODevice& source, std::uint32_t address, qint64 size, const QString& path);
+
+    MonitorChannel& m_channel;
+    TransferLog& m_log;
+    bool m_loaddone = false;
+    std::uint32_t m_execaddr = 0;
+    qint64 m_batchtotal = 0;
+    qint64 m_batchsent = 0;
+};
+
+} // namespace kelvane::link

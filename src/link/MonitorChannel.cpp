@@ -1,0 +1,115 @@
+#include "MonitorChannel.h"
+
+#include "Fields.h"
+#include "Port.h"
+#include "TextFile.h"
+#include "TransferLog.h"
+
+#include <QBuffer>
+#include <QFileDevice>
+
+#include <algorithm>
+#include <cstring>
+
+namespace kelvane::link {
+
+namespace {
+// The four bytes of a value as they lie in little-endian memory.
+void memoryOrder(std::uint32_t value, char out[4]) {
+    for (int i = 0; i < 4; ++i)
+        out[i] = char((value >> (8 * i)) & 0xFF);
+}
+} // namespace
+
+MonitorChannel::MonitorChannel(Port& port, TransferLog& log)
+    : m_port(port), m_log(log), m_iobuf(BufferSize, '\0') {
+    QObject::connect(&m_port, &Port::waitChar, &m_log, [this](char byte) { m_rxtext += QChar(uchar(byte)); });
+    QObject::connect(&m_port, &Port::waitTook, &m_log, &TransferLog::received);
+    QObject::connect(&m_port, &Port::received, &m_log, &TransferLog::received);
+}
+
+void MonitorChannel::sendmsg(const QString& text) {
+    m_port.checkLink();
+    if (!m_port.isOpen()) return;
+    m_port.write(text.toLatin1());
+    m_port.flush();
+    if (m_log.lineCount() > LogLimit) m_log.clear();
+}
+
+bool MonitorChannel::psxwait(const QString& text) {
+    return m_port.waitText(text.toLatin1(), PromptTicks, false, true);
+}
+
+void MonitorChannel::sendhead(std::uint32_t address, std::uint32_t count) {
+    m_port.checkLink();
+    if (!m_port.isOpen()) return;
+    Port::Scope scope(m_port);
+    m_rxtext.clear();
+    sendmsg(QStringLiteral("bwr\r"));
+    m_port.syncDelay();
+    psxwait(QStringLiteral("binary"));
+    m_blockhead.kind = 1;
+    m_blockhead.address = kelvane::common::swap32(address);
+    m_blockhead.count = kelvane::common::swap32(count);
+    char bytes[9];
+    bytes[0] = char(m_blockhead.kind);
+    memoryOrder(m_blockhead.address, bytes + 1);
+    memoryOrder(m_blockhead.count, bytes + 5);
+    m_port.write(bytes, sizeof bytes);
+    m_port.flush();
+    m_port.syncDelay();
+}
+
+void MonitorChannel::sendblock(int length) {
+    m_port.checkLink();
+    if (!m_port.isOpen()) return;
+    Port::Scope scope(m_port);
+    m_rxtext.clear();
+    length = std::clamp(length, 0, int(m_iobuf.size()));
+    QByteArray frame;
+    frame.reserve(length + 2);
+    frame.append('\x02');
+    std::uint8_t sum = 0;
+    for (int i = 0; i < length; ++i)
+        sum = std::uint8_t(sum + std::uint8_t(m_iobuf.at(i)));
+    frame.append(m_iobuf.constData(), length);
+    frame.append(char(sum));
+    m_port.write(frame);
+    m_port.flush();
+    m_port.syncAndDrain();
+    psxwait(QStringLiteral("Y"));
+}
+
+void MonitorChannel::binarywrite(std::uint32_t address, QIODevice& source, qint64 size,
+                                 const QString& sourceName, const std::function<void(qint64)>& sent) {
+    Port::Scope scope(m_port);
+    sendhead(address, std::uint32_t(size));
+    for (qint64 left = size; left > 0 && m_port.isOpen(); left -= BlockSize) {
+        std::memset(m_iobuf.data(), 0, BlockSize);
+        const qint64 got = source.read(m_iobuf.data(), std::min<qint64>(left, BlockSize));
+        if (got < 0) {
+            const auto* file = qobject_cast<const QFileDevice*>(&source);
+            throw kelvane::common::IoError(
+                kelvane::common::ioErrorText(file ? file->error() : QFileDevice::ReadError), sourceName);
+        }
+        sendblock(BlockSize);
+        if (sent) sent(got);
+    }
+    m_rxtext.clear();
+    sendmsg(QStringLiteral("\r"));
+    psxwait(QStringLiteral(">>"));
+}
+
+void MonitorChannel::binarywrite(std::uint32_t address, const QByteArray& data,
+                                 const std::function<void(qint64)>& progress) {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    qint64 total = 0;
+    binarywrite(address, buffer, data.size(), QStringLiteral("memory"), [&](qint64 got) {
+        total += got;
+        if (progress) progress(total);
+    });
+}
+
+} // namespace kelvane::link

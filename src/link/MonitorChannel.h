@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class QIODevice;
+
+namespace kelvane::link {
+
+class Port;
+class TransferLog;
+
+// The boot monitor's command channel over the port: typed commands ended by CR, waits for its
+// answers, and the binary write (header, framed 2048-byte blocks, closing CR). It works blind:
+// every wait ends on its text or its time limit and the exchange goes on either way.
+//
+// The bytes a wait takes are kept in rxtext and go to the transfer log, as does what arrives
+// between operations.
+class MonitorChannel {
+public:
+    static constexpr int BlockSize = 2048; // data bytes of a block
+    static constexpr int BufferSize = 64000; // iobuf, reserved once
+    static constexpr int PromptTicks = 30;   // limit of psxwait
+    static constexpr int LogLimit = 50;      // sendmsg empties a log holding more lines
+
+    MonitorChannel(Port& port, TransferLog& log);
+
+    // Writes text as it is when the port is open, then empties a log of more than 50 lines.
+    void sendmsg(const QString& text);
+    // Waits 30 ticks for text, case ignored, without running events.
+    bool psxwait(const QString& text);
+    // "bwr" CR, then the 9-byte header of a binary write.
+    void sendhead(std::uint32_t address, std::uint32_t count);
+    // 0x02, the first length bytes of iobuf, their 8-bit sum, in one write; events run while the
+    // line drains and during the sync delay; then waits for "Y".
+    void sendblock(int length);
+
+    // The binary write, and the one block loop of every transfer: header, then a block per 2048
+    // bytes read from source (zeros stand in for what it does not hold) until size bytes are sent or
+    // the port closes, then CR and the prompt. sent gets the bytes read for each block. A read
+    // error throws IoError naming sourceName.
+    void binarywrite(std::uint32_t address, QIODevice& source, qint64 size, const QString& sourceName,
+                     const std::function<void(qint64 got)>& sent = {});
+    // The same from bytes in memory; progress gets the data bytes sent so far.
+    void binarywrite(std::uint32_t address, const QByteArray& data,
+                     const std::function<void(qint64 total)>& progress = {});
+
+    // The reply text: what the waits took since it was last emptied.
+    const QString& rxtext() const { return m_rxtext; }
+    void clearRx() { m_rxtext.clear(); }
+
+    struct BlockHead {
+        std::uint8_t kind = 1;
+        std::uint32_t address = 0; // swap32 of the load address
+        std::uint32_t count = 0;   // swap32 of the byte count
+    };
+    const BlockHead& blockhead() const { return m_blockhead; }
+
+    QByteArray& iobuf() { return m_iobuf; }
+    Port& port() { return m_port; }
+
+private:
+    Port& m_port;
+    TransferLog& m_log;
+    QString m_rxtext;
+    BlockHead m_blockhead;
+    QByteArray m_iobuf;
+};
+
+} // namespace kelvane::link

@@ -1,0 +1,453 @@
+#include "Port.h"
+
+#include "PortError.h"
+#include "PortMap.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QSerialPort>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <utility>
+
+namespace kelvane::link {
+
+namespace {
+
+constexpr int kSpeeds[] = {9600, 14400, 19200, 28800, 33600, 57600, 115200};
+
+// The system's millisecond counter, which the tick arithmetic takes modulo 2^31.
+qint64 counterMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() % (qint64(1) << 31);
+}
+
+char upperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+} // namespace
+
+// Marks the time an operation runs events in its middle; see transferRunning.
+class Port::Pumping {
+public:
+    explicit Pumping(Port& port) : m_port(port) { ++m_port.m_pumping; }
+    ~Pumping() {
+        if (--m_port.m_pumping == 0 && m_port.m_busy == 0) m_port.applyDeferred();
+    }
+    Pumping(const Pumping&) = delete;
+    Pumping& operator=(const Pumping&) = delete;
+
+private:
+    Port& m_port;
+};
+
+int Port::speedAt(int position) {
+    return position >= 0 && position < int(std::size(kSpeeds)) ? kSpeeds[position] : 0;
+}
+
+Port::Port(QObject* parent) : QObject(parent) {
+    m_serial = new QSerialPort(this);
+    m_serial->setObjectName(QStringLiteral("sioport"));
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(DefaultSyncMs);
+    // A coarse timer may fire a little early; the delay must last at least its interval.
+    m_timer->setTimerType(Qt::PreciseTimer);
+    connect(m_timer, &QTimer::timeout, this, &Port::Timer1Timer);
+    connect(m_serial, &QIODevice::readyRead, this, [this] {
+        emit bytesArrived();
+        drainReceived();
+    });
+    connect(m_serial, &QIODevice::aboutToClose, this, &Port::closing);
+    connect(m_serial, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+        if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
+            error == QSerialPort::WriteError)
+            deviceError(int(error));
+    });
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { m_closing = true; });
+}
+
+Port::~Port() {
+    if (m_serial->isOpen()) m_serial->close();
+}
+
+void Port::setProgramDir(const QString& dir) {
+    m_programDir = dir;
+}
+
+QIODevice* Port::io() const {
+    return m_serial;
+}
+
+QString Port::device() const {
+    const QString dir = m_programDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_programDir;
+    return PortMap::load(dir).device(m_comPort);
+}
+
+bool Port::isOpen() const {
+    return io()->isOpen();
+}
+
+void Port::setcom(int position) {
+    m_comPort = position + 1;
+    if (!isOpen()) return;
+    if (m_pumping > 0) {
+        // Called from an event in the middle of a transfer: closing the port now would cut it short.
+        m_reopenDeferred = true;
+        return;
+    }
+    close();
+    try {
+        open();
+    } catch (const PortError& e) {
+        emit failed(e.message());
+    }
+}
+
+void Port::setbaud(int position) {
+    const int rate = speedAt(position);
+    if (rate == 0) return;
+    m_baudRate = rate;
+    if (!isOpen()) return;
+    if (m_pumping > 0) {
+        // Called from an event in the middle of a transfer: the rest of it goes at the old speed.
+        m_speedDeferred = true;
+        return;
+    }
+    applyRate();
+}
+
+void Port::applyRate() {
+    if (m_serial->setBaudRate(m_baudRate)) return;
+    const QString detail = m_serial->errorString();
+    m_serial->clearError();
+    emit failed(speedRefusedText(m_comPort, m_openDevice, m_baudRate, detail));
+}
+
+void Port::applyDeferred() {
+    if (!m_reopenDeferred && !m_speedDeferred) return;
+    const bool reopen = std::exchange(m_reopenDeferred, false);
+    const bool speed = std::exchange(m_speedDeferred, false);
+    // Queued: this runs when the operation's last step unwinds, and reopening may report failures.
+    QMetaObject::invokeMethod(
+        this,
+        [this, reopen, speed] {
+            if (m_busy > 0 || m_pumping > 0) {
+                m_reopenDeferred |= reopen;
+                m_speedDeferred |= speed;
+                return;
+            }
+            // Reopening sets the speed as well.
+            if (reopen)
+                setcom(m_comPort - 1);
+            else if (speed && isOpen())
+                applyRate();
+        },
+        Qt::QueuedConnection);
+}
+
+void Port::refuseDuringTransfer() const {
+    if (m_pumping > 0) throw PortError(busyPortText(m_comPort, m_openDevice));
+}
+
+void Port::open() {
+    if (isOpen()) return;
+    if (m_comPort < 1 || m_comPort > PortMap::Count) throw PortError(noPortText());
+    const QString dev = device();
+    m_serial->setPortName(dev);
+    m_serial->setBaudRate(m_baudRate);
+    m_serial->setDataBits(QSerialPort::Data8);
+    m_serial->setParity(QSerialPort::NoParity);
+    m_serial->setStopBits(QSerialPort::OneStop);
+    m_serial->setFlowControl(QSerialPort::NoFlowControl);
+    m_serial->setReadBufferSize(QueueSize);
+    if (!m_serial->open(QIODevice::ReadWrite)) {
+        const QFileInfo info(dev);
+        const OpenFailure failure =
+            classifyOpenFailure(m_serial->error(), info.exists(), info.isReadable() && info.isWritable());
+        const QString detail = m_serial->errorString();
+        m_serial->clearError();
+        throw PortError(openFailureText(m_comPort, dev, m_baudRate, failure, detail));
+    }
+    // A pseudo-terminal has no modem lines: refusing DTR and RTS there is no fault.
+    m_serial->setDataTerminalReady(true);
+    m_serial->setRequestToSend(true);
+    m_serial->clearError();
+    m_openDevice = dev;
+    m_lost = false;
+    m_pendingLoss.clear();
+}
+
+void Port::close() {
+    if (!isOpen()) return;
+    QElapsedTimer quiet;
+    quiet.start();
+    qint64 queued = io()->bytesToWrite();
+    while (queued > 0 && isOpen() && !m_lost && quiet.elapsed() < m_stallMs) {
+        io()->waitForBytesWritten(int(m_stallMs - quiet.elapsed()));
+        const qint64 now = io()->bytesToWrite();
+        if (now < queued) quiet.restart();
+        queued = now;
+    }
+    if (isOpen()) io()->close();
+    m_lost = false;
+}
+
+void Port::closeNow() {
+    if (!isOpen()) return;
+    if (io()->bytesToWrite() > 0) m_serial->clear(QSerialPort::Output);
+    close();
+}
+
+void Port::flush() {
+    if (isOpen()) m_serial->flush();
+}
+
+void Port::write(const QByteArray& bytes) {
+    write(bytes.constData(), bytes.size());
+}
+
+void Port::write(const char* data, qint64 size) {
+    refuseDuringTransfer();
+    checkLink();
+    if (!isOpen()) throw PortError(closedPortText(m_comPort, device()));
+    for (qint64 done = 0; done < size;) {
+        const qint64 piece = std::min<qint64>(size - done, QueueSize);
+        waitForRoom(piece);
+        io()->write(data + done, piece);
+        done += piece;
+    }
+}
+
+// Runs events until done() holds, waking on every byte written, a close, an error or the stall
+// limit. With stallCheck, no progress for the stall limit closes the port and throws.
+void Port::pumpUntil(const std::function<bool()>& done, bool stallCheck) {
+    qint64 queued = io()->bytesToWrite();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (!done()) {
+        if (m_closing) return;
+        bool woke = false;
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        const auto wake = [&] {
+            woke = true;
+            loop.quit();
+        };
+        connect(io(), &QIODevice::bytesWritten, &loop, wake);
+        connect(io(), &QIODevice::aboutToClose, &loop, wake);
+        connect(m_serial, &QSerialPort::errorOccurred, &loop, wake);
+        connect(&timer, &QTimer::timeout, &loop, wake);
+        timer.start(int(std::max<qint64>(1, m_stallMs - quiet.elapsed())));
+        {
+            Pumping pumping(*this);
+            loop.exec();
+        }
+        if (!woke) {
+            // Only the application's end leaves the loop unwoken.
+            m_closing = true;
+            return;
+        }
+        checkLink();
+        if (!isOpen()) throw PortError(closedPortText(m_comPort, m_openDevice));
+        const qint64 now = io()->bytesToWrite();
+        if (now < queued) {
+            quiet.restart();
+        } else if (stallCheck && quiet.elapsed() >= m_stallMs) {
+            const QString message = stalledText(m_comPort, m_openDevice, (m_stallMs + 999) / 1000);
+            m_serial->clear(QSerialPort::Output);
+            io()->close();
+            throw PortError(message);
+        }
+        queued = now;
+    }
+}
+
+void Port::waitForRoom(qint64 bytes) {
+    pumpUntil(
+        [this, bytes] {
+            const qint64 queued = io()->bytesToWrite();
+            return queued == 0 || queued + bytes <= QueueSize;
+        },
+        true);
+}
+
+void Port::drain() {
+    checkLink();
+    if (!isOpen()) return;
+    pumpUntil([this] { return !isOpen() || io()->bytesToWrite() == 0; }, true);
+}
+
+bool Port::waitText(const QByteArray& text, int ticks, bool pump, bool ignorecase) {
+    if (text.isEmpty()) return true;
+    Scope scope(*this);
+    checkLink();
+    const qint64 start = counterMs() / TickMs;
+    const qint64 deadline = start + std::clamp(ticks, 0, MaxTicks);
+    const auto nowMs = [start] {
+        qint64 ms = counterMs();
+        if (ms / TickMs < start) ms += qint64(MaxTicks) * TickMs;
+        return ms;
+    };
+    const char first = ignorecase ? upperAscii(text.at(0)) : text.at(0);
+    int matched = 0;
+    bool found = false;
+    for (;;) {
+        if (m_closing) {
+            found = true;
+            break;
+        }
+        bool took = false;
+        char byte = 0;
+        if (isOpen() && io()->bytesAvailable() > 0 && io()->getChar(&byte)) {
+            took = true;
+            m_waitLog += byte;
+            emit waitChar(byte);
+            const char got = ignorecase ? upperAscii(byte) : byte;
+            const char want = ignorecase ? upperAscii(text.at(matched)) : text.at(matched);
+            if (got == want) {
+                if (++matched == text.size()) {
+                    found = true;
+                    break;
+                }
+            } else {
+                matched = got == first ? 1 : 0;
+            }
+        }
+        const qint64 now = nowMs();
+        if (now / TickMs > deadline) break;
+        if (pump) {
+            Pumping pumping(*this);
+            QCoreApplication::processEvents();
+        }
+        if (!took) {
+            flushWaitLog();
+            waitForBytes(int((deadline + 1) * TickMs - now), pump);
+            checkLink();
+        }
+    }
+    flushWaitLog();
+    return found;
+}
+
+void Port::waitForBytes(int ms, bool pump) {
+    if (ms <= 0) return;
+    if (pump) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        connect(io(), &QIODevice::readyRead, &loop, &QEventLoop::quit);
+        timer.start(ms);
+        Pumping pumping(*this);
+        loop.exec();
+    } else if (isOpen()) {
+        io()->waitForReadyRead(ms);
+    } else {
+        // Nothing can arrive on a closed port: the wait just takes its time.
+        QThread::msleep(ulong(ms));
+    }
+}
+
+void Port::flushWaitLog() {
+    if (m_waitLog.isEmpty()) return;
+    emit waitTook(std::exchange(m_waitLog, QByteArray()));
+}
+
+void Port::syncDelay() {
+    if (m_closing) return;
+    Pumping pumping(*this);
+    if (m_timer->interval() <= 0) {
+        QCoreApplication::processEvents();
+        return;
+    }
+    m_syncflag = false;
+    m_timer->start();
+    QEventLoop loop;
+    connect(this, &Port::syncReached, &loop, &QEventLoop::quit);
+    while (!m_syncflag) {
+        loop.exec();
+        if (!m_syncflag) {
+            // Only the application's end leaves the loop before the timer.
+            m_closing = true;
+            m_timer->stop();
+            return;
+        }
+    }
+}
+
+void Port::Timer1Timer() {
+    m_syncflag = true;
+    m_timer->stop();
+    emit syncReached(QPrivateSignal());
+}
+
+void Port::syncAndDrain() {
+    syncDelay();
+    drain();
+}
+
+void Port::drainReceived() {
+    if (m_busy > 0 || !isOpen()) return;
+    const QByteArray bytes = io()->readAll();
+    if (!bytes.isEmpty()) emit received(bytes);
+}
+
+void Port::deviceError(int) {
+    if (m_lost || !isOpen()) return;
+    // Closing here would pull the port from under its own notifier: leave it to the event loop or
+    // to the running operation's next step.
+    m_lost = true;
+    QMetaObject::invokeMethod(this, &Port::takeLoss, Qt::QueuedConnection);
+}
+
+void Port::takeLoss() {
+    if (!m_lost) return;
+    const QString message = closeLostPort();
+    if (m_busy > 0)
+        m_pendingLoss = message;
+    else
+        emit failed(message);
+}
+
+QString Port::closeLostPort() {
+    if (isOpen()) io()->close();
+    m_lost = false;
+    return lostLinkText(m_comPort, m_openDevice);
+}
+
+void Port::checkLink() {
+    if (m_lost) throw PortError(closeLostPort());
+    if (!m_pendingLoss.isEmpty()) throw PortError(std::exchange(m_pendingLoss, QString()));
+}
+
+Port::Scope::Scope(Port& port) : m_port(port) {
+    ++m_port.m_busy;
+}
+
+Port::Scope::~Scope() {
+    if (--m_port.m_busy > 0) return;
+    Port* port = &m_port;
+    // What came in meanwhile, and a loss no step met, are handled once the operation has ended.
+    QMetaObject::invokeMethod(
+        port,
+        [port] {
+            if (port->m_busy > 0) return;
+            if (port->m_pumping == 0) port->applyDeferred();
+            if (!port->m_pendingLoss.isEmpty())
+                emit port->failed(std::exchange(port->m_pendingLoss, QString()));
+            port->drainReceived();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace kelvane::link

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QPlainTextEdit;
+class QProgressBar;
+
+namespace kelvane::common {
+class Desk;
+}
+namespace kelvane::link {
+class Tf_comm;
+}
+
+namespace kelvane::target {
+
+// Where the link meets the window, in one place: the transfer log shows in "Memo4", the downloads
+// move the gauges "cfile" (Current File) and "afile" (All Files), refused batch lines and failures
+// of the port outside a command come up as message boxes through the desk.
+class LinkBinding : public QObject {
+    Q_OBJECT
+public:
+    LinkBinding(kelvane::link::Tf_comm& comm, kelvane::common::Desk& desk, QPlainTextEdit* Memo4,
+                QProgressBar* cfile, QProgressBar* afile, QObject* parent = nullptr);
+
+private:
+    void showWholeLog();
+    bool logAtEnd() const;
+    void keepAtEnd(bool wasAtEnd);
+
+    kelvane::link::Tf_comm& m_comm;
+    QPointer<QPlainTextEdit> m_log;
+    QPointer<QProgressBar> m_cfile;
+    QPointer<QProgressBar> m_afile;
+};
+
+} // namespace kelvane::target
