@@ -37,22 +37,18 @@ LinkBinding::LinkBinding(kelvane::link::Tf_comm& comm, kelvane::common::Desk& de
     const TransferLog& log = comm.log();
     // The view mirrors the log's lines step by step; a long log is never redrawn whole.
     connect(&log, &TransferLog::lineAppended, this, [this](const QString& line) {
-        if (!m_log) return;
-        const bool wasAtEnd = logAtEnd();
+        if (!beginEdit()) return;
         QTextCursor cursor(m_log->document());
         cursor.movePosition(QTextCursor::End);
         if (!isEmpty(m_log->document())) cursor.insertBlock();
         cursor.insertText(line);
-        keepAtEnd(wasAtEnd);
     });
     connect(&log, &TransferLog::lastLineChanged, this, [this](const QString& line) {
-        if (!m_log) return;
-        const bool wasAtEnd = logAtEnd();
+        if (!beginEdit()) return;
         lastBlockText(m_log->document()).insertText(line);
-        keepAtEnd(wasAtEnd);
     });
     connect(&log, &TransferLog::lastLineRemoved, this, [this] {
-        if (!m_log) return;
+        if (!beginEdit()) return;
         QTextDocument* doc = m_log->document();
         // The last line and the line break before it.
         QTextCursor cursor(doc);
@@ -62,7 +58,12 @@ LinkBinding::LinkBinding(kelvane::link::Tf_comm& comm, kelvane::common::Desk& de
         cursor.removeSelectedText();
     });
     connect(&log, &TransferLog::cleared, this, [this] {
-        if (m_log) m_log->clear();
+        if (beginEdit()) m_log->clear();
+    });
+    // One scroll for all the lines a change brought: a flood of lines is laid out once, not per line.
+    connect(&log, &TransferLog::changed, this, [this] {
+        if (m_editing && m_log) keepAtEnd(m_wasAtEnd);
+        m_editing = false;
     });
     showWholeLog();
 
@@ -86,6 +87,15 @@ void LinkBinding::showWholeLog() {
     if (!m_log) return;
     m_log->setPlainText(m_comm.log().lines().join(QLatin1Char('\n')));
     keepAtEnd(true);
+}
+
+bool LinkBinding::beginEdit() {
+    if (!m_log) return false;
+    if (!m_editing) {
+        m_wasAtEnd = logAtEnd();
+        m_editing = true;
+    }
+    return true;
 }
 
 bool LinkBinding::logAtEnd() const {

@@ -26,6 +26,8 @@ public:
 
 private:
     void showWholeLog();
+    // Before the view changes: whether it was scrolled to the end, kept until the log's change ends.
+    bool beginEdit();
     bool logAtEnd() const;
     void keepAtEnd(bool wasAtEnd);
 
@@ -33,6 +35,8 @@ private:
     QPointer<QPlainTextEdit> m_log;
     QPointer<QProgressBar> m_cfile;
     QPointer<QProgressBar> m_afile;
+    bool m_editing = false;
+    bool m_wasAtEnd = true;
 };
 
 } // namespace kelvane::target

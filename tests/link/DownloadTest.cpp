@@ -45,6 +45,18 @@ protected:
         sim().clearWire();
     }
 
+    // Loads "main.exe", one small section at vaddr starting at entry, and forgets the wire.
+    void loadOneSection(quint32 vaddr, quint32 entry) {
+        DownloadExe exe;
+        exe.sectionCount = 1;
+        exe.entry = entry;
+        exe.sections.push_back({".text", vaddr, pattern(64, 1)});
+        write(QStringLiteral("main.exe"), exe.bytes());
+        comm.sendfile(QStringLiteral("load@main.exe"), dir.path());
+        sim().wire(4 + 9 + 2050 + 1);
+        sim().clearWire();
+    }
+
     QTemporaryDir dir;
 };
 
@@ -258,14 +270,7 @@ TEST_F(Download, ThreeSectionsLandAndNothingElseIsSent) {
 
 TEST_F(Download, GoAfterALoadRunsAnyNumberOfTimes) {
     connectSim();
-    DownloadExe exe;
-    exe.sectionCount = 1;
-    exe.entry = 0x80140000u;
-    exe.sections.push_back({".text", 0x80140000u, pattern(64, 1)});
-    write(QStringLiteral("main.exe"), exe.bytes());
-    comm.sendfile(QStringLiteral("load@main.exe"), dir.path());
-    sim().wire(4 + 9 + 2050 + 1);
-    sim().clearWire();
+    loadOneSection(0x80140000u, 0x80140000u);
     comm.sendfile(QStringLiteral("go"), dir.path());
     comm.sendfile(QStringLiteral("GO"), dir.path());
     const QByteArray one("sr epc 80140000\rgo\r");
@@ -277,14 +282,7 @@ TEST_F(Download, GoAfterALoadRunsAnyNumberOfTimes) {
 
 TEST_F(Download, GoSetsTheEntryAsEightUpperCaseHexDigits) {
     connectSim();
-    DownloadExe exe;
-    exe.sectionCount = 1;
-    exe.entry = 0x8014ABC0u;
-    exe.sections.push_back({".text", 0x8014A000u, pattern(64, 1)});
-    write(QStringLiteral("main.exe"), exe.bytes());
-    comm.sendfile(QStringLiteral("load@main.exe"), dir.path());
-    sim().wire(4 + 9 + 2050 + 1);
-    sim().clearWire();
+    loadOneSection(0x8014A000u, 0x8014ABC0u);
     comm.sendfile(QStringLiteral("go"), dir.path());
     EXPECT_EQ(sim().wire(19), QByteArray("sr epc 8014ABC0\rgo\r"));
 }
