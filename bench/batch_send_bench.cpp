@@ -5,7 +5,7 @@
 #include "CpuTime.h"
 #include "DownloadExe.h"
 #include "SimulatorProcess.h"
-#include "Tf_comm.h"
+#include "Link.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
-using kelvane::link::Tf_comm;
+using kelvane::link::Link;
 
 namespace {
 
@@ -39,7 +39,7 @@ QByteArray executable(const std::vector<Section>& sections) {
 }
 
 qint64 wireBytes(qint64 size) {
-    return 4 + 9 + (size + Tf_comm::BlockSize - 1) / Tf_comm::BlockSize * (Tf_comm::BlockSize + 2) + 1;
+    return 4 + 9 + (size + Link::BlockSize - 1) / Link::BlockSize * (Link::BlockSize + 2) + 1;
 }
 
 void BM_SendAllAndRunAt115200(benchmark::State& state) {
@@ -61,7 +61,7 @@ void BM_SendAllAndRunAt115200(benchmark::State& state) {
     const QStringList lines{QStringLiteral("dload@a.bin@80200000"), QStringLiteral("dload@b.bin@80220000"),
                             QStringLiteral("load@main.exe"), QStringLiteral("go")};
 
-    Tf_comm comm;
+    Link comm;
     comm.setProgramDir(dir.path());
     comm.setcom(0);
     comm.setbaud(6);

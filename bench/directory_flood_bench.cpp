@@ -9,7 +9,6 @@
 #include "SendFilesPage.h"
 #include "SimulatorProcess.h"
 #include "Tf_comm.h"
-#include "LinkBinding.h"
 #include "SendFilesPage.h"
 #include "Workspace.h"
 #include "YarozeDirPage.h"
@@ -51,8 +50,7 @@ struct Console {
         page.show();
         QApplication::processEvents();
         // The window's view of the log is part of what a flood costs.
-        binding = std::make_unique<kelvane::target::LinkBinding>(comm, desk, page.Memo4, page.sendFiles->cfile,
-                                                                 page.sendFiles->afile);
+        comm.bind(desk, page.Memo4, page.sendFiles->cfile, page.sendFiles->afile);
         commands = std::make_unique<kelvane::target::ConsoleCommands>(
             ws, desk, kelvane::target::ConsoleCommands::Controls{&page, &comm, &window, {}});
         page.sendFiles->btnConnect->click();
@@ -69,8 +67,7 @@ struct Console {
     kelvane::common::Workspace ws;
     QMainWindow window;
     kelvane::target::SIOConsPage page;
-    kelvane::link::Tf_comm comm;
-    std::unique_ptr<kelvane::target::LinkBinding> binding;
+    kelvane::target::Tf_comm comm;
     std::unique_ptr<kelvane::target::ConsoleCommands> commands;
     bool connected = false;
 };

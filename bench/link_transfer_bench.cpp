@@ -11,7 +11,7 @@
 // - a prompt wait that is never answered.
 #include "CpuTime.h"
 #include "SimulatorProcess.h"
-#include "Tf_comm.h"
+#include "Link.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,7 +25,7 @@
 #include <algorithm>
 #include <memory>
 
-using kelvane::link::Tf_comm;
+using kelvane::link::Link;
 
 namespace {
 
@@ -50,14 +50,14 @@ public:
 
     QTemporaryDir m_dir;
     SimulatorProcess m_sim;
-    Tf_comm comm;
+    Link comm;
 };
 
 void transfer(benchmark::State& state, int rate, int syncMs, int bytes) {
     Bench bench(rate, syncMs);
     const QByteArray data(bytes, '\x5A');
-    const int blocks = (bytes + Tf_comm::BlockSize - 1) / Tf_comm::BlockSize;
-    const double wireSeconds = double(4 + 9 + blocks * (Tf_comm::BlockSize + 2) + 1) * 10.0 / rate;
+    const int blocks = (bytes + Link::BlockSize - 1) / Link::BlockSize;
+    const double wireSeconds = double(4 + 9 + blocks * (Link::BlockSize + 2) + 1) * 10.0 / rate;
     for (auto _ : state) {
         qint64 fullest = 0;
         const double cpuBefore = cpuSeconds();

@@ -8,7 +8,7 @@
 #include "FuzzInput.h"
 #include "PortError.h"
 #include "TextFile.h"
-#include "Tf_comm.h"
+#include "Link.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,7 +32,7 @@
 
 namespace {
 
-using kelvane::link::Tf_comm;
+using kelvane::link::Link;
 
 // The monitor's side of a download: "bwr" answers "binary", takes the 9-byte head and then one
 // "Y" per 2050-byte block; every other line answers the prompt at once, so no wait runs out.
@@ -89,13 +89,13 @@ private:
             if (++m_count < 6) return;
             m_bytes = (m_bytes << 8) | byte;
             if (m_count < 9) return;
-            m_blocks = (std::uint64_t(m_bytes) + Tf_comm::BlockSize - 1) / Tf_comm::BlockSize;
+            m_blocks = (std::uint64_t(m_bytes) + Link::BlockSize - 1) / Link::BlockSize;
             m_bytes = 0;
             m_count = 0;
             m_mode = m_blocks == 0 ? Mode::Command : Mode::Block;
             return;
         case Mode::Block:
-            if (++m_count < Tf_comm::BlockSize + 2) return;
+            if (++m_count < Link::BlockSize + 2) return;
             say("Y");
             m_count = 0;
             if (--m_blocks == 0) m_mode = Mode::Command;
@@ -149,7 +149,7 @@ struct Link {
 
     // A link of its own for each input: nothing one input loaded is started by the next.
     void fresh() {
-        comm = std::make_unique<Tf_comm>();
+        comm = std::make_unique<Link>();
         comm->setProgramDir(programDir.path());
         // No sync delay: each step runs one pass of events.
         comm->setSyncTime(0);
@@ -174,7 +174,7 @@ struct Link {
     QTemporaryDir dir;
     QTemporaryDir programDir;
     FakeMonitor monitor;
-    std::unique_ptr<Tf_comm> comm;
+    std::unique_ptr<Link> comm;
 };
 
 Link& link() {

@@ -9,7 +9,7 @@ namespace kelvane::app {
 
 KelvaneProgram::KelvaneProgram(kelvane::common::Desk& desk, const QString& programDir)
     : frmIDE(std::make_unique<TfrmIDE>(desk, programDir)), fprog(std::make_unique<kelvane::common::Tfprog>()),
-      frmAboutbox(std::make_unique<TfrmAboutbox>(frmIDE.get())), f_comm(std::make_unique<kelvane::link::Tf_comm>()) {
+      frmAboutbox(std::make_unique<TfrmAboutbox>(frmIDE.get())), f_comm(std::make_unique<kelvane::target::Tf_comm>()) {
     frmIDE->attach(fprog.get(), frmAboutbox.get(), f_comm.get());
 }
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <memory>
 
-namespace kelvane::link {
+namespace kelvane::target {
 class Tf_comm;
 }
 namespace kelvane::common {
@@ -27,7 +27,7 @@ public:
     std::unique_ptr<TfrmIDE> frmIDE;
     std::unique_ptr<kelvane::common::Tfprog> fprog;
     std::unique_ptr<TfrmAboutbox> frmAboutbox;
-    std::unique_ptr<kelvane::link::Tf_comm> f_comm;
+    std::unique_ptr<kelvane::target::Tf_comm> f_comm;
 };
 
 } // namespace kelvane::app

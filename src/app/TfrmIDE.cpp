@@ -20,7 +20,6 @@
 #include "SyntaxCommands.h"
 #include "SyntaxPage.h"
 #include "TSRichEdit.h"
-#include "LinkBinding.h"
 #include "Tf_comm.h"
 #include "Tfprog.h"
 #include "TfrmAboutbox.h"
@@ -256,7 +255,7 @@ void TfrmIDE::buildPopupMenus() {
     attachPopupMenu(prgwin, pop1);
 }
 
-void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvane::link::Tf_comm* comm) {
+void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvane::target::Tf_comm* comm) {
     m_fprog = fprog;
     m_about = about;
     m_comm = comm;
@@ -265,8 +264,7 @@ void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvan
         connect(m_fprog, &kelvane::common::Tfprog::hidden, this, &TfrmIDE::FormActivate);
     buildCommands->setProgressWindow(m_fprog);
     if (m_comm) {
-        new kelvane::target::LinkBinding(*m_comm, m_desk, siocons->Memo4, siocons->sendFiles->cfile,
-                                         siocons->sendFiles->afile, this);
+        m_comm->bind(m_desk, siocons->Memo4, siocons->sendFiles->cfile, siocons->sendFiles->afile);
         yarozePc = new kelvane::target::YarozePcCommands(m_ws, m_desk, siocons, m_comm, this);
         const kelvane::target::TargetControls controls{
             siocons, m_comm, this, [this](const QString& dir) { workd->setDirectory(dir); }};

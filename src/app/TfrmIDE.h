@@ -36,7 +36,7 @@ class YarozePcCommands;
 class BatchCommands;
 class ConsoleCommands;
 } // namespace kelvane::target
-namespace kelvane::link {
+namespace kelvane::target {
 class Tf_comm;
 }
 
@@ -56,7 +56,7 @@ public:
     ~TfrmIDE() override;
 
     // The windows created after this one, which activation and the menus use.
-    void attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvane::link::Tf_comm* comm);
+    void attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvane::target::Tf_comm* comm);
 
     kelvane::common::Workspace& workspace() { return m_ws; }
     kelvane::common::Desk& desk() { return m_desk; }
@@ -96,7 +96,7 @@ public:
 
     kelvane::common::Tfprog* fprog() const { return m_fprog; }
     TfrmAboutbox* aboutbox() const { return m_about; }
-    kelvane::link::Tf_comm* f_comm() const { return m_comm; }
+    kelvane::target::Tf_comm* f_comm() const { return m_comm; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -116,7 +116,7 @@ private:
     kelvane::common::Workspace m_ws;
     kelvane::common::Tfprog* m_fprog = nullptr;
     TfrmAboutbox* m_about = nullptr;
-    kelvane::link::Tf_comm* m_comm = nullptr;
+    kelvane::target::Tf_comm* m_comm = nullptr;
     bool m_shownOnce = false;
     kelvane::common::MainMenu m_menu; // filled by buildMenus and buildPopupMenus
     // Settings files that exist but were not read at start (a read failed, or came after one that

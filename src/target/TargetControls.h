@@ -5,18 +5,15 @@
 
 class QMainWindow;
 
-namespace kelvane::link {
-class Tf_comm;
-}
-
 namespace kelvane::target {
+class Tf_comm;
 
 class SIOConsPage;
 
 // What the commands of the SIOCons page work on.
 struct TargetControls {
     SIOConsPage* page;
-    kelvane::link::Tf_comm* comm;
+    kelvane::target::Tf_comm* comm;
     QMainWindow* window;
     // Makes dir the working directory, exactly as choosing it on the "Working Dir" page does.
     std::function<void(const QString&)> setWorkingDirectory;

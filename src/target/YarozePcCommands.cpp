@@ -13,10 +13,9 @@ namespace kelvane::target {
 
 using kelvane::link::PortError;
 using kelvane::link::PortMap;
-using kelvane::link::Tf_comm;
 
 YarozePcCommands::YarozePcCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk,
-                                   SIOConsPage* page, kelvane::link::Tf_comm* comm, QObject* parent)
+                                   SIOConsPage* page, kelvane::target::Tf_comm* comm, QObject* parent)
     : QObject(parent), m_ws(ws), m_desk(desk), m_page(page), m_comm(comm) {
     m_comm->setProgramDir(m_ws.programDir);
     connect(m_page->SpeedButton5, &QPushButton::clicked, this, &YarozePcCommands::SpeedButton5Click);

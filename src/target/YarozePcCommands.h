@@ -5,11 +5,8 @@
 
 #include <QObject>
 
-namespace kelvane::link {
-class Tf_comm;
-}
-
 namespace kelvane::target {
+class Tf_comm;
 
 class SIOConsPage;
 
@@ -20,7 +17,7 @@ class YarozePcCommands : public QObject {
     Q_OBJECT
 public:
     YarozePcCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, SIOConsPage* page,
-                     kelvane::link::Tf_comm* comm, QObject* parent = nullptr);
+                     kelvane::target::Tf_comm* comm, QObject* parent = nullptr);
 
     // Changes the monitor's speed and then the PC's to the entry of ComboBox3. A closed port is
     // opened first, so that the monitor hears the change.
@@ -35,7 +32,7 @@ private:
     kelvane::common::Workspace& m_ws;
     kelvane::common::Desk& m_desk;
     SIOConsPage* m_page;
-    kelvane::link::Tf_comm* m_comm;
+    kelvane::target::Tf_comm* m_comm;
 };
 
 } // namespace kelvane::target

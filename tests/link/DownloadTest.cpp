@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 using kelvane::common::IoError;
-using kelvane::link::Tf_comm;
+using kelvane::link::Link;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 using kelvane::link::PortError;
-using kelvane::link::Tf_comm;
+using kelvane::link::Link;
 
 namespace {
 
@@ -22,8 +22,8 @@ TEST_F(Faults, ALateAcknowledgementIsFoundByTheNextWait) {
     openLink();
     kelvane::link::Port::Scope transfer(comm.port());
     comm.sendhead(0x80100000, 2048);
-    comm.channel().iobuf().fill('\x11', Tf_comm::BlockSize);
-    comm.sendblock(Tf_comm::BlockSize);
+    comm.channel().iobuf().fill('\x11', Link::BlockSize);
+    comm.sendblock(Link::BlockSize);
     EXPECT_EQ(comm.rxtext(), QString()) << "the block's own wait ended before its Y";
     EXPECT_TRUE(comm.psxwait(QStringLiteral("Y")));
     EXPECT_EQ(comm.rxtext(), QStringLiteral("Y"));

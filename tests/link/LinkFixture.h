@@ -3,7 +3,7 @@
 #include "DownloadRules.h"
 #include "QtPrinters.h"
 #include "SimulatorProcess.h"
-#include "Tf_comm.h"
+#include "Link.h"
 #include "TransferLog.h"
 
 #include <QDir>
@@ -24,7 +24,7 @@ struct GaugeRecord {
     QVector<int> changes;
 };
 
-// Tf_comm on COMM 1, which "ports.dat" in a temporary program directory points at a simulated
+// Link on COMM 1, which "ports.dat" in a temporary program directory points at a simulated
 // Net Yaroze; what the link reports (refusals, the two gauges) is recorded.
 class LinkFixture : public ::testing::Test {
 protected:
@@ -35,7 +35,7 @@ protected:
         comm.setProgramDir(m_programDir.path());
         // Short sync delays keep the tests quick; the benchmark uses the default.
         comm.setSyncTime(10);
-        QObject::connect(&comm, &kelvane::link::Tf_comm::refused,
+        QObject::connect(&comm, &kelvane::link::Link::refused,
                          [this](const kelvane::link::Notice& notice) { notices << notice; });
         QObject::connect(&comm.download(), &kelvane::link::Download::fileProgress,
                          [this](qint64 done, qint64 total) { cfile.set(done, total); });
@@ -78,7 +78,7 @@ protected:
 
     // Declared first so they outlive the port that talks to them.
     std::vector<std::unique_ptr<SimulatorProcess>> sims;
-    kelvane::link::Tf_comm comm;
+    kelvane::link::Link comm;
     QList<kelvane::link::Notice> notices;
     GaugeRecord cfile; // "Current File"
     GaugeRecord afile; // "All Files"

@@ -4,7 +4,7 @@
 
 #include <QRandomGenerator>
 
-using kelvane::link::Tf_comm;
+using kelvane::link::Link;
 
 namespace {
 
@@ -21,7 +21,7 @@ QByteArray header(quint32 address, quint32 count) {
 QByteArray block(const QByteArray& data) {
     QByteArray b(1, '\x02');
     b += data;
-    b += QByteArray(Tf_comm::BlockSize - data.size(), '\0');
+    b += QByteArray(Link::BlockSize - data.size(), '\0');
     quint8 sum = 0;
     for (char c : data)
         sum = quint8(sum + quint8(c));

@@ -1,7 +1,7 @@
 #include "LinkFixture.h"
 
 using kelvane::link::LineAssembler;
-using kelvane::link::Tf_comm;
+using kelvane::link::Link;
 
 namespace {
 

@@ -4,15 +4,14 @@
 #include <QTimer>
 
 using kelvane::link::PortError;
-using kelvane::link::Tf_comm;
+using kelvane::link::Link;
 
 namespace {
 
 using SerialPort = LinkFixture;
 
 TEST_F(SerialPort, StartsClosedOnNoPortAt115200WithItsTimerStopped) {
-    Tf_comm fresh;
-    EXPECT_EQ(fresh.objectName(), QStringLiteral("f_comm"));
+    Link fresh;
     EXPECT_FALSE(fresh.isOpen());
     EXPECT_EQ(fresh.comPort(), 0);
     EXPECT_EQ(fresh.baudRate(), 115200);
@@ -85,7 +84,7 @@ TEST_F(SerialPort, AFailedOpenStartsNoLog) {
 TEST_F(SerialPort, APortHeldByAnotherProgramIsBusy) {
     startSimulator();
     openLink();
-    Tf_comm second;
+    Link second;
     second.setProgramDir(programDir());
     second.setcom(0);
     try {
@@ -115,7 +114,7 @@ TEST_F(SerialPort, SetcomThatCannotReopenReportsAndStaysClosed) {
     startSimulator();
     writePorts({sim().device(), QStringLiteral("/dev/kelvane-no-such-port")});
     openLink();
-    QSignalSpy failed(&comm, &Tf_comm::portFailed);
+    QSignalSpy failed(&comm, &Link::portFailed);
     comm.setcom(1);
     ASSERT_EQ(failed.count(), 1);
     EXPECT_TRUE(failed.at(0).at(0).toString().contains(QStringLiteral("no such device")));
@@ -166,7 +165,7 @@ TEST_F(SerialPort, APortThatTakesNothingEndsTheWriteWithAClearMessage) {
 TEST_F(SerialPort, AHangUpWhileIdleClosesThePortAndIsReported) {
     startSimulator();
     openLink();
-    QSignalSpy failed(&comm, &Tf_comm::portFailed);
+    QSignalSpy failed(&comm, &Link::portFailed);
     sim().hangUp();
     ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return failed.count() > 0; }));
     EXPECT_TRUE(failed.at(0).at(0).toString().contains(QStringLiteral("hung up or was unplugged")));

@@ -1,5 +1,4 @@
 #include "BatchCommands.h"
-#include "LinkBinding.h"
 #include "DownloadExe.h"
 #include "QtPrinters.h"
 #include "SIOConsPage.h"
@@ -25,7 +24,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-using kelvane::link::Tf_comm;
+using kelvane::target::Tf_comm;
 using kelvane::target::BatchCommands;
 using kelvane::target::SIOConsPage;
 
@@ -64,8 +63,7 @@ protected:
         ports.close();
         comm.setProgramDir(m_programDir.path());
         comm.Timer1()->setInterval(10);
-        binding = std::make_unique<kelvane::target::LinkBinding>(comm, desk, page.Memo4, page.sendFiles->cfile,
-                                                                 page.sendFiles->afile);
+        comm.bind(desk, page.Memo4, page.sendFiles->cfile, page.sendFiles->afile);
         commands = std::make_unique<BatchCommands>(
             ws, desk, BatchCommands::Controls{&page, &comm, nullptr, [this](const QString& dir) {
                                                   workingDirectories << dir;
@@ -108,7 +106,6 @@ protected:
     kelvane::common::Workspace ws;
     SIOConsPage page;
     Tf_comm comm;
-    std::unique_ptr<kelvane::target::LinkBinding> binding;
     std::unique_ptr<BatchCommands> commands;
     QTemporaryDir work;
     QStringList workingDirectories;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ConsoleCommands.h"
-#include "LinkBinding.h"
 #include "QtPrinters.h"
 #include "SIOConsPage.h"
 #include "ScriptedDesk.h"
@@ -36,8 +35,7 @@ protected:
         comm.setProgramDir(m_programDir.path());
         comm.Timer1()->setInterval(10);
         page.resize(800, 600);
-        binding = std::make_unique<kelvane::target::LinkBinding>(comm, desk, page.Memo4, page.sendFiles->cfile,
-                                                                 page.sendFiles->afile);
+        comm.bind(desk, page.Memo4, page.sendFiles->cfile, page.sendFiles->afile);
         commands = std::make_unique<kelvane::target::ConsoleCommands>(
             ws, desk, kelvane::target::ConsoleCommands::Controls{&page, &comm, &window, {}});
         commands->setQuietLimit(QuietMs);
@@ -95,8 +93,7 @@ protected:
     kelvane::common::Workspace ws;
     QMainWindow window;
     kelvane::target::SIOConsPage page;
-    kelvane::link::Tf_comm comm;
-    std::unique_ptr<kelvane::target::LinkBinding> binding;
+    kelvane::target::Tf_comm comm;
     std::unique_ptr<kelvane::target::ConsoleCommands> commands;
 
 private:

@@ -4,7 +4,6 @@
 #include "ScriptedDesk.h"
 #include "SimulatorProcess.h"
 #include "Tf_comm.h"
-#include "LinkBinding.h"
 #include "Workspace.h"
 
 #include <QComboBox>
@@ -19,7 +18,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-using kelvane::link::Tf_comm;
+using kelvane::target::Tf_comm;
 using kelvane::target::SIOConsPage;
 using kelvane::target::YarozePcCommands;
 
@@ -35,7 +34,7 @@ protected:
         ws.programDir = m_programDir.path();
         writePorts({sim.device()});
         comm.Timer1()->setInterval(10);
-        binding = std::make_unique<kelvane::target::LinkBinding>(comm, desk, page.Memo4, nullptr, nullptr);
+        comm.bind(desk, page.Memo4, nullptr, nullptr);
         commands = std::make_unique<YarozePcCommands>(ws, desk, &page, &comm);
         page.ComboBox2->setCurrentIndex(6);
         comm.setcom(page.ComboBox1->currentIndex());
@@ -70,7 +69,6 @@ protected:
     kelvane::common::Workspace ws;
     SIOConsPage page;
     Tf_comm comm;
-    std::unique_ptr<kelvane::target::LinkBinding> binding;
     std::unique_ptr<YarozePcCommands> commands;
 
 private:

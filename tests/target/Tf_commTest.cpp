@@ -1,4 +1,3 @@
-#include "LinkBinding.h"
 #include "QtPrinters.h"
 #include "ScriptedDesk.h"
 #include "Tf_comm.h"
@@ -8,13 +7,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using kelvane::link::Tf_comm;
-using kelvane::target::LinkBinding;
+using kelvane::target::Tf_comm;
 
 namespace {
 
-// The window's side of the link: what the log holds is what "Memo4" shows, step by step and when
-// bound late; refused lines come up as the message boxes they always were.
+// The link object as the window has it: what the log holds is what "Memo4" shows, step by step and
+// when bound late; refused lines come up as the message boxes they always were.
 class Binding : public ::testing::Test {
 protected:
     QStringList shown() const {
@@ -30,9 +28,10 @@ protected:
 };
 
 TEST_F(Binding, TheViewShowsTheLogsLinesThroughEveryKindOfChange) {
+    EXPECT_EQ(comm.objectName(), QStringLiteral("f_comm"));
     comm.log().attach();
     comm.log().received("early\r\n");
-    LinkBinding binding(comm, desk, &memo, &cfile, &afile);
+    comm.bind(desk, &memo, &cfile, &afile);
     EXPECT_EQ(shown(), QStringList{"early"});
     const QList<std::function<void()>> steps = {
         [&] { comm.log().received("dir\r\n--"); },
@@ -50,7 +49,7 @@ TEST_F(Binding, TheViewShowsTheLogsLinesThroughEveryKindOfChange) {
 }
 
 TEST_F(Binding, ARefusedLineIsAMessageBoxWithOneOkButtonAndTheInformationSound) {
-    LinkBinding binding(comm, desk, &memo, &cfile, &afile);
+    comm.bind(desk, &memo, &cfile, &afile);
     QTemporaryDir dir;
     struct Case {
         const char* line;

@@ -15,15 +15,15 @@ class QTimer;
 
 namespace kelvane::link {
 
-// The link object "f_comm": the port "sioport" with its sync timer "Timer1", the monitor channel
-// spoken over it, the downloads, and the transfer log they write. It holds no widget: the window
-// binds the log, the gauges and the notices to its own controls, and a console program can run it
-// under a QCoreApplication.
+// The link core as one object: the port "sioport" with its sync timer "Timer1", the monitor channel
+// spoken over it, the downloads, and the transfer log they write. It holds no widget: the window's
+// link object (target's Tf_comm) binds the log, the gauges and the notices to its controls, and a
+// console program runs it under a QCoreApplication.
 //
 // Operations that fail throw PortError (the port) or IoError (a file). Refused steps come out of
 // refused, with the text the message box shows; failures outside a running operation out of
 // portFailed.
-class Tf_comm : public QObject {
+class Link : public QObject {
     Q_OBJECT
 public:
     static constexpr int BlockSize = MonitorChannel::BlockSize;
@@ -31,7 +31,7 @@ public:
     // The speeds of the speed lists, by position.
     static int speedAt(int position) { return Port::speedAt(position); }
 
-    explicit Tf_comm(QObject* parent = nullptr);
+    explicit Link(QObject* parent = nullptr);
 
     Port& port() { return m_port; }
     MonitorChannel& channel() { return m_channel; }

@@ -1,8 +1,7 @@
-#include "LinkBinding.h"
+#include "Tf_comm.h"
 
 #include "Desk.h"
 #include "DownloadRules.h"
-#include "Tf_comm.h"
 
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -31,25 +30,32 @@ QTextCursor lastBlockText(QTextDocument* doc) {
 
 } // namespace
 
-LinkBinding::LinkBinding(kelvane::link::Tf_comm& comm, kelvane::common::Desk& desk, QPlainTextEdit* Memo4,
-                         QProgressBar* cfile, QProgressBar* afile, QObject* parent)
-    : QObject(parent), m_comm(comm), m_log(Memo4), m_cfile(cfile), m_afile(afile) {
-    const TransferLog& log = comm.log();
+Tf_comm::Tf_comm(QObject* parent) : Link(parent) {
+    setObjectName(QStringLiteral("f_comm"));
+}
+
+void Tf_comm::bind(kelvane::common::Desk& desk, QPlainTextEdit* Memo4, QProgressBar* cfile, QProgressBar* afile) {
+    if (m_desk) return; // bound once, at start-up
+    m_desk = &desk;
+    m_Memo4 = Memo4;
+    m_cfile = cfile;
+    m_afile = afile;
+    const TransferLog& log = this->log();
     // The view mirrors the log's lines step by step; a long log is never redrawn whole.
     connect(&log, &TransferLog::lineAppended, this, [this](const QString& line) {
         if (!beginEdit()) return;
-        QTextCursor cursor(m_log->document());
+        QTextCursor cursor(m_Memo4->document());
         cursor.movePosition(QTextCursor::End);
-        if (!isEmpty(m_log->document())) cursor.insertBlock();
+        if (!isEmpty(m_Memo4->document())) cursor.insertBlock();
         cursor.insertText(line);
     });
     connect(&log, &TransferLog::lastLineChanged, this, [this](const QString& line) {
         if (!beginEdit()) return;
-        lastBlockText(m_log->document()).insertText(line);
+        lastBlockText(m_Memo4->document()).insertText(line);
     });
     connect(&log, &TransferLog::lastLineRemoved, this, [this] {
         if (!beginEdit()) return;
-        QTextDocument* doc = m_log->document();
+        QTextDocument* doc = m_Memo4->document();
         // The last line and the line break before it.
         QTextCursor cursor(doc);
         cursor.movePosition(QTextCursor::End);
@@ -58,11 +64,11 @@ LinkBinding::LinkBinding(kelvane::link::Tf_comm& comm, kelvane::common::Desk& de
         cursor.removeSelectedText();
     });
     connect(&log, &TransferLog::cleared, this, [this] {
-        if (beginEdit()) m_log->clear();
+        if (beginEdit()) m_Memo4->clear();
     });
     // One scroll for all the lines a change brought: a flood of lines is laid out once, not per line.
     connect(&log, &TransferLog::changed, this, [this] {
-        if (m_editing && m_log) keepAtEnd(m_wasAtEnd);
+        if (m_editing && m_Memo4) keepAtEnd(m_wasAtEnd);
         m_editing = false;
     });
     showWholeLog();
@@ -70,27 +76,27 @@ LinkBinding::LinkBinding(kelvane::link::Tf_comm& comm, kelvane::common::Desk& de
     const auto setGauge = [](QProgressBar* gauge, qint64 done, qint64 total) {
         if (gauge) gauge->setValue(kelvane::link::gaugePercent(done, total));
     };
-    connect(&comm.download(), &kelvane::link::Download::fileProgress, this,
+    connect(&download(), &kelvane::link::Download::fileProgress, this,
             [this, setGauge](qint64 done, qint64 total) { setGauge(m_cfile, done, total); });
-    connect(&comm.download(), &kelvane::link::Download::batchProgress, this,
+    connect(&download(), &kelvane::link::Download::batchProgress, this,
             [this, setGauge](qint64 sent, qint64 total) { setGauge(m_afile, sent, total); });
 
-    connect(&comm, &kelvane::link::Tf_comm::portFailed, this,
+    connect(this, &Link::portFailed, this,
             [&desk](const QString& message) { desk.showError(message); });
-    connect(&comm, &kelvane::link::Tf_comm::refused, this, [&desk](const Notice& notice) {
+    connect(this, &Link::refused, this, [&desk](const Notice& notice) {
         desk.showmsg(notice.text, notice.title, int(notice.icon), kelvane::common::ButtonsOk,
                      kelvane::common::SoundInformation);
     });
 }
 
-void LinkBinding::showWholeLog() {
-    if (!m_log) return;
-    m_log->setPlainText(m_comm.log().lines().join(QLatin1Char('\n')));
+void Tf_comm::showWholeLog() {
+    if (!m_Memo4) return;
+    m_Memo4->setPlainText(log().lines().join(QLatin1Char('\n')));
     keepAtEnd(true);
 }
 
-bool LinkBinding::beginEdit() {
-    if (!m_log) return false;
+bool Tf_comm::beginEdit() {
+    if (!m_Memo4) return false;
     if (!m_editing) {
         m_wasAtEnd = logAtEnd();
         m_editing = true;
@@ -98,13 +104,13 @@ bool LinkBinding::beginEdit() {
     return true;
 }
 
-bool LinkBinding::logAtEnd() const {
-    const QScrollBar* bar = m_log->verticalScrollBar();
+bool Tf_comm::logAtEnd() const {
+    const QScrollBar* bar = m_Memo4->verticalScrollBar();
     return bar->value() >= bar->maximum();
 }
 
-void LinkBinding::keepAtEnd(bool wasAtEnd) {
-    if (wasAtEnd) m_log->verticalScrollBar()->setValue(m_log->verticalScrollBar()->maximum());
+void Tf_comm::keepAtEnd(bool wasAtEnd) {
+    if (wasAtEnd) m_Memo4->verticalScrollBar()->setValue(m_Memo4->verticalScrollBar()->maximum());
 }
 
 } // namespace kelvane::target
