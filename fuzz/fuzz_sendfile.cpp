@@ -137,8 +137,8 @@ private:
     std::uint64_t m_blocks = 0;
 };
 
-struct Link {
-    Link() {
+struct Harness {
+    Harness() {
         if (!dir.isValid() || !programDir.isValid()) std::abort();
         QFile ports(QDir(programDir.path()).filePath(QStringLiteral("ports.dat")));
         if (!ports.open(QIODevice::WriteOnly)) std::abort();
@@ -177,7 +177,7 @@ struct Link {
     std::unique_ptr<Link> comm;
 };
 
-Link& link() {
+Harness& harness() {
     static int argc = 1;
     static char name[] = "fuzz_sendfile";
     static char* argv[] = {name, nullptr};
@@ -187,10 +187,10 @@ Link& link() {
         return new QCoreApplication(argc, argv);
     }();
     (void)app;
-    static Link* l = [] {
-        auto* made = new Link;
+    static Harness* l = [] {
+        auto* made = new Harness;
         // The temporary folders go when the fuzzer ends; the application object outlives them.
-        std::atexit([] { delete &link(); });
+        std::atexit([] { delete &harness(); });
         return made;
     }();
     return *l;
@@ -214,7 +214,7 @@ extern "C" const char* __lsan_default_options() {
 
 // Qt and its font machinery set themselves up once, outside any input's leak check.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Link& l = link();
+    Harness& l = harness();
     l.comm->sendfile(QStringLiteral("go"), QString());
     l.comm->addlog(QStringLiteral("ready"));
     l.comm->clearlog();
@@ -223,7 +223,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Link& l = link();
+    Harness& l = harness();
     const QByteArray input = fuzzBytes(data, size);
     const int lf = input.indexOf('\n');
     const QString line = QString::fromLatin1(lf < 0 ? input : input.left(lf));
