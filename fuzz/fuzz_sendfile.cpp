@@ -241,19 +241,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         l.clearDir();
         return 0;
     }
-    // Sections of up to the console's 2 MiB are sent byte by byte, as they should be; an input
-    // that asks for that much tests the line's patience, not the parsing.
-    kelvane::link::ExeHeader header;
-    if (kelvane::link::ExeHeader::parse(bytes, &header)) {
-        const auto loaded = header.sections.begin() + std::min<int>(header.sectionCount, 4);
-        const bool refused = std::any_of(header.sections.begin(), loaded,
-                                         [](const kelvane::link::ExeSection& s) { return s.size > 2 * 1024 * 1024; });
-        const qint64 total = std::accumulate(header.sections.begin(), loaded, qint64(0),
-                                             [](qint64 sum, const kelvane::link::ExeSection& s) { return sum + s.size; });
-        if (!refused && total > 256 * 1024) {
+    // Sections and segments of up to the console's 2 MiB are sent block by block, as they should be;
+    // an input that asks for that much tests the line's patience, not the parsing.
+    try {
+        if (kelvane::link::Executable::read(file).loadableSize() > 256 * 1024) {
             l.clearDir();
             return 0;
         }
+    } catch (const kelvane::common::IoError&) {
     }
 
     l.monitor.reset();

@@ -1,5 +1,7 @@
 #include "SchemaCommands.h"
 
+#include <algorithm>
+
 #include "DirectoryList.h"
 #include "EditorOptionsPage.h"
 #include "EditorPage.h"
@@ -134,6 +136,36 @@ void SchemaCommands::fipDblClick() {
     m_ws.currentFile = entry;
     m_ui.editor->Label1->setText(kCurrentFile + m_ws.workPrefix + entry);
     buildjumps();
+}
+
+bool SchemaCommands::openAt(const QString& path, int line, int column) {
+    const QFileInfo file(path);
+    if (!file.isFile()) {
+        m_desk.showmsg(QStringLiteral("%1 can not be loaded: there is no such file in the working directory.")
+                           .arg(QDir::toNativeSeparators(path)),
+                       QStringLiteral("File not found"), IconExclamation, ButtonsOk, SoundNone);
+        return false;
+    }
+    auto* prgwin = m_ui.editor->prgwin;
+    const QString shown = m_ws.currentFile.isEmpty() ? QString() : resolveFile(workDir(), m_ws.currentFile);
+    // The file already in the editor stays as it is, edits and all.
+    if (shown.isEmpty() || QFileInfo(shown).canonicalFilePath() != file.canonicalFilePath()) {
+        codechange();
+        m_ui.editor->funcs->clear();
+        m_ui.editor->numbox->clear();
+        if (!loadIntoEditor(file.absoluteFilePath())) return false;
+        m_ws.currentFile = QDir(workDir()).relativeFilePath(file.absoluteFilePath());
+        m_ui.editor->Label1->setText(kCurrentFile + m_ws.workPrefix + m_ws.currentFile);
+        buildjumps();
+    }
+    const int lineStart = prgwin->lineIndex(std::clamp(line - 1, 0, prgwin->lineCount() - 1));
+    if (lineStart >= 0) {
+        const int length = int(prgwin->line(std::clamp(line - 1, 0, prgwin->lineCount() - 1)).size());
+        prgwin->setSelStart(lineStart + std::clamp(column - 1, 0, length));
+    }
+    prgwin->setFocus();
+    prgwin->ensureCursorVisible();
+    return true;
 }
 
 void SchemaCommands::AddFile1Click() {

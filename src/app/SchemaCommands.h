@@ -49,6 +49,9 @@ public:
 
     void Open1Click();
     void fipDblClick();
+    // Opens path in the editor (after the save prompt, unless the editor shows it already) with the
+    // caret on line and column, both 1-based; false when it cannot be loaded.
+    bool openAt(const QString& path, int line, int column);
     void AddFile1Click();
     void DeleteFile1Click();
     void Save3Click();

@@ -36,7 +36,11 @@ void SettingsFiles::writeStyles(const StyleTable& table) const {
 }
 
 std::optional<QStringList> SettingsFiles::readKeywords(int n) const {
-    const QString file = path(keywordFile(n));
+    return readLinesOf(keywordFile(n));
+}
+
+std::optional<QStringList> SettingsFiles::readLinesOf(const QString& name) const {
+    const QString file = path(name);
     if (!QFileInfo::exists(file))
         return std::nullopt;
     try {
@@ -48,7 +52,11 @@ std::optional<QStringList> SettingsFiles::readKeywords(int n) const {
 }
 
 void SettingsFiles::writeKeywords(int n, const QStringList& lines) const {
-    const QString file = path(keywordFile(n));
+    writeLinesOf(keywordFile(n), lines);
+}
+
+void SettingsFiles::writeLinesOf(const QString& name, const QStringList& lines) const {
+    const QString file = path(name);
     try {
         writeTextLines(file, lines);
     } catch (const IoError& e) {
@@ -57,6 +65,16 @@ void SettingsFiles::writeKeywords(int n, const QStringList& lines) const {
             text += QStringLiteral(". ") + e.runtimeText();
         throw IoError(text, QString());
     }
+}
+
+QString SettingsFiles::readCompiler() const {
+    const std::optional<QStringList> lines = readLinesOf(compilerFile());
+    return lines && !lines->isEmpty() ? lines->first().trimmed() : QString();
+}
+
+void SettingsFiles::writeCompiler(const QString& command) const {
+    if (command.trimmed().isEmpty() && !exists(compilerFile())) return;
+    writeLinesOf(compilerFile(), {command.trimmed()});
 }
 
 } // namespace kelvane::app

@@ -8,8 +8,9 @@
 
 namespace kelvane::app {
 
-// The settings files in the program directory: "defs.dat", "cols.dat" and "key1.dat" to
-// "key3.dat". Every failure throws kelvane::common::IoError with the text to show.
+// The settings files in the program directory: "defs.dat", "cols.dat", "key1.dat" to "key3.dat",
+// and Kelvane's own "cc.dat" (the cross compiler Compile gives make, one line). Every failure
+// throws kelvane::common::IoError with the text to show.
 class SettingsFiles {
 public:
     explicit SettingsFiles(QString dir) : m_dir(std::move(dir)) {}
@@ -27,11 +28,21 @@ public:
     // Writes keyword list n, replacing its file.
     void writeKeywords(int n, const QStringList& lines) const;
 
+    // The configured cross compiler; empty when "cc.dat" does not exist.
+    QString readCompiler() const;
+    // Writes "cc.dat"; an empty command with no file there writes nothing.
+    void writeCompiler(const QString& command) const;
+
     static QString defsFile() { return QStringLiteral("defs.dat"); }
+    static QString compilerFile() { return QStringLiteral("cc.dat"); }
     static QString colsFile() { return QStringLiteral("cols.dat"); }
     static QString keywordFile(int n) { return QStringLiteral("key%1.dat").arg(n); }
 
 private:
+    // A text settings file's lines, nothing when it does not exist; and writing one whole.
+    std::optional<QStringList> readLinesOf(const QString& name) const;
+    void writeLinesOf(const QString& name, const QStringList& lines) const;
+
     QString m_dir;
 };
 

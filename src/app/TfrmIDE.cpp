@@ -1,10 +1,12 @@
 #include "TfrmIDE.h"
 
 #include "BuildCommands.h"
+#include "BuildOutputPane.h"
 #include "DirectoryList.h"
 #include "EditorCommands.h"
 #include "EditorOptionsPage.h"
 #include "EditorPage.h"
+#include "FileResolver.h"
 #include "FindReplace.h"
 #include "JumpTable.h"
 #include "OptionsPage.h"
@@ -32,8 +34,10 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -67,6 +71,16 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     sbar = new StatusPanels(this);
     setStatusBar(sbar);
 
+    // Below the pages, where a build's output and errors stay in view while the source is edited.
+    buildOutput = new QDockWidget(tr("Build Output"), this);
+    buildOutput->setObjectName(QStringLiteral("BuildOutputDock"));
+    buildOutput->setAccessibleName(tr("Build Output"));
+    buildOutput->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+    buildPane = new kelvane::build::BuildOutputPane(buildOutput);
+    buildOutput->setWidget(buildPane);
+    addDockWidget(Qt::BottomDockWidgetArea, buildOutput);
+    buildOutput->hide();
+
     schema = new SchemaCommands(m_ws, m_desk,
                                 SchemaCommands::Controls{editorPage, editorOptions, syntaxPage, workd, this}, this);
     connect(schema, &SchemaCommands::aboutRequested, this, &TfrmIDE::showAbout);
@@ -86,8 +100,22 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     buildCommands = new kelvane::build::BuildCommands(
         m_ws, m_desk,
         kelvane::build::BuildCommands::Controls{optionsPage, warningsPage, siocons->ComboBox1, siocons->ComboBox2,
-                                                m_menu},
+                                                m_menu, buildPane,
+                                                [this] {
+                                                    buildOutput->show();
+                                                    buildOutput->raise();
+                                                }},
         this);
+    connect(buildCommands, &kelvane::build::BuildCommands::buildEnded, this,
+            [this](bool finished, int exitStatus, const QDateTime& when) {
+                siocons->sendFiles->showBuildState(finished, exitStatus, when);
+                m_lastFailedBuild = finished ? QDateTime() : when;
+            });
+    connect(buildPane, &kelvane::build::BuildOutputPane::diagnosticActivated, this,
+            [this](const kelvane::build::Diagnostic& d) {
+                mainPages->setCurrentWidget(editorPage);
+                schema->openAt(kelvane::common::resolveFile(schema->workDir(), d.file), d.line, d.column);
+            });
 
     resize(660, 437);
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -203,6 +231,13 @@ void TfrmIDE::buildMenus() {
     m.BuildandRun1 = addAction(compile, QStringLiteral("BuildandRun1"), tr("Build and Run (SIOCONS)"));
     m.Run1 = addAction(compile, QStringLiteral("Run1"), tr("Run"));
     m.LaunchSIOCONS1 = addAction(compile, QStringLiteral("LaunchSIOCONS1"), tr("Launch SIOCONS"));
+    compile->addSeparator();
+    // The pane's own show/hide entry, so that the menu and the pane's close button agree.
+    m.BuildOutput1 = buildOutput->toggleViewAction();
+    m.BuildOutput1->setObjectName(QStringLiteral("BuildOutput1"));
+    m.BuildOutput1->setText(tr("Build Output"));
+    m.BuildOutput1->setShortcut(QKeySequence(Qt::Key_F8));
+    compile->addAction(m.BuildOutput1);
 
     QAction* help = m.m_help = menuBar()->addAction(tr("Help"));
     help->setObjectName(QStringLiteral("m_help"));
@@ -267,7 +302,8 @@ void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvan
         m_comm->bind(m_desk, siocons->Memo4, siocons->sendFiles->cfile, siocons->sendFiles->afile);
         yarozePc = new kelvane::target::YarozePcCommands(m_ws, m_desk, siocons, m_comm, this);
         const kelvane::target::TargetControls controls{
-            siocons, m_comm, this, [this](const QString& dir) { workd->setDirectory(dir); }};
+            siocons, m_comm, this, [this](const QString& dir) { workd->setDirectory(dir); },
+            [this] { return m_lastFailedBuild; }};
         batchCommands = new kelvane::target::BatchCommands(m_ws, m_desk, controls, this);
         consoleCommands = new kelvane::target::ConsoleCommands(m_ws, m_desk, controls, this);
     }
@@ -293,6 +329,7 @@ void TfrmIDE::FormCreate() {
             files.writeDefs(SettingsRecord::defaults());
         setdefs();
         unread.removeFirst();
+        optionsPage->EditCC->setText(files.readCompiler());
     } catch (const IoError& e) {
         for (const QString& name : std::as_const(unread))
             if (files.exists(name)) m_unreadSettings << name;
@@ -376,6 +413,7 @@ bool TfrmIDE::FormClose() {
             if (!lines.isEmpty() && !keep(SettingsFiles::keywordFile(n)))
                 files.writeKeywords(n, lines);
         }
+        files.writeCompiler(optionsPage->EditCC->text());
     } catch (const IoError& e) {
         m_desk.showError(e.message());
         return false;
@@ -389,8 +427,11 @@ void TfrmIDE::showAbout() {
 }
 
 void TfrmIDE::closeEvent(QCloseEvent* event) {
-    if (FormClose())
+    if (FormClose()) {
+        // A build still running goes with the window; its processes are not left behind.
+        buildCommands->stopBuild();
         event->accept();
+    }
     else
         event->ignore();
 }

@@ -6,7 +6,10 @@
 #include "MainMenu.h"
 #include "Workspace.h"
 
+#include <QDateTime>
 #include <QMainWindow>
+
+class QDockWidget;
 
 class QAction;
 class QMenu;
@@ -27,6 +30,7 @@ class SyntaxPage;
 } // namespace kelvane::editor
 namespace kelvane::build {
 class BuildCommands;
+class BuildOutputPane;
 class OptionsPage;
 class WarningsPage;
 } // namespace kelvane::build
@@ -76,6 +80,8 @@ public:
     kelvane::editor::SyntaxPage* syntaxPage = nullptr;
     kelvane::build::OptionsPage* optionsPage = nullptr;
     kelvane::build::WarningsPage* warningsPage = nullptr;
+    QDockWidget* buildOutput = nullptr;                  // "Build Output", below the pages
+    kelvane::build::BuildOutputPane* buildPane = nullptr;
     kelvane::target::SIOConsPage* siocons = nullptr;
     DirectoryList* workd = nullptr;
     QWidget* DriveComboBox3 = nullptr;
@@ -117,6 +123,7 @@ private:
     kelvane::common::Tfprog* m_fprog = nullptr;
     TfrmAboutbox* m_about = nullptr;
     kelvane::target::Tf_comm* m_comm = nullptr;
+    QDateTime m_lastFailedBuild; // when the last build failed; null after a good one
     bool m_shownOnce = false;
     kelvane::common::MainMenu m_menu; // filled by buildMenus and buildPopupMenus
     // Settings files that exist but were not read at start (a read failed, or came after one that

@@ -1,5 +1,9 @@
 #include "BuildCommands.h"
 
+#include "BatchScript.h"
+#include "BuildOutputPane.h"
+#include "BuildRun.h"
+#include "CrossCompiler.h"
 #include "DebugInterlocks.h"
 #include "LaunchLines.h"
 #include "OptionsPage.h"
@@ -13,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QProcessEnvironment>
 
 #include <utility>
 
@@ -29,6 +34,18 @@ const QString kNothingLoaded = QStringLiteral("Nothing loaded.  Can not comply w
 
 BuildCommands::BuildCommands(Workspace& ws, Desk& desk, const Controls& controls, QObject* parent)
     : QObject(parent), m_ws(ws), m_desk(desk), m_ui(controls) {
+    m_run = new BuildRun(this);
+    if (m_ui.pane) {
+        connect(m_run, &BuildRun::output, m_ui.pane, &BuildOutputPane::append);
+        connect(m_ui.pane, &BuildOutputPane::stopRequested, m_run, &BuildRun::stop);
+        connect(m_run, &BuildRun::ended, this, [this](int status, bool stopped) {
+            const bool finished = !stopped && status == 0;
+            m_ui.pane->end(finished  ? QStringLiteral("Build finished")
+                           : stopped ? QStringLiteral("Build stopped")
+                                     : QStringLiteral("Build failed (exit status %1)").arg(status));
+            emit buildEnded(finished, stopped ? -1 : status, QDateTime::currentDateTime());
+        });
+    }
     const MainMenu& menu = m_ui.menu;
     const std::pair<QAction*, void (BuildCommands::*)()> entries[] = {
         {menu.BuildMakefile1, &BuildCommands::BuildMakefile1Click},
@@ -114,7 +131,78 @@ void BuildCommands::Compile1Click() {
         m_desk.showError(e.message());
         return;
     }
-    m_desk.launch(path, dir);
+    runBuild(path, dir);
+}
+
+QString BuildCommands::compilerCommand() const {
+    return chooseCompiler(QProcessEnvironment::systemEnvironment(), m_ui.options->EditCC->text()).cc;
+}
+
+bool BuildCommands::buildRunning() const {
+    return m_run->running();
+}
+
+void BuildCommands::stopBuild() {
+    m_run->stopAndWait();
+}
+
+void BuildCommands::runBuild(const QString& batchPath, const QString& dir) {
+    if (!m_ui.pane) {
+        m_desk.launch(batchPath, dir);
+        return;
+    }
+    if (m_run->running()) {
+        const int answer = m_desk.showmsg(QStringLiteral("A build is still running.~~Stop it and compile again?"),
+                                          QStringLiteral("Build Running"), IconQuestion, ButtonsYesNo, SoundNone);
+        if (answer != AnswerYes) return;
+        m_run->stopAndWait();
+    }
+    QStringList lines;
+    try {
+        lines = readTextLines(batchPath);
+    } catch (const IoError& e) {
+        m_desk.showError(e.message());
+        return;
+    }
+    m_ui.showPane();
+    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    const CompilerChoice choice = chooseCompiler(system, m_ui.options->EditCC->text());
+    QStringList header{QStringLiteral("Working directory: ") + QDir::toNativeSeparators(dir)};
+    if (choice.source == CompilerChoice::None) {
+        m_ui.pane->begin(header);
+        m_ui.pane->append({QStringLiteral("No cross compiler for the console was found on the search path."),
+                           QStringLiteral("Install Debian's package %1 (sudo apt install %1), or give the "
+                                          "compiler on the Compiler Options page.")
+                               .arg(CrossCompilerPackage)});
+        m_ui.pane->end(QStringLiteral("Build not started"));
+        return;
+    }
+    QProcessEnvironment environment = system;
+    if (choice.source != CompilerChoice::Environment) environment.insert(QStringLiteral("CC"), choice.cc);
+    environment.insert(QStringLiteral("PATH"),
+                       searchPathWith(environment.value(QStringLiteral("PATH")), dir));
+    // The rows are read from the tools' own English words, whatever the desktop's language.
+    environment.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("C"));
+    environment.remove(QStringLiteral("LANGUAGE"));
+    if (environment.contains(QStringLiteral("LC_ALL"))) {
+        // LC_ALL would override the messages; its character set stays.
+        environment.insert(QStringLiteral("LC_CTYPE"), environment.value(QStringLiteral("LC_ALL")));
+        environment.remove(QStringLiteral("LC_ALL"));
+    }
+    const QString from = choice.source == CompilerChoice::Environment ? QStringLiteral("from the environment")
+                         : choice.source == CompilerChoice::Configured ? QStringLiteral("from Compiler Options")
+                                                                       : QStringLiteral("found on the search path");
+    header << QStringLiteral("CC=%1   (%2)").arg(choice.cc, from);
+    const QString script = BuildRun::script(lines).trimmed();
+    for (const QString& line : script.split(QLatin1Char('\n')))
+        if (line != QLatin1String("exit")) header << QStringLiteral("$ ") + line;
+    m_ui.pane->begin(header);
+    if (!m_run->start(lines, dir, environment)) {
+        m_ui.pane->end(QStringLiteral("Build failed (the shell did not start: %1)").arg(m_run->why()));
+        emit buildEnded(false, -1, QDateTime::currentDateTime());
+        return;
+    }
+    m_ui.pane->setRunning(true);
 }
 
 void BuildCommands::BuildandRun1Click() {

@@ -5,8 +5,10 @@
 #include "Makefile.h"
 #include "Workspace.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
 class QComboBox;
 
@@ -16,11 +18,14 @@ class Tfprog;
 
 namespace kelvane::build {
 
+class BuildOutputPane;
+class BuildRun;
 class OptionsPage;
 class WarningsPage;
 
 // The Compile menu: Build Makefile, Compile, Run, Build and Run, Launch SIOCONS; and the rules
-// that keep "Debug Information" apart from optimisation and stripping.
+// that keep "Debug Information" apart from optimisation and stripping. Compile writes "build.bat"
+// and runs it inside Kelvane, its output in the "Build Output" pane.
 class BuildCommands : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +35,9 @@ public:
         QComboBox* ComboBox1; // port list
         QComboBox* ComboBox2; // PC speed list
         kelvane::common::MainMenu menu{}; // its entries in the Compile menu
+        BuildOutputPane* pane = nullptr;  // where Compile's output goes
+        // Brings the pane into view.
+        std::function<void()> showPane = [] {};
     };
 
     BuildCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
@@ -54,7 +62,20 @@ public:
     // The lines of the last makefile built, as they were written.
     QStringList makefile;
 
+    // The CC that Compile gives make now, shown at the top of the pane; empty when there is none.
+    QString compilerCommand() const;
+    bool buildRunning() const;
+    // Stops a running build and waits for it (bounded), for a window that is closing.
+    void stopBuild();
+
+signals:
+    // A build ended: finished (exit status 0) or not, with its exit status (-1 when stopped).
+    void buildEnded(bool finished, int exitStatus, const QDateTime& when);
+
 private:
+    // Runs the batch file's commands in the pane with a CC for the console (in a terminal when
+    // there is no pane).
+    void runBuild(const QString& batchPath, const QString& dir);
     // Builds and writes the makefile; false when nothing was written.
     bool buildMakefile();
     // Shows the "Nothing loaded" box when the schema is empty; true when there is something.
@@ -69,6 +90,7 @@ private:
     kelvane::common::Desk& m_desk;
     Controls m_ui;
     kelvane::common::Tfprog* m_fprog = nullptr;
+    BuildRun* m_run = nullptr;
     bool m_applyingRule = false;
 };
 

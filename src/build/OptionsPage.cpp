@@ -47,6 +47,9 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
         makeEdit(QStringLiteral("Edit3"), tr("Batch Load Filename "), QStringLiteral("auto"), paths, this);
     Edit3->setToolTip(tr("Must be the same file you would launch in SIOCONS"));
     Edit1 = makeEdit(QStringLiteral("Edit1"), tr("Build address"), QStringLiteral("80140000"), paths, this);
+    EditCC = makeEdit(QStringLiteral("EditCC"), tr("Cross compiler (CC)"), QString(), paths, this);
+    EditCC->setToolTip(tr("What Compile gives make as CC when Kelvane was started without one; empty: the "
+                          "cross compiler found on the search path"));
     paths->setColumnStretch(1, 1);
     column->addLayout(paths);
 

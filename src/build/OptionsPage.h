@@ -7,8 +7,9 @@ class QLineEdit;
 
 namespace kelvane::build {
 
-// The "Options" page of the compiler options: tool paths, build address, batch load file and the
-// build switches. Nothing here is stored between runs; every run starts at these values.
+// The "Options" page of the compiler options: tool paths, build address, batch load file, the
+// build switches and the cross compiler. Only the cross compiler is stored between runs (in a
+// settings file of its own); everything else starts at these values.
 class OptionsPage : public QWidget {
     Q_OBJECT
 public:
@@ -18,6 +19,7 @@ public:
     QLineEdit* Edit5 = nullptr;      // "GNU directory path"
     QLineEdit* Edit3 = nullptr;      // "Batch Load Filename "
     QLineEdit* Edit1 = nullptr;      // "Build address"
+    QLineEdit* EditCC = nullptr;     // "Cross compiler (CC)": empty to use the one found
     QCheckBox* CheckBox13 = nullptr; // "Pause after compile"
     QCheckBox* CheckBox9 = nullptr;  // "Delete OBJ Files"
     QCheckBox* CheckBox5 = nullptr;  // "Create Mapfile"

@@ -43,6 +43,7 @@ struct MainMenu {
     QAction* BuildandRun1 = nullptr;
     QAction* Run1 = nullptr;
     QAction* LaunchSIOCONS1 = nullptr;
+    QAction* BuildOutput1 = nullptr; // shows or hides the "Build Output" pane
 
     QAction* m_help = nullptr;
 

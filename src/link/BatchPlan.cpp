@@ -58,7 +58,7 @@ void BatchStep::measure() {
     if (measured) return;
     if (kind == Kind::Executable) {
         exe = Executable::read(path);
-        size = exe.header.loadableSize();
+        size = exe.loadableSize();
     } else {
         QFile file(path);
         kelvane::common::openForReading(file);

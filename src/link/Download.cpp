@@ -5,6 +5,7 @@
 #include "TextFile.h"
 #include "TransferLog.h"
 
+#include <QBuffer>
 #include <QFile>
 
 namespace kelvane::link {
@@ -45,16 +46,36 @@ Notice Download::run(BatchStep step) {
 }
 
 // Blocks of 2048 bytes from the source's current position until size bytes are sent, the source
-// ends early (zeros stand in for the rest) or the port closes.
-void Download::sendFrom(QIODevice& source, std::uint32_t address, qint64 size, const QString& path) {
+// ends early (zeros stand in for the rest) or the port closes. A data file counts the bytes read,
+// a piece of an executable by its blockProgress.
+void Download::sendFrom(QIODevice& source, std::uint32_t address, qint64 size, const QString& path,
+                        const LoadPiece* piece) {
     emit fileProgress(0, 1);
     qint64 sent = 0;
+    qint64 blockStart = 0;
     m_channel.binarywrite(address, source, size, path, [&](qint64 got) {
-        sent += got;
-        m_batchsent += got;
+        const qint64 counted = piece ? piece->blockProgress(blockStart, got) : got;
+        blockStart += MonitorChannel::BlockSize;
+        sent += counted;
+        m_batchsent += counted;
         emit fileProgress(sent, size);
         emit batchProgress(m_batchsent, m_batchtotal);
     });
+}
+
+void Download::sendPiece(QFile& file, const LoadPiece& piece, const QString& path) {
+    if (!file.seek(piece.fileOffset)) throw IoError(QStringLiteral("Read beyond end of file"), path);
+    if (piece.fileSize >= piece.memorySize) {
+        sendFrom(file, piece.address, piece.memorySize, path, &piece);
+        return;
+    }
+    // A segment with a .bss tail: the block loop sends zeros past what the source holds, so it
+    // reads the file bytes alone (no more than the console's memory: Executable::read saw to it).
+    QByteArray bytes = file.read(piece.fileSize);
+    if (file.error() != QFileDevice::NoError) throw IoError(kelvane::common::ioErrorText(file.error()), path);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    sendFrom(buffer, piece.address, piece.memorySize, path, &piece);
 }
 
 void Download::sendData(const BatchStep& step) {
@@ -76,16 +97,11 @@ Notice Download::sendExecutable(BatchStep& step) {
                 QStringLiteral("Executable Error"), Notice::Exclamation};
     QFile file(step.path);
     openForReading(file);
-    m_execaddr = header.entry;
-    for (int i = 0; i < header.loadedSections(); ++i) {
-        const ExeSection& section = header.sections[size_t(i)];
-        m_log.addLine(QStringLiteral("Sending PS EXE Section [.") + section.name + QStringLiteral("]  Sections : ") +
-                      QString::number(header.sectionCount));
-        m_log.addLine(QStringLiteral("loadaddr = ") + hex8(section.vaddr));
-        m_log.addLine(QStringLiteral("Size     = ") + QString::number(section.size));
-        m_log.addLine(QStringLiteral("fpos     = ") + QString::number(section.fileOffset));
-        if (!file.seek(section.fileOffset)) throw IoError(QStringLiteral("Read beyond end of file"), step.path);
-        sendFrom(file, section.vaddr, section.size, step.path);
+    m_execaddr = step.exe.entry;
+    for (const LoadPiece& piece : step.exe.pieces) {
+        for (const QString& line : step.exe.sendingLines(piece))
+            m_log.addLine(line);
+        sendPiece(file, piece, step.path);
     }
     m_loaddone = true;
     return {};

@@ -3,6 +3,8 @@
 #include "BatchPlan.h"
 
 #include <QObject>
+
+class QFile;
 #include <cstdint>
 
 namespace kelvane::link {
@@ -10,10 +12,10 @@ namespace kelvane::link {
 class MonitorChannel;
 class TransferLog;
 
-// Runs the steps of a batch over the monitor channel: a data file, an executable section by
-// section, or go; writes the transfer log's lines and reports progress. A step it refuses comes
-// back as the notice to show; a file error throws IoError and a port error PortError, and the
-// caller's batch ends with it.
+// Runs the steps of a batch over the monitor channel: a data file, an executable piece by piece
+// (ECOFF sections, ELF segments), or go; writes the transfer log's lines and reports progress. A
+// step it refuses comes back as the notice to show; a file error throws IoError and a port error
+// PortError, and the caller's batch ends with it.
 class Download : public QObject {
     Q_OBJECT
 public:
@@ -32,7 +34,8 @@ public:
     std::uint32_t execaddr() const { return m_execaddr; }
 
 signals:
-    // The current file or section: bytes read of it so far, of its size (0 of 1 as it starts).
+    // The current file or piece: bytes of it so far, of its size (0 of 1 as it starts); a piece
+    // counts by LoadPiece::blockProgress.
     void fileProgress(qint64 done, qint64 total);
     // The batch: bytes sent of all of its steps.
     void batchProgress(qint64 sent, qint64 total);
@@ -41,7 +44,9 @@ private:
     void sendData(const BatchStep& step);
     Notice sendExecutable(BatchStep& step);
     Notice go();
-    void sendFrom(QIODevice& source, std::uint32_t address, qint64 size, const QString& path);
+    void sendFrom(QIODevice& source, std::uint32_t address, qint64 size, const QString& path,
+                  const LoadPiece* piece = nullptr);
+    void sendPiece(QFile& file, const LoadPiece& piece, const QString& path);
 
     MonitorChannel& m_channel;
     TransferLog& m_log;

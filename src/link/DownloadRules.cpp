@@ -1,6 +1,8 @@
 #include "DownloadRules.h"
 
+#include "ElfExecutable.h"
 #include "Fields.h"
+#include "MonitorChannel.h"
 #include "TextFile.h"
 
 #include <QFile>
@@ -61,11 +63,11 @@ int ExeHeader::loadedSections() const {
     return std::min<int>(int(sections.size()), sectionCount);
 }
 
-namespace {
 QString hexAddress(qint64 value) {
     return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(8, QLatin1Char('0'));
 }
 
+namespace {
 QString placeText(const ExeSection& s) {
     return QStringLiteral(".%1 at %2, %3 bytes").arg(s.name, hexAddress(s.vaddr)).arg(s.size);
 }
@@ -97,6 +99,33 @@ ExeHeader::Refusal ExeHeader::loadRefusal() const {
     return {};
 }
 
+qint64 LoadPiece::blockProgress(qint64 blockStart, qint64 got) const {
+    const qint64 blockEnd = std::min<qint64>(memorySize, blockStart + MonitorChannel::BlockSize);
+    const qint64 zeros = blockEnd - std::max<qint64>(blockStart, fileSize);
+    return got + std::max<qint64>(0, zeros);
+}
+
+qint64 Executable::loadableSize() const {
+    qint64 total = 0;
+    for (const LoadPiece& piece : pieces)
+        total += piece.memorySize;
+    return total;
+}
+
+QStringList Executable::sendingLines(const LoadPiece& piece) const {
+    // Joined, not by arg(): a section's name may hold "%".
+    const QString first = format == Format::Elf
+                              ? QStringLiteral("Sending PS EXE Segment [") + QString::number(piece.number) +
+                                    QStringLiteral("]  Segments : ") + QString::number(pieces.size())
+                              : QStringLiteral("Sending PS EXE Section [.") + piece.name +
+                                    QStringLiteral("]  Sections : ") + QString::number(header.sectionCount);
+    return {first,
+            QStringLiteral("loadaddr = ") +
+                QStringLiteral("%1").arg(piece.address, 8, 16, QLatin1Char('0')).toUpper(),
+            QStringLiteral("Size     = ") + QString::number(piece.memorySize),
+            QStringLiteral("fpos     = ") + QString::number(piece.fileOffset)};
+}
+
 Executable Executable::read(const QString& path) {
     QFile file(path);
     kelvane::common::openForReading(file);
@@ -104,6 +133,21 @@ Executable Executable::read(const QString& path) {
     exe.record = file.read(ExeHeader::RecordSize);
     if (file.error() != QFileDevice::NoError)
         throw kelvane::common::IoError(kelvane::common::ioErrorText(file.error()), path);
+    if (ElfExecutable::recognises(exe.record)) {
+        const ElfExecutable elf = ElfExecutable::read(file);
+        if (file.error() != QFileDevice::NoError)
+            throw kelvane::common::IoError(kelvane::common::ioErrorText(file.error()), path);
+        // Refused in the size pass, as a damaged ECOFF header is below.
+        if (!elf.refusal.text.isEmpty())
+            throw kelvane::common::IoError(elf.refusal.text, path, elf.refusal.detail);
+        if (!elf.pieces.isEmpty()) {
+            exe.format = Format::Elf;
+            exe.entry = elf.entry;
+            exe.pieces = elf.pieces;
+            return exe;
+        }
+        // Nothing to load: refused as any other file.
+    }
     if (!ExeHeader::parse(exe.record, &exe.header))
         throw kelvane::common::IoError(QStringLiteral("Read beyond end of file"), path);
     if (exe.header.magic != ExeHeader::Magic) return exe;
@@ -111,6 +155,12 @@ Executable Executable::read(const QString& path) {
     // monitor: refuse it here, so that a batch's size pass stops it before anything goes out.
     const ExeHeader::Refusal refusal = exe.header.loadRefusal();
     if (!refusal.text.isEmpty()) throw kelvane::common::IoError(refusal.text, path, refusal.detail);
+    exe.format = Format::Ecoff;
+    exe.entry = exe.header.entry;
+    for (int i = 0; i < exe.header.loadedSections(); ++i) {
+        const ExeSection& s = exe.header.sections[size_t(i)];
+        exe.pieces.append({i + 1, s.name, s.vaddr, s.fileOffset, s.size, s.size});
+    }
     return exe;
 }
 

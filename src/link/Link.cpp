@@ -28,7 +28,7 @@ void Link::send(const BatchStep& step) {
 }
 
 qint64 Link::getexe(const QString& path) {
-    return Executable::read(path).header.loadableSize();
+    return Executable::read(path).loadableSize();
 }
 
 } // namespace kelvane::link

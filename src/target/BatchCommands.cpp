@@ -151,6 +151,23 @@ QStringList BatchCommands::taken(Send which) const {
     return result;
 }
 
+bool BatchCommands::sendingStaleAgreed(const kelvane::link::BatchPlan& plan) {
+    const QDateTime failed = m_ui.lastFailedBuild ? m_ui.lastFailedBuild() : QDateTime();
+    if (!failed.isValid()) return true;
+    for (const kelvane::link::BatchStep& step : plan.steps) {
+        if (step.kind != kelvane::link::BatchStep::Kind::Executable) continue;
+        if (QFileInfo(step.path).lastModified() >= failed) continue;
+        const int answer = m_desk.showmsg(
+            QStringLiteral("The last build failed at %1.~~%2 is older than that build: it is what an earlier "
+                           "build made, not the program as it is now. Send it anyway?")
+                .arg(failed.toString(QStringLiteral("HH:mm:ss")), step.fields.file),
+            QStringLiteral("Build Failed"), kelvane::common::IconQuestion, kelvane::common::ButtonsYesNo,
+            kelvane::common::SoundInformation);
+        return answer == kelvane::common::AnswerYes;
+    }
+    return true;
+}
+
 void BatchCommands::send(Send which) {
     if (m_ui.comm) {
         try {
@@ -182,6 +199,7 @@ void BatchCommands::send(Send which) {
             return;
         }
         if (which == Send::Selected && plan.total <= 0) return;
+        if (!sendingStaleAgreed(plan)) return;
         if (!m_ui.comm) return;
         m_ui.comm->download().startBatch(plan.total);
         for (const kelvane::link::BatchStep& step : plan.steps) {

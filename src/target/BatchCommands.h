@@ -7,6 +7,10 @@
 #include <QObject>
 #include <QStringList>
 
+namespace kelvane::link {
+struct BatchPlan;
+}
+
 namespace kelvane::target {
 
 // The batch send list on "Send Files": its pop-up menu, Load Auto/Batch, Save List, the send
@@ -43,6 +47,8 @@ private:
     // The lines a send takes, in list order.
     QStringList taken(Send which) const;
     QString workingDirectory() const;
+    // After a failed build, whether the user agrees to send an executable older than that build.
+    bool sendingStaleAgreed(const kelvane::link::BatchPlan& plan);
     kelvane::common::FileDialogSetup fileset(int kind, const QString& title, const QString& filter,
                                              const QString& defaultExt = {}) const;
 

@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QDateTime>
 
 namespace kelvane::target {
 
@@ -94,7 +95,7 @@ SendFilesPage::SendFilesPage(QWidget* parent) : QWidget(parent) {
     afile = gauge("afile", this);
 
     grid->addWidget(listLabel, 0, 0);
-    grid->addWidget(ListBox1, 1, 0, 6, 1);
+    grid->addWidget(ListBox1, 1, 0, 7, 1);
     grid->addWidget(portLabel, 1, 1);
     grid->addWidget(ComboBox1, 1, 2);
     grid->addWidget(speedLabel, 2, 1);
@@ -109,7 +110,23 @@ SendFilesPage::SendFilesPage(QWidget* parent) : QWidget(parent) {
     grid->addWidget(cfile, 5, 2);
     grid->addWidget(new QLabel(tr("All Files"), this), 6, 1);
     grid->addWidget(afile, 6, 2);
+    // Where the user looks while sending: whether what is about to go out was built.
+    buildState = new QLabel(tr("Last build: none in this run"), this);
+    buildState->setObjectName(QStringLiteral("buildState"));
+    buildState->setAccessibleName(tr("Last build"));
+    grid->addWidget(buildState, 7, 1, 1, 2);
     grid->setColumnStretch(0, 1);
+}
+
+void SendFilesPage::showBuildState(bool finished, int exitStatus, const QDateTime& when) {
+    const QString time = when.toString(QStringLiteral("HH:mm:ss"));
+    if (finished)
+        buildState->setText(tr("Last build: finished at %1").arg(time));
+    else if (exitStatus < 0)
+        buildState->setText(tr("Last build: stopped at %1").arg(time));
+    else
+        buildState->setText(tr("Last build: FAILED at %1 (exit status %2)").arg(time).arg(exitStatus));
+    buildState->setStyleSheet(finished ? QString() : QStringLiteral("color: #b00000; font-weight: bold;"));
 }
 
 } // namespace kelvane::target

@@ -4,6 +4,8 @@
 
 class QAction;
 class QComboBox;
+class QDateTime;
+class QLabel;
 class QListWidget;
 class QMenu;
 class QProgressBar;
@@ -40,6 +42,10 @@ public:
     QPushButton* btnConnect = nullptr; // Tag 3
     QSpinBox* SpinEdit1 = nullptr;     // "Comm Timer Sync"
     QPushButton* SpeedButton9 = nullptr; // "SET", Tag 6
+    QLabel* buildState = nullptr;        // how the last build ended
+
+    // Shows how the last build ended: finished, stopped (exit status -1) or failed.
+    void showBuildState(bool finished, int exitStatus, const QDateTime& when);
 };
 
 } // namespace kelvane::target

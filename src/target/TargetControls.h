@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
 
@@ -17,6 +18,8 @@ struct TargetControls {
     QMainWindow* window;
     // Makes dir the working directory, exactly as choosing it on the "Working Dir" page does.
     std::function<void(const QString&)> setWorkingDirectory;
+    // When the last build failed; a null time when it did not (or there was none).
+    std::function<QDateTime()> lastFailedBuild = [] { return QDateTime(); };
 };
 
 } // namespace kelvane::target

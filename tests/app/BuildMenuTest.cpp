@@ -1,3 +1,4 @@
+#include "BuildCommands.h"
 #include "ProgramFixture.h"
 #include "Tfprog.h"
 
@@ -50,16 +51,16 @@ TEST_F(BuildMenuTest, OpenedFileIsBuiltCompiledAndRun) {
     child<QCheckBox>("CheckBox13")->setChecked(true);
     child<QAction>("Compile1")->trigger();
     EXPECT_EQ(readBytes(workFile("build.bat")), QByteArray("L\r\nmake -f main.mak\r\npause\r\nexit\r\n"));
-    ASSERT_EQ(desk.launched.size(), 1);
-    EXPECT_EQ(desk.launched[0].commandLine, workFile("build.bat"));
+    EXPECT_TRUE(desk.launched.isEmpty()) << "the build runs in the window, not in a terminal";
+    ide().buildCommands->stopBuild();
 
     child<QComboBox>("ComboBox1")->setCurrentIndex(0);
     child<QComboBox>("ComboBox2")->setCurrentIndex(6);
     desk.answerBox();
     child<QAction>("Run1")->trigger();
-    ASSERT_EQ(desk.launched.size(), 2);
-    EXPECT_EQ(desk.launched[1].commandLine, QStringLiteral("siocons -p0x02e8,4 -B115200 auto"));
-    EXPECT_EQ(desk.launched[1].workDir, workDir());
+    ASSERT_EQ(desk.launched.size(), 1);
+    EXPECT_EQ(desk.launched[0].commandLine, QStringLiteral("siocons -p0x02e8,4 -B115200 auto"));
+    EXPECT_EQ(desk.launched[0].workDir, workDir());
     EXPECT_EQ(desk.boxes.last().title, QStringLiteral("Warning Notice"));
 }
 

@@ -101,6 +101,7 @@ TEST_F(MainWindow, EachMenuMemberIsTheEntryOfItsName) {
         {"BuildandRun1", m.BuildandRun1},
         {"Run1", m.Run1},
         {"LaunchSIOCONS1", m.LaunchSIOCONS1},
+        {"BuildOutput1", m.BuildOutput1},
         {"m_help", m.m_help},
         {"PopupMenu1", m.PopupMenu1},
         {"AddFile1", m.AddFile1},

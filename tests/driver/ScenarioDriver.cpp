@@ -11,12 +11,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -36,30 +36,6 @@ QStringList itemTexts(const QListWidget* list) {
         texts << list->item(i)->text();
     return texts;
 }
-
-// A file that the linker may still be writing is left alone until it has kept its size and time
-// for a while.
-class SettledFile {
-public:
-    explicit SettledFile(QString path) : m_path(std::move(path)) {}
-    bool settled() {
-        const QFileInfo info(m_path);
-        const QString now = info.exists() ? QStringLiteral("%1 %2").arg(info.size()).arg(
-                                                info.lastModified().toMSecsSinceEpoch())
-                                          : QString();
-        if (now.isEmpty() || now != m_seen) {
-            m_seen = now;
-            m_since.start();
-            return false;
-        }
-        return m_since.elapsed() >= 1000;
-    }
-
-private:
-    QString m_path;
-    QString m_seen;
-    QElapsedTimer m_since;
-};
 
 } // namespace
 
@@ -251,20 +227,12 @@ void ScenarioDriver::play() {
 
     step(QStringLiteral("compile"));
     chooseFromMenuBar(QStringLiteral("&Compile"), QStringLiteral("Compile"));
-    SettledFile linked(workFile(QStringLiteral("main")));
-    waitFor([&linked] { return linked.settled(); }, 120000, QStringLiteral("make built no main"));
-
-    // What the user types in a terminal: the cross tools make ELF, the monitor loads ECOFF.
-    step(QStringLiteral("objcopy"));
-    QProcess objcopy;
-    objcopy.setWorkingDirectory(workFile(QString()));
-    objcopy.setProcessChannelMode(QProcess::MergedChannels);
-    objcopy.start(QStringLiteral("mipsel-linux-gnu-objcopy"),
-                  {QStringLiteral("-O"), QStringLiteral("ecoff-littlemips"), QStringLiteral("-j"),
-                   QStringLiteral(".text"), QStringLiteral("-j"), QStringLiteral(".rodata"), QStringLiteral("-j"),
-                   QStringLiteral(".data"), QStringLiteral("main"), QStringLiteral("main.exe")});
-    if (!objcopy.waitForFinished(60000) || objcopy.exitStatus() != QProcess::NormalExit || objcopy.exitCode() != 0)
-        throw StepFailed("objcopy failed: " + objcopy.readAll().toStdString());
+    // The build runs in the window: its pane says when it is over, and how.
+    auto* summary = widget<QLabel>("buildSummary");
+    waitFor([summary] { return !summary->text().startsWith(QLatin1String("Build running")); }, 120000,
+            QStringLiteral("the build never ended"));
+    report(QStringLiteral("build"), summary->text());
+    report(QStringLiteral("pane"), widget<QPlainTextEdit>("buildText")->toPlainText().split(QLatin1Char('\n')).join(QLatin1Char('|')));
 
     step(QStringLiteral("connect"));
     showPage("TabSheet3");

@@ -11,21 +11,21 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // The installed program, started as a user starts it, with a user played by the
 // kelvanedriver plugin: the real executable, its real dialogs, the real cross tool chain and make,
 // and the simulated Net Yaroze on a pseudo-terminal.
 namespace {
 
 const char* const kCrossCompiler = "mipsel-linux-gnu-gcc";
-// The compiler line the user guide gives for the sample program.
-const char* const kCC = "mipsel-linux-gnu-gcc -march=r3000 -msoft-float -mno-abicalls -fno-pic -G0 "
-                        "-ffreestanding -nostdlib -static -no-pie -Wl,-N,-e,main,--build-id=none";
 
-struct Section {
-    QString name;
-    quint32 address = 0;
-    quint32 size = 0;
+// A loadable segment of an ELF executable as the tool chain's readelf lists it.
+struct Segment {
     quint32 offset = 0;
+    quint32 address = 0;
+    quint32 fileSize = 0;
+    quint32 memorySize = 0;
 };
 
 QByteArray readAll(const QString& path) {
@@ -39,26 +39,26 @@ void writeAll(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-// What the tool chain itself says of an executable: its loaded sections and its start address.
-QString objdump(const QString& option, const QString& path) {
+// What the tool chain itself says of an executable: its headers and its program headers.
+QString readelf(const QString& option, const QString& path) {
     QProcess p;
-    p.start(QStringLiteral("mipsel-linux-gnu-objdump"), {option, path});
+    p.start(QStringLiteral("mipsel-linux-gnu-readelf"), {QStringLiteral("-W"), option, path});
     EXPECT_TRUE(p.waitForFinished(30000));
     return QString::fromLatin1(p.readAllStandardOutput());
 }
 
-QVector<Section> loadedSections(const QString& path) {
-    QVector<Section> sections;
-    static const QRegularExpression row(
-        QStringLiteral(R"(^\s*\d+\s+(\S+)\s+([0-9a-f]{8})\s+([0-9a-f]{8})\s+[0-9a-f]{8}\s+([0-9a-f]{8}))"),
-        QRegularExpression::MultilineOption);
-    auto it = row.globalMatch(objdump(QStringLiteral("-h"), path));
+QVector<Segment> loadSegments(const QString& path) {
+    QVector<Segment> segments;
+    static const QRegularExpression row(QStringLiteral(R"(^\s*LOAD\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+0x[0-9a-f]+\s+)"
+                                                       R"(0x([0-9a-f]+)\s+0x([0-9a-f]+))"),
+                                        QRegularExpression::MultilineOption);
+    auto it = row.globalMatch(readelf(QStringLiteral("-l"), path));
     while (it.hasNext()) {
         const auto m = it.next();
-        sections.push_back({m.captured(1), m.captured(3).toUInt(nullptr, 16), m.captured(2).toUInt(nullptr, 16),
-                            m.captured(4).toUInt(nullptr, 16)});
+        segments.push_back({m.captured(1).toUInt(nullptr, 16), m.captured(2).toUInt(nullptr, 16),
+                            m.captured(3).toUInt(nullptr, 16), m.captured(4).toUInt(nullptr, 16)});
     }
-    return sections;
+    return segments;
 }
 
 // The report's lines as key → values, in order.
@@ -92,9 +92,6 @@ protected:
         const QDir sample(QStringLiteral(KELVANE_SAMPLES "/hello"));
         for (const QString& name : sample.entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(sample.filePath(name), path("work/" + name)));
-        // The terminal the launched tools show in: here one that only runs them.
-        writeAll(path("bin/x-terminal-emulator"), "#!/bin/sh\nshift\nexec \"$@\"\n");
-        QFile::setPermissions(path("bin/x-terminal-emulator"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     QString path(const QString& relative) const { return QDir(root.path()).filePath(relative); }
@@ -103,14 +100,13 @@ protected:
     int runProgram(QString* output) {
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"MAKEFLAGS", "MFLAGS", "MAKELEVEL", "CFLAGS", "TERMINAL"})
+        // Nothing set up: no CC, so Compile finds the cross compiler itself.
+        for (const char* name : {"MAKEFLAGS", "MFLAGS", "MAKELEVEL", "CFLAGS", "TERMINAL", "CC"})
             env.remove(QString::fromLatin1(name));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(KELVANE_PLUGIN_DIR));
         env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("kelvanedriver:") + root.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
-        env.insert(QStringLiteral("CC"), QString::fromLatin1(kCC));
-        env.insert(QStringLiteral("PATH"), path("bin") + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(root.path());
         program.setProcessChannelMode(QProcess::MergedChannels);
@@ -180,29 +176,44 @@ TEST_F(Scenario, FromMainCToTheProgramRunningOnTheConsole) {
                                                        "$(PROG): $(OBJS)\r\n"
                                                        "\t$(CC) $(OBJS) $(LINKER) -o $(PROG)\r\n"
                                                        " \r\n"));
-    for (const char* made : {"build.bat", "main.o", "count.o", "main", "main.exe"})
+    // Compile ran in the window: the pane shows the compiler it found and how the build ended.
+    EXPECT_EQ(report.value(QStringLiteral("build")), QStringLiteral("Build finished — 0 errors, 0 warnings, 0 notes"))
+        << trace;
+    const QStringList pane = report.value(QStringLiteral("pane")).split(QLatin1Char('|'));
+    EXPECT_TRUE(pane.value(1).startsWith(QStringLiteral("CC=")) && pane.value(1).contains(QLatin1String(kCrossCompiler)) &&
+                pane.value(1).endsWith(QStringLiteral("(found on the search path)")))
+        << trace;
+    EXPECT_EQ(pane.constLast(), QStringLiteral("Build finished")) << trace;
+    for (const char* made : {"build.bat", "main.o", "count.o", "main"})
         EXPECT_TRUE(QFile::exists(path(QStringLiteral("work/") + QLatin1String(made)))) << made;
-    const QVector<Section> sections = loadedSections(path("work/main.exe"));
-    ASSERT_FALSE(sections.isEmpty());
-    EXPECT_EQ(sections.first().name, QStringLiteral(".text"));
-    EXPECT_EQ(sections.first().address, 0x80140000u);
+    // The segments for the console's memory; the linker also makes one for the MIPS ABI flags
+    // alone, at a low address, which the console never needs and Kelvane does not send.
+    QVector<Segment> segments = loadSegments(path("work/main"));
+    segments.erase(std::remove_if(segments.begin(), segments.end(),
+                                  [](const Segment& s) { return s.address < 0x80000000u || s.address >= 0x80200000u; }),
+                   segments.end());
+    ASSERT_FALSE(segments.isEmpty());
+    EXPECT_EQ(segments.first().address, 0x80140000u);
 
-    // The batch list from the auto script, then every byte where the script put it.
-    EXPECT_EQ(report.value(QStringLiteral("batch")),
-              QStringLiteral("dload@message.dat@80180000|load@main.exe|go"));
+    // The batch list from the auto script, then every byte where the script put it: the ELF file's
+    // segments as they are, and zeros after each segment's file bytes.
+    EXPECT_EQ(report.value(QStringLiteral("batch")), QStringLiteral("dload@message.dat@80180000|load@main|go"));
     EXPECT_EQ(report.value(QStringLiteral("speed")), QStringLiteral("115200"));
     const QByteArray message = readAll(path("work/message.dat"));
     EXPECT_EQ(sim.peek(0x80180000, int(message.size())), message);
-    const QByteArray exe = readAll(path("work/main.exe"));
-    for (const Section& s : sections) {
-        SCOPED_TRACE(s.name.toStdString());
-        ASSERT_LE(qint64(s.offset) + s.size, exe.size());
-        EXPECT_EQ(sim.peek(s.address, int(s.size)), exe.mid(s.offset, s.size));
+    const QByteArray exe = readAll(path("work/main"));
+    for (const Segment& s : segments) {
+        SCOPED_TRACE(QString::number(s.address, 16).toStdString());
+        ASSERT_LE(qint64(s.offset) + s.fileSize, exe.size());
+        EXPECT_EQ(sim.peek(s.address, int(s.fileSize)), exe.mid(s.offset, s.fileSize));
+        EXPECT_EQ(sim.peek(s.address + s.fileSize, int(s.memorySize - s.fileSize)),
+                  QByteArray(int(s.memorySize - s.fileSize), '\0'));
     }
-    const auto entry = QRegularExpression(QStringLiteral("start address 0x([0-9a-f]{8})"))
-                           .match(objdump(QStringLiteral("-f"), path("work/main.exe")));
+    const auto entry = QRegularExpression(QStringLiteral("Entry point address:\\s+0x([0-9a-f]+)"))
+                           .match(readelf(QStringLiteral("-h"), path("work/main")));
     ASSERT_TRUE(entry.hasMatch());
-    EXPECT_FALSE(sim.take(QStringLiteral("go ") + entry.captured(1)).isEmpty()) << sim.lines().join('\n').toStdString();
+    EXPECT_FALSE(sim.take(QStringLiteral("go ") + entry.captured(1).rightJustified(8, QLatin1Char('0'))).isEmpty())
+        << sim.lines().join('\n').toStdString();
     const QString log = report.value(QStringLiteral("log"));
     EXPECT_TRUE(log.contains(QStringLiteral("Hello from the simulated Net Yaroze"))) << log.toStdString();
 

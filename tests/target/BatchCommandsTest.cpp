@@ -65,10 +65,13 @@ protected:
         comm.Timer1()->setInterval(10);
         comm.bind(desk, page.Memo4, page.sendFiles->cfile, page.sendFiles->afile);
         commands = std::make_unique<BatchCommands>(
-            ws, desk, BatchCommands::Controls{&page, &comm, nullptr, [this](const QString& dir) {
-                                                  workingDirectories << dir;
-                                                  QDir::setCurrent(dir);
-                                              }});
+            ws, desk,
+            BatchCommands::Controls{&page, &comm, nullptr,
+                                    [this](const QString& dir) {
+                                        workingDirectories << dir;
+                                        QDir::setCurrent(dir);
+                                    },
+                                    [this] { return failedBuild; }});
         comm.setcom(0);
         comm.setbaud(6);
     }
@@ -109,6 +112,7 @@ protected:
     std::unique_ptr<BatchCommands> commands;
     QTemporaryDir work;
     QStringList workingDirectories;
+    QDateTime failedBuild; // when the last build failed, as the window reports it
 
 private:
     QTemporaryDir m_programDir;
@@ -253,6 +257,36 @@ TEST_F(Batch, SendAllAndRunLoadsDataAndProgramAndStartsIt) {
     EXPECT_EQ(sim.peek(0x80180000, data.size()), data);
     EXPECT_EQ(sim.peek(0x80140000, code.size()), code);
     EXPECT_TRUE(sim.wire().endsWith("sr epc 80140000\rgo\r"));
+}
+
+// After a failed build the executable on disc is what an earlier build made: sending it asks first.
+TEST_F(Batch, AnExecutableOlderThanAFailedBuildIsSentOnlyWhenTheUserAgrees) {
+    connectLink();
+    write(QStringLiteral("data.bin"), pattern(10, 3));
+    write(QStringLiteral("main.exe"), oneSectionExe(pattern(100, 2)));
+    setLines({QStringLiteral("dload@data.bin@80180000"), QStringLiteral("load@main.exe")});
+    failedBuild = QFileInfo(QDir(work.path()).filePath(QStringLiteral("main.exe"))).lastModified().addSecs(5);
+    desk.answerBox(kelvane::common::AnswerNo);
+    trigger("SendAll1");
+    ASSERT_EQ(desk.boxes.size(), 1);
+    EXPECT_EQ(desk.boxes[0].title, QStringLiteral("Build Failed"));
+    EXPECT_TRUE(desk.boxes[0].text.contains(QStringLiteral("main.exe is older than that build")));
+    EXPECT_EQ(desk.boxes[0].buttons, kelvane::common::ButtonsYesNo);
+    comm.sendmsg(QStringLiteral("Z"));
+    EXPECT_EQ(sim.wire(1), QByteArray("Z")) << "No sends nothing at all";
+
+    sim.clearWire();
+    desk.answerBox(kelvane::common::AnswerYes);
+    trigger("SendAll1");
+    EXPECT_EQ(sim.peek(0x80140000, 100), pattern(100, 2)) << "Yes sends the older file";
+
+    // A newer file, or no failed build, goes without a question.
+    desk.boxes.clear();
+    failedBuild = failedBuild.addSecs(-3600);
+    trigger("SendAll1");
+    failedBuild = QDateTime();
+    trigger("SendAll1");
+    EXPECT_TRUE(desk.boxes.isEmpty());
 }
 
 TEST_F(Batch, SendAllLeavesOutGoLines) {

@@ -1,0 +1,132 @@
+// Compile as the user waits for it: in the whole main window over the sample program, from Compile
+// to the first line make prints in the Build Output pane; and the pane taking 100,000 lines of
+// output from a real process, until the last is shown, with the longest time the window went
+// without serving its events meanwhile (counter stall_ms).
+#include "BuildCommands.h"
+#include "BuildOutputPane.h"
+#include "BuildRun.h"
+#include "QuietDesk.h"
+#include "TfrmIDE.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+using kelvane::app::TfrmIDE;
+
+namespace {
+
+// Serves events until done() or the limit; false at the limit.
+bool serveUntil(const std::function<bool()>& done, int limitMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limitMs) return false;
+        QEventLoop loop;
+        QTimer::singleShot(1, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+void BM_CompileToFirstOutputLine(benchmark::State& state) {
+    if (QStandardPaths::findExecutable(QStringLiteral("mipsel-linux-gnu-gcc")).isEmpty()) {
+        state.SkipWithError("mipsel-linux-gnu-gcc is not installed");
+        return;
+    }
+    qunsetenv("CC");
+    QTemporaryDir programDir, workDir;
+    const QDir sample(QStringLiteral(KELVANE_SAMPLES "/hello"));
+    for (const QString& name : sample.entryList(QDir::Files))
+        QFile::copy(sample.filePath(name), workDir.filePath(name));
+    QuietDesk desk;
+    desk.openAnswer = workDir.filePath(QStringLiteral("main.c"));
+    auto ide = std::make_unique<TfrmIDE>(desk, programDir.path());
+    ide->show();
+    ide->findChild<QAction*>(QStringLiteral("Open1"))->trigger();
+    ide->findChild<QAction*>(QStringLiteral("BuildMakefile1"))->trigger();
+    kelvane::build::BuildOutputPane& pane = *ide->buildPane;
+    const auto running = [&pane] { return pane.summary->text().startsWith(QLatin1String("Build running")); };
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Each build compiles from scratch, as the first Compile of a session does.
+        for (const char* made : {"main.o", "count.o", "main"}) QFile::remove(workDir.filePath(QLatin1String(made)));
+        state.ResumeTiming();
+        ide->findChild<QAction*>(QStringLiteral("Compile1"))->trigger();
+        const int header = int(pane.lines().size());
+        if (!serveUntil([&] { return pane.lines().size() > header || !running(); }, 60000)) {
+            state.SkipWithError("no output within 60 s");
+            break;
+        }
+        state.PauseTiming();
+        if (!serveUntil([&] { return !running(); }, 120000)) {
+            state.SkipWithError("the build never ended");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    if (pane.lines().value(pane.lines().size() - 1) != QLatin1String("Build finished"))
+        state.SkipWithError(qPrintable(QStringLiteral("the sample did not build: ") + pane.lines().join('\n')));
+    ide->buildCommands->stopBuild();
+}
+BENCHMARK(BM_CompileToFirstOutputLine)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_PaneTakes100000Lines(benchmark::State& state) {
+    constexpr int kLines = 100000;
+    kelvane::build::BuildOutputPane pane;
+    pane.resize(900, 400);
+    pane.show();
+    QApplication::processEvents();
+    kelvane::build::BuildRun run;
+    QObject::connect(&run, &kelvane::build::BuildRun::output, &pane, &kelvane::build::BuildOutputPane::append);
+    bool ended = false;
+    QObject::connect(&run, &kelvane::build::BuildRun::ended, [&ended](int, bool) { ended = true; });
+    // Compiler-like output: every tenth line a warning that becomes a row.
+    const QString script = QStringLiteral(
+        "awk 'BEGIN { for (i = 1; i <= 100000; i++) if (i % 10 == 0) "
+        "printf \"main.c:%d:5: warning: unused variable x%d\\n\", i, i; "
+        "else printf \"mipsel-linux-gnu-gcc -c -o obj%d.o part%d.c\\n\", i, i }'");
+    double longestStallMs = 0;
+    for (auto _ : state) {
+        pane.begin({QStringLiteral("bench")});
+        ended = false;
+        // The window's view of time: the longest gap between turns of its event loop.
+        QElapsedTimer sinceTurn;
+        sinceTurn.start();
+        QTimer turn;
+        turn.setInterval(0);
+        QObject::connect(&turn, &QTimer::timeout, [&] {
+            longestStallMs = std::max(longestStallMs, sinceTurn.nsecsElapsed() / 1e6);
+            sinceTurn.restart();
+        });
+        turn.start();
+        if (!run.start({script}, QDir::tempPath(), QProcessEnvironment::systemEnvironment())) {
+            state.SkipWithError(qPrintable(run.why()));
+            break;
+        }
+        if (!serveUntil([&] { return ended && pane.text->blockCount() >= kLines + 1; }, 120000)) {
+            state.SkipWithError("the pane never showed every line");
+            break;
+        }
+        turn.stop();
+        pane.end(QStringLiteral("Build finished"));
+    }
+    state.counters["stall_ms"] = longestStallMs;
+    state.counters["rows"] = double(pane.diagnostics().size());
+}
+BENCHMARK(BM_PaneTakes100000Lines)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace

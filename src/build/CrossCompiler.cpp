@@ -1,0 +1,62 @@
+#include "CrossCompiler.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kelvane::build {
+
+namespace {
+
+// Code for the R3000 (MIPS I), which has no floating-point unit; no position-independent code and
+// no small-data section, since nothing sets up $gp without start-up files; none of the host's
+// start-up files or libraries; one loadable segment that starts at main, without a build-id note.
+const QString kConsoleOptions =
+    QStringLiteral("-march=r3000 -msoft-float -mno-abicalls -fno-pic -G0 -ffreestanding -nostdlib -static "
+                   "-no-pie -Wl,-N,-e,main,--build-id=none");
+
+// The word as the shell reads it back, inside make's recipe.
+QString shellWord(const QString& word) {
+    QString made = word;
+    made.replace(QLatin1Char('$'), QLatin1String("$$"));
+    bool plain = !made.isEmpty();
+    for (QChar c : made)
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && !QStringLiteral("_./+,:@%=-").contains(c))
+            plain = false;
+    if (plain) return made;
+    made.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + made + QLatin1Char('\'');
+}
+
+} // namespace
+
+QStringList crossCompilerNames() {
+    return {QStringLiteral("mipsel-linux-gnu-gcc"), QStringLiteral("mipsel-none-elf-gcc"),
+            QStringLiteral("mipsel-elf-gcc"), QStringLiteral("mipsel-unknown-elf-gcc")};
+}
+
+QString findCrossCompiler(const QString& searchPath) {
+    QStringList dirs;
+    for (const QString& dir : searchPath.split(QDir::listSeparator(), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(dir)) dirs << dir;
+    for (const QString& name : crossCompilerNames())
+        for (const QString& dir : dirs) {
+            const QFileInfo file(QDir(dir), name);
+            if (file.isFile() && file.isExecutable()) return QDir::cleanPath(file.absoluteFilePath());
+        }
+    return {};
+}
+
+QString crossCompilerCommand(const QString& compiler) {
+    return shellWord(compiler) + QLatin1Char(' ') + kConsoleOptions + QStringLiteral(" -I.");
+}
+
+CompilerChoice chooseCompiler(const QProcessEnvironment& env, const QString& configured) {
+    const QString cc = env.value(QStringLiteral("CC"));
+    if (!cc.trimmed().isEmpty()) return {cc, CompilerChoice::Environment};
+    if (!configured.trimmed().isEmpty()) return {configured, CompilerChoice::Configured};
+    const QString found = findCrossCompiler(env.value(QStringLiteral("PATH")));
+    if (!found.isEmpty()) return {crossCompilerCommand(found), CompilerChoice::Found};
+    return {{}, CompilerChoice::None};
+}
+
+} // namespace kelvane::build

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "DownloadRules.h"
+
+#include <QByteArray>
+#include <QList>
+#include <cstdint>
+
+class QIODevice;
+
+namespace kelvane::link {
+
+// An ELF executable as the cross linker (mipsel-linux-gnu-gcc) writes it and a load sends it, beside
+// the console's own ECOFF format.
+//
+// Loaded: 32-bit (ELFCLASS32), little-endian (ELFDATA2LSB), MIPS (EM_MIPS), ET_EXEC. Every PT_LOAD
+// program header with a memory size is a piece, numbered from 1 in program header order: p_filesz
+// bytes from p_offset, then zeros up to p_memsz, so .bss starts zeroed; p_vaddr is where it goes
+// and e_entry where the program starts. Program headers of other types and empty segments are
+// left out, and so is a loaded segment that holds only the MIPS ABI's notes for an operating
+// system (the ranges of PT_MIPS_ABIFLAGS, PT_MIPS_REGINFO and PT_MIPS_OPTIONS), which the cross
+// linker places outside the console's memory.
+//
+// Refused before anything is sent (the runtime text, then a line naming the segment):
+//   "Read beyond end of file"                   the ELF header or the program headers run past the
+//                                               end of the file
+//   "Segment larger than the console's memory"  a memory size over 2 MiB
+//   "Segment outside the console's memory"      a segment not wholly in 0x80000000 to 0x801FFFFF
+//   "Segment larger in the file than in memory" p_filesz over p_memsz, which no linker writes
+//   "Segments overlap in the console's memory"  two segments share a byte of memory
+// A segment whose file bytes run past the end of the file is sent with zeros for what is missing,
+// as an ECOFF section is.
+//
+// Any other ELF file (big-endian, 64-bit, another machine, not ET_EXEC, no loaded segment) is not
+// one of these: a load treats it as any file that is no executable.
+struct ElfExecutable {
+    static constexpr int HeaderSize = 52;        // Elf32_Ehdr
+    static constexpr int ProgramHeaderSize = 32; // Elf32_Phdr
+
+    std::uint32_t entry = 0;
+    QList<LoadPiece> pieces; // empty: nothing here to load
+    ExeHeader::Refusal refusal;
+
+    // Whether head, the file's first bytes, begins an ELF file of the loaded kind: the identity,
+    // class, data encoding, type and machine (the first 20 bytes).
+    static bool recognises(const QByteArray& head);
+    // Reads the header and program headers of a file that recognises() accepts. The work and the
+    // memory it takes are bounded by the file's size and the 16-bit program header count, never by
+    // the sizes or offsets a header states.
+    static ElfExecutable read(QIODevice& source);
+};
+
+} // namespace kelvane::link

@@ -1,0 +1,147 @@
+#include "BuildCommands.h"
+#include "BuildOutputPane.h"
+#include "ProgramFixture.h"
+#include "SendFilesPage.h"
+#include "SIOConsPage.h"
+#include "StatusPanels.h"
+#include "TSRichEdit.h"
+#include "EditorPage.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+// Compile as a user meets it: make and Debian's cross compiler run in the "Build Output" pane, with
+// no CC exported; errors come up as rows that lead to their line.
+class BuildPane : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        // As started from a desktop menu: no CC of the user's own.
+        m_cc = qgetenv("CC");
+        m_hadCc = qEnvironmentVariableIsSet("CC");
+        qunsetenv("CC");
+        m_path = qgetenv("PATH");
+    }
+    void TearDown() override {
+        if (program) ide().buildCommands->stopBuild();
+        if (m_hadCc) qputenv("CC", m_cc);
+        qputenv("PATH", m_path);
+        ProgramFixture::TearDown();
+    }
+
+    bool crossCompilerMissing() {
+        if (!QStandardPaths::findExecutable(QStringLiteral("mipsel-linux-gnu-gcc")).isEmpty()) return false;
+        // On CI a missing tool chain is a missing install step, not a reason to skip.
+        EXPECT_TRUE(qEnvironmentVariableIsEmpty("CI")) << "mipsel-linux-gnu-gcc is not installed";
+        return true;
+    }
+
+    void openAndBuildMakefile(const QByteArray& source) {
+        writeBytes(workFile("main.c"), source);
+        desk.answerFile(workFile("main.c"));
+        child<QAction>("Open1")->trigger();
+        child<QAction>("BuildMakefile1")->trigger();
+        ASSERT_TRUE(QFile::exists(workFile("main.mak")));
+    }
+
+    kelvane::build::BuildOutputPane& pane() { return *ide().buildPane; }
+
+    // Compile, then wait (bounded) until the pane says how the build ended.
+    QString compile() {
+        child<QAction>("Compile1")->trigger();
+        QElapsedTimer clock;
+        clock.start();
+        while (pane().summary->text().startsWith(QStringLiteral("Build running")) && clock.elapsed() < 120000) {
+            QEventLoop loop;
+            QTimer::singleShot(20, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        return pane().lines().value(pane().lines().size() - 1);
+    }
+
+private:
+    QByteArray m_cc;
+    bool m_hadCc = false;
+    QByteArray m_path;
+};
+
+TEST_F(BuildPane, AnErrorIsARowThatLeadsToItsLineAndTheFixedProgramBuilds) {
+    if (crossCompilerMissing()) GTEST_SKIP() << "mipsel-linux-gnu-gcc is not installed";
+    start();
+    openAndBuildMakefile("int main(void)\r\n{\r\n    return missing;\r\n}\r\n");
+    EXPECT_EQ(compile(), QStringLiteral("Build failed (exit status 2)")) << pane().lines().join('\n').toStdString();
+    EXPECT_FALSE(ide().buildOutput->isHidden()) << "Compile brings the pane into view";
+    const QStringList shown = pane().lines();
+    ASSERT_GE(shown.size(), 3);
+    EXPECT_EQ(shown.at(0), QStringLiteral("Working directory: ") + workDir());
+    EXPECT_TRUE(shown.at(1).startsWith(QStringLiteral("CC=")) &&
+                shown.at(1).contains(QStringLiteral("mipsel-linux-gnu-gcc -march=r3000 -msoft-float")))
+        << shown.at(1).toStdString();
+    EXPECT_TRUE(shown.at(1).endsWith(QStringLiteral("(found on the search path)")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("$ make -f main.mak")));
+    EXPECT_TRUE(ide().siocons->sendFiles->buildState->text().contains(QStringLiteral("FAILED")));
+
+    ASSERT_GE(pane().rows->topLevelItemCount(), 1);
+    QTreeWidgetItem* row = pane().rows->topLevelItem(0);
+    EXPECT_EQ(row->text(0), QStringLiteral("main.c"));
+    EXPECT_EQ(row->text(1), QStringLiteral("3"));
+    EXPECT_EQ(row->text(2), QStringLiteral("error"));
+    EXPECT_GE(pane().counts().errors, 1);
+    // The editor moves away first, so that landing on the line is seen.
+    auto* editor = ide().editorPage->prgwin;
+    editor->setSelStart(0);
+    emit pane().rows->itemActivated(row, 0);
+    EXPECT_EQ(editor->lineFromChar(editor->selStart()), 2);
+    EXPECT_EQ(editor->selStart() - editor->lineIndex(2), 11) << "the caret stands at column 12, on 'missing'";
+    EXPECT_EQ(ide().sbar->panelText(0), QStringLiteral("3"));
+
+    writeBytes(workFile("main.c"), "int main(void)\r\n{\r\n    return 0;\r\n}\r\n");
+    EXPECT_EQ(compile(), QStringLiteral("Build finished"));
+    EXPECT_EQ(pane().rows->topLevelItemCount(), 0);
+    EXPECT_TRUE(ide().siocons->sendFiles->buildState->text().startsWith(QStringLiteral("Last build: finished")));
+    const QByteArray elf = readBytes(workFile("main"));
+    ASSERT_GE(elf.size(), 20);
+    EXPECT_EQ(elf.left(4), QByteArray("\x7f" "ELF"));
+    EXPECT_EQ(quint8(elf.at(18)), 8) << "a MIPS program";
+}
+
+TEST_F(BuildPane, WithoutACrossCompilerNothingStartsAndThePaneSaysWhatToInstall) {
+    start();
+    openAndBuildMakefile("int main(void) { return 0; }\r\n");
+    qputenv("PATH", QFile::encodeName(workFile("no-such-dir")));
+    child<QAction>("Compile1")->trigger();
+    const QStringList shown = pane().lines();
+    EXPECT_TRUE(shown.join('\n').contains(QStringLiteral("sudo apt install gcc-mipsel-linux-gnu")))
+        << shown.join('\n').toStdString();
+    EXPECT_EQ(shown.last(), QStringLiteral("Build not started"));
+    EXPECT_FALSE(ide().buildCommands->buildRunning());
+    EXPECT_FALSE(QFile::exists(workFile("main.o")));
+}
+
+TEST_F(BuildPane, ASecondCompileWhileOneRunsAsksFirst) {
+    start();
+    openAndBuildMakefile("int main(void) { return 0; }\r\n");
+    // A make that takes its time, standing in for a long build.
+    writeBytes(workFile("main.mak"), "main:\n\t@echo slow; sleep 30\n");
+    child<QAction>("Compile1")->trigger();
+    ASSERT_TRUE(ide().buildCommands->buildRunning());
+    desk.answerBox(kelvane::common::AnswerNo);
+    child<QAction>("Compile1")->trigger();
+    ASSERT_EQ(desk.boxes.size(), 1);
+    EXPECT_EQ(desk.boxes[0].title, QStringLiteral("Build Running"));
+    EXPECT_TRUE(ide().buildCommands->buildRunning()) << "No leaves the running build alone";
+    desk.answerBox(kelvane::common::AnswerYes);
+    writeBytes(workFile("main.mak"), "main:\n\t@echo quick\n");
+    EXPECT_EQ(compile(), QStringLiteral("Build finished"));
+    EXPECT_TRUE(pane().lines().contains(QStringLiteral("quick")));
+}
+
+} // namespace
