@@ -56,7 +56,7 @@ void BM_ImportScriptLineDload1MB(benchmark::State& state) {
         line += QStringLiteral(" ab");
     QString batchLine;
     for (auto _ : state) {
-        batchLine = kelvane::target::importScriptLine(line);
+        batchLine = kelvane::link::importScriptLine(line);
         benchmark::DoNotOptimize(batchLine);
     }
     state.counters["characters"] = double(line.size());

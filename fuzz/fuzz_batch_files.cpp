@@ -7,6 +7,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QStringList lines = kelvane::common::splitTextLines(fuzzBytes(data, size));
     if (kelvane::common::splitTextLines(kelvane::common::joinTextLines(lines)) != lines)
         __builtin_trap(); // a saved list must read back as the same lines
-    (void)kelvane::target::importScript(lines);
+    (void)kelvane::link::importScript(lines);
     return 0;
 }

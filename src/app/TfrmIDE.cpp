@@ -300,6 +300,7 @@ void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvan
     buildCommands->setProgressWindow(m_fprog);
     if (m_comm) {
         m_comm->bind(m_desk, siocons->Memo4, siocons->sendFiles->cfile, siocons->sendFiles->afile);
+        buildCommands->setPortRelease([this] { m_comm->closecom(); });
         yarozePc = new kelvane::target::YarozePcCommands(m_ws, m_desk, siocons, m_comm, this);
         const kelvane::target::TargetControls controls{
             siocons, m_comm, this, [this](const QString& dir) { workd->setDirectory(dir); },

@@ -218,6 +218,7 @@ bool BuildCommands::prepareSiocons() {
         m_desk.showError(IoError(QStringLiteral("Path not found"), dir).message());
         return false;
     }
+    m_releasePort();
     return true;
 }
 

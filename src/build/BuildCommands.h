@@ -45,6 +45,9 @@ public:
 
     // The progress window, created after the main window.
     void setProgressWindow(kelvane::common::Tfprog* fprog) { m_fprog = fprog; }
+    // Closes Kelvane's own serial port, so that the console program that Run, Build and Run and
+    // Launch SIOCONS start can open it.
+    void setPortRelease(std::function<void()> release) { m_releasePort = std::move(release); }
 
     // The options as the pages show them now.
     MakefileOptions makefileOptions() const;
@@ -91,6 +94,7 @@ private:
     Controls m_ui;
     kelvane::common::Tfprog* m_fprog = nullptr;
     BuildRun* m_run = nullptr;
+    std::function<void()> m_releasePort = [] {};
     bool m_applyingRule = false;
 };
 

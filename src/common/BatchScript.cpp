@@ -73,4 +73,12 @@ QString searchPathWith(const QString& path, const QString& workDir) {
     return path.isEmpty() ? dir : path + QLatin1Char(':') + dir;
 }
 
+QString launchSearchPath(const QString& path, const QString& programDir, const QString& workDir) {
+    const QString first = QDir::cleanPath(programDir);
+    QStringList dirs = path.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    dirs.removeAll(first);
+    dirs.prepend(first);
+    return searchPathWith(dirs.join(QLatin1Char(':')), workDir);
+}
+
 } // namespace kelvane::common

@@ -33,4 +33,8 @@ QStringList terminalCommand(const QString& terminal, const QStringList& shell);
 // found after the installed ones.
 QString searchPathWith(const QString& path, const QString& workDir);
 
+// The search path of a launched tool: programDir (where the running kelvane lies) first, so that
+// the siocons built or installed with it is the one started, then path, then workDir.
+QString launchSearchPath(const QString& path, const QString& programDir, const QString& workDir);
+
 } // namespace kelvane::common

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -132,8 +133,9 @@ void QtDesk::launch(const QString& commandLine, const QString& workDir) {
     const QStringList command = terminalCommand(terminal, shell);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PATH"),
-                       searchPathWith(environment.value(QStringLiteral("PATH")),
-                                      workDir.isEmpty() ? QDir::currentPath() : workDir));
+                       launchSearchPath(environment.value(QStringLiteral("PATH")),
+                                        QCoreApplication::applicationDirPath(),
+                                        workDir.isEmpty() ? QDir::currentPath() : workDir));
     QProcess process;
     process.setProgram(command.first());
     process.setArguments(command.mid(1));

@@ -89,6 +89,7 @@ QIODevice* Port::io() const {
 
 QString Port::device() const {
     const QString dir = m_programDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_programDir;
+    if (!m_namedDevice.isEmpty()) return m_namedDevice;
     return PortMap::load(dir).device(m_comPort);
 }
 
@@ -129,7 +130,7 @@ void Port::applyRate() {
     if (m_serial->setBaudRate(m_baudRate)) return;
     const QString detail = m_serial->errorString();
     m_serial->clearError();
-    emit failed(speedRefusedText(m_comPort, m_openDevice, m_baudRate, detail));
+    emit failed(speedRefusedText(labelPort(), m_openDevice, m_baudRate, detail));
 }
 
 void Port::applyDeferred() {
@@ -155,12 +156,12 @@ void Port::applyDeferred() {
 }
 
 void Port::refuseDuringTransfer() const {
-    if (m_pumping > 0) throw PortError(busyPortText(m_comPort, m_openDevice));
+    if (m_pumping > 0) throw PortError(busyPortText(labelPort(), m_openDevice));
 }
 
 void Port::open() {
     if (isOpen()) return;
-    if (m_comPort < 1 || m_comPort > PortMap::Count) throw PortError(noPortText());
+    if (m_namedDevice.isEmpty() && (m_comPort < 1 || m_comPort > PortMap::Count)) throw PortError(noPortText());
     const QString dev = device();
     m_serial->setPortName(dev);
     m_serial->setBaudRate(m_baudRate);
@@ -175,7 +176,7 @@ void Port::open() {
             classifyOpenFailure(m_serial->error(), info.exists(), info.isReadable() && info.isWritable());
         const QString detail = m_serial->errorString();
         m_serial->clearError();
-        throw PortError(openFailureText(m_comPort, dev, m_baudRate, failure, detail));
+        throw PortError(openFailureText(labelPort(), dev, m_baudRate, failure, detail));
     }
     // A pseudo-terminal has no modem lines: refusing DTR and RTS there is no fault.
     m_serial->setDataTerminalReady(true);
@@ -218,7 +219,7 @@ void Port::write(const QByteArray& bytes) {
 void Port::write(const char* data, qint64 size) {
     refuseDuringTransfer();
     checkLink();
-    if (!isOpen()) throw PortError(closedPortText(m_comPort, device()));
+    if (!isOpen()) throw PortError(closedPortText(labelPort(), device()));
     for (qint64 done = 0; done < size;) {
         const qint64 piece = std::min<qint64>(size - done, QueueSize);
         waitForRoom(piece);
@@ -258,12 +259,12 @@ void Port::pumpUntil(const std::function<bool()>& done, bool stallCheck) {
             return;
         }
         checkLink();
-        if (!isOpen()) throw PortError(closedPortText(m_comPort, m_openDevice));
+        if (!isOpen()) throw PortError(closedPortText(labelPort(), m_openDevice));
         const qint64 now = io()->bytesToWrite();
         if (now < queued) {
             quiet.restart();
         } else if (stallCheck && quiet.elapsed() >= m_stallMs) {
-            const QString message = stalledText(m_comPort, m_openDevice, (m_stallMs + 999) / 1000);
+            const QString message = stalledText(labelPort(), m_openDevice, (m_stallMs + 999) / 1000);
             m_serial->clear(QSerialPort::Output);
             io()->close();
             throw PortError(message);
@@ -422,7 +423,7 @@ void Port::takeLoss() {
 QString Port::closeLostPort() {
     if (isOpen()) io()->close();
     m_lost = false;
-    return lostLinkText(m_comPort, m_openDevice);
+    return lostLinkText(labelPort(), m_openDevice);
 }
 
 void Port::checkLink() {

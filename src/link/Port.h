@@ -39,6 +39,9 @@ public:
 
     // Where "ports.dat" lies; the program's own directory until set.
     void setProgramDir(const QString& dir);
+    // A device named outright (the console program's --device), in place of the one "ports.dat"
+    // gives COMM n; messages then name the device alone. Empty: COMM n again.
+    void setNamedDevice(const QString& path) { m_namedDevice = path; }
 
     // Port number := position + 1; an open port is closed and opened again on the new number.
     // During a transfer the open port is left alone until the transfer has ended.
@@ -139,11 +142,14 @@ private:
     void pumpUntil(const std::function<bool()>& done, bool stallCheck);
 
     class Pumping;
+    // The port number messages name; 0 for a device named outright.
+    int labelPort() const { return m_namedDevice.isEmpty() ? m_comPort : 0; }
 
     QSerialPort* m_serial = nullptr;
     QTimer* m_timer = nullptr;
     bool m_syncflag = false;
     QString m_programDir;
+    QString m_namedDevice;
     int m_comPort = 0;
     int m_baudRate = 115200;
     QString m_openDevice;

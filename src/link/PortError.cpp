@@ -7,6 +7,7 @@ namespace kelvane::link {
 PortError::PortError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
 QString portLabel(int comPort, const QString& device) {
+    if (comPort == 0) return device;
     return QStringLiteral("COMM %1 (%2)").arg(comPort).arg(device);
 }
 

@@ -16,7 +16,7 @@ public:
 // Why a port could not be opened.
 enum class OpenFailure { NoSuchDevice, PermissionDenied, Busy, Other };
 
-// "COMM 1 (/dev/ttyUSB0)"
+// "COMM 1 (/dev/ttyUSB0)"; the device alone for port 0 (a device named outright).
 QString portLabel(int comPort, const QString& device);
 
 // The cause of a failed open from Qt's error kind and what the device file allows.

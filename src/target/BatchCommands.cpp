@@ -23,6 +23,8 @@ namespace kelvane::target {
 
 using kelvane::common::IoError;
 using kelvane::link::PortError;
+using kelvane::link::importScript;
+using kelvane::link::isBatchSendFile;
 
 namespace {
 

@@ -1,9 +1,15 @@
+#include "BatchScript.h"
 #include "ProgramFixture.h"
 #include "SIOConsPage.h"
 #include "SimulatorProcess.h"
 #include "Tf_comm.h"
 
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -109,5 +115,42 @@ TEST_P(ConsoleWindowGreeting, AListingAskedForFirstStartsAtItsFirstEntry) {
 
 INSTANTIATE_TEST_SUITE_P(Greetings, ConsoleWindowGreeting,
                          ::testing::Values(QStringList{}, QStringList{QStringLiteral("--greet-dash")}));
+
+} // namespace
+
+namespace {
+
+// Launch SIOCONS from the window while its own link is open: the window lets go of the port, and
+// the command line it launches starts the console program installed beside it, which then gets
+// the port (it would be busy otherwise).
+TEST_F(ConsoleWindow, LaunchSioconsLetsGoOfThePortForTheConsoleProgramBesideIt) {
+    child<QPushButton>("btnConnect")->click();
+    ASSERT_TRUE(program->f_comm->isOpen());
+    desk.answerBox();
+    child<QAction>("LaunchSIOCONS1")->trigger();
+    ASSERT_EQ(desk.launched.size(), 1);
+    EXPECT_FALSE(program->f_comm->isOpen());
+
+    // As the launcher runs it: under /bin/sh, with the program's folder first on the search path,
+    // where an impostor "siocons" further down is not the one found.
+    const QString installed = programFile(QStringLiteral("siocons"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KELVANE_BIN_DIR "/siocons"), installed));
+    QTemporaryDir elsewhere;
+    const QString impostor = QDir(elsewhere.path()).filePath(QStringLiteral("siocons"));
+    writeBytes(impostor, "#!/bin/sh\nexit 42\n");
+    QFile::setPermissions(impostor, QFile::ReadOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"),
+               kelvane::common::launchSearchPath(elsewhere.path() + QLatin1Char(':') + env.value(QStringLiteral("PATH")),
+                                                 QFileInfo(installed).absolutePath(), desk.launched[0].workDir));
+    QProcess shell;
+    shell.setProcessEnvironment(env);
+    shell.setWorkingDirectory(desk.launched[0].workDir);
+    shell.setStandardInputFile(QProcess::nullDevice());
+    // Standard input is no terminal: it opens the port and ends.
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), desk.launched[0].commandLine});
+    ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return shell.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+}
 
 } // namespace

@@ -151,4 +151,12 @@ TEST(Terminal, WorkingDirectoryIsSearchedAfterTheSearchPath) {
     EXPECT_EQ(searchPathWith("", "/w"), QStringLiteral("/w"));
 }
 
+TEST(Terminal, TheProgramsOwnFolderIsSearchedFirst) {
+    EXPECT_EQ(launchSearchPath("/usr/bin:/bin", "/opt/kelvane/bin/", "/home/me/game"),
+              QStringLiteral("/opt/kelvane/bin:/usr/bin:/bin:/home/me/game"));
+    // Already on the path further down: moved to the front, not listed twice.
+    EXPECT_EQ(launchSearchPath("/usr/bin:/opt/k:/bin", "/opt/k", "/w"), QStringLiteral("/opt/k:/usr/bin:/bin:/w"));
+    EXPECT_EQ(launchSearchPath("", "/opt/k", "/w"), QStringLiteral("/opt/k:/w"));
+}
+
 } // namespace

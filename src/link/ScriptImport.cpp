@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace kelvane::target {
+namespace kelvane::link {
 
 using kelvane::common::FieldSpan;
 using kelvane::common::fieldSpans;
@@ -92,4 +92,4 @@ QStringList importScript(const QStringList& scriptLines) {
     return lines;
 }
 
-} // namespace kelvane::target
+} // namespace kelvane::link

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace kelvane::target;
+using namespace kelvane::link;
 
 TEST(ScriptImport, TurnsScriptLinesIntoBatchLines) {
     struct Case {

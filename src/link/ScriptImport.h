@@ -5,7 +5,7 @@
 
 // The batch send list's files: ".BSF" batch send files and the SIOCONS AUTO/BATCH scripts that
 // are imported into batch lines.
-namespace kelvane::target {
+namespace kelvane::link {
 
 // Whether path names a batch send file: it holds ".BSF", in capitals, anywhere.
 bool isBatchSendFile(const QString& path);
@@ -21,4 +21,4 @@ QString importScriptLine(const QString& scriptLine);
 // The batch lines of a whole script.
 QStringList importScript(const QStringList& scriptLines);
 
-} // namespace kelvane::target
+} // namespace kelvane::link

@@ -1,0 +1,295 @@
+#include "Console.h"
+
+#include "ProgressText.h"
+#include "ScriptImport.h"
+#include "TerminalMode.h"
+#include "TextFile.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace kelvane::siocons {
+
+using kelvane::common::IoError;
+using kelvane::link::BatchPlan;
+using kelvane::link::BatchStep;
+using kelvane::link::Notice;
+using kelvane::link::PortError;
+
+namespace {
+
+constexpr char kQuitKey = 0x1d; // Ctrl+]
+constexpr char kHelpKey = 0x14; // Ctrl+T
+// The sync delay of the Send Files page's start value.
+constexpr int kSyncMs = 100;
+
+// A message of several lines (the window shows them in a box) as the one line a failure gets.
+QString oneLine(QString text) {
+    text.replace(QLatin1Char('~'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.simplified();
+}
+
+void toError(const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+int terminalColumns() {
+    winsize size = {};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= 40) return size.ws_col;
+    return 80;
+}
+
+QString keysText() {
+    return QStringLiteral("siocons: keys go to the Net Yaroze (Enter as CR). Ctrl+] quits, Ctrl+T shows this.\n");
+}
+
+} // namespace
+
+Console::Console(SioconsOptions options, QObject* parent) : QObject(parent), m_options(std::move(options)) {
+    auto& port = m_link.port();
+    connect(&port, &kelvane::link::Port::received, this, &Console::toScreen);
+    connect(&port, &kelvane::link::Port::waitTook, this, [this](const QByteArray& bytes) {
+        if (m_echoTarget) toScreen(bytes);
+    });
+    connect(&port, &kelvane::link::Port::bytesArrived, this, [this] { ++m_arrivals; });
+    connect(&m_link.download(), &kelvane::link::Download::batchProgress, this,
+            [this](qint64 sent, qint64) { showProgress(sent); });
+    connect(&m_link, &kelvane::link::Link::portFailed, this, [this](const QString& message) {
+        if (m_status < 0) quit(fail(ExitTarget, message));
+    });
+}
+
+Console::~Console() = default;
+
+int Console::fail(int status, const QString& message) {
+    if (m_terminal) m_terminal->restore();
+    toError(QStringLiteral("siocons: ") + oneLine(message) + QLatin1Char('\n'));
+    return status;
+}
+
+int Console::run() {
+    if (!m_options.error.isEmpty()) {
+        toError(QStringLiteral("siocons: %1 (siocons --help lists the options)\n").arg(m_options.error));
+        return ExitUsage;
+    }
+    if (m_options.help || m_options.version) {
+        const QByteArray text = (m_options.help ? sioconsUsage()
+                                                : QStringLiteral("siocons (Kelvane) %1\n").arg(QCoreApplication::applicationVersion()))
+                                    .toLocal8Bit();
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        std::fflush(stdout);
+        return ExitDone;
+    }
+    m_progressOnTerminal = TerminalMode::isTerminal(STDERR_FILENO);
+    m_terminal = std::make_unique<TerminalMode>();
+    connect(m_terminal.get(), &TerminalMode::signalled, this, [this](int signalNumber) {
+        if (m_status >= 0) return;
+        quit(fail(128 + signalNumber, QStringLiteral("stopped by signal %1").arg(signalNumber)));
+        // A send in the middle of a block stops after it.
+        if (m_link.transferRunning()) m_link.port().closeNow();
+    });
+
+    int status = open();
+    if (status == ExitDone && !m_options.script.isEmpty()) status = probe();
+    if (status == ExitDone) status = runScript();
+    if (m_status >= 0) status = m_status;
+    const bool interactive = !m_options.batch && TerminalMode::isTerminal(STDIN_FILENO);
+    if (status == ExitDone && interactive) status = talk();
+    else if (status == ExitDone && m_options.watchSeconds > 0) status = watch(m_options.watchSeconds);
+    m_terminal->restore();
+    m_link.closecom();
+    return status;
+}
+
+int Console::open() {
+    auto& port = m_link.port();
+    port.setNamedDevice(m_options.device);
+    m_link.setcom(m_options.comPort - 1);
+    m_link.setbaud(int(sioconsSpeeds().indexOf(m_options.baud)));
+    m_link.setSyncTime(kSyncMs);
+    try {
+        m_link.openport();
+    } catch (const PortError& e) {
+        return fail(ExitPort, e.message());
+    }
+    return ExitDone;
+}
+
+int Console::probe() {
+    try {
+        m_link.sendmsg(QStringLiteral("\r"));
+        if (m_link.psxwait(QStringLiteral(">>"))) return ExitDone;
+    } catch (const PortError& e) {
+        return fail(ExitTarget, e.message());
+    }
+    return fail(ExitTarget, QStringLiteral("%1: the Net Yaroze does not answer at %2 bit/s (no \">>\" prompt). "
+                                           "Is it on, at its boot monitor, and set to this speed?")
+                                .arg(m_link.device())
+                                .arg(m_options.baud));
+}
+
+int Console::runScript() {
+    if (m_options.script.isEmpty()) return ExitDone;
+    QStringList lines;
+    BatchPlan plan;
+    try {
+        lines = kelvane::link::importScript(kelvane::common::readTextLines(m_options.script));
+        if (lines.isEmpty())
+            return fail(ExitFile, QStringLiteral("%1: no \"local dload\", \"local load\" or \"go\" line").arg(m_options.script));
+        plan = BatchPlan::make(lines, QFileInfo(m_options.script).absolutePath());
+    } catch (const IoError& e) {
+        // An executable that is there but cannot be read as one is a bad executable, not a bad file.
+        const QString dir = QFileInfo(m_options.script).absolutePath();
+        for (const QString& line : lines) {
+            const BatchStep step = BatchStep::parse(line, dir);
+            if (step.kind == BatchStep::Kind::Executable && step.path == e.path() && QFileInfo(e.path()).isFile())
+                return fail(ExitRefused, QStringLiteral("%1: not an executable the Net Yaroze can load "
+                                                        "(ECOFF or MIPS ELF): %2")
+                                             .arg(step.fields.file, e.runtimeText()));
+        }
+        return fail(ExitFile, e.message());
+    }
+    if (!plan.stop.isEmpty()) return fail(ExitRefused, plan.stop.title + QStringLiteral(": ") + plan.stop.text);
+
+    Notice refusal;
+    const auto refused = connect(&m_link, &kelvane::link::Link::refused, this,
+                                 [&refusal](const Notice& notice) { refusal = notice; });
+    struct Disconnect {
+        QMetaObject::Connection c;
+        ~Disconnect() { QObject::disconnect(c); }
+    } disconnectLater{refused};
+
+    m_link.download().startBatch(plan.total);
+    for (const BatchStep& step : plan.steps) {
+        const bool go = step.kind == BatchStep::Kind::Go;
+        m_stepName = go ? QStringLiteral("go") : step.fields.file;
+        m_stepSize = step.size;
+        m_stepStart = m_link.download().batchSent();
+        m_stepClock.start();
+        m_lastDrawMs = -1;
+        if (go) {
+            toError(QStringLiteral("siocons: go at %1\n")
+                        .arg(QString::number(m_link.execaddr(), 16).rightJustified(8, QLatin1Char('0')).toUpper()));
+            // From here on the program's output is what the user waits for.
+            m_echoTarget = true;
+        } else if (m_progressOnTerminal) {
+            showProgress(m_stepStart);
+        } else {
+            toError(startLine(QStringLiteral("sending"), m_stepName, m_stepSize) + QLatin1Char('\n'));
+        }
+        const qint64 arrivalsBefore = m_arrivals;
+        try {
+            m_link.send(step);
+        } catch (const PortError& e) {
+            if (m_status >= 0) return m_status;
+            return fail(ExitTarget, e.message());
+        } catch (const IoError& e) {
+            return fail(ExitFile, e.message());
+        }
+        if (m_status >= 0) return m_status;
+        if (!refusal.isEmpty()) return fail(ExitRefused, refusal.title + QStringLiteral(": ") + refusal.text);
+        if (go) continue;
+        if (m_progressOnTerminal) {
+            m_lastDrawMs = -1;
+            showProgress(m_stepStart + m_stepSize);
+            toError(QStringLiteral("\n"));
+        } else {
+            toError(doneLine(m_stepName, m_stepSize, m_stepClock.elapsed() / 1000.0) + QLatin1Char('\n'));
+        }
+        if (m_arrivals == arrivalsBefore)
+            return fail(ExitTarget, QStringLiteral("%1: the Net Yaroze stopped answering while %2 was sent")
+                                        .arg(m_link.device(), m_stepName));
+    }
+    return ExitDone;
+}
+
+void Console::showProgress(qint64 sent) {
+    if (!m_progressOnTerminal || m_stepName.isEmpty() || m_echoTarget) return;
+    const qint64 now = m_stepClock.elapsed();
+    const qint64 done = sent - m_stepStart;
+    // A redraw ten times a second is enough to read; the last one always shows.
+    if (m_lastDrawMs >= 0 && now - m_lastDrawMs < 100 && done < m_stepSize) return;
+    m_lastDrawMs = now;
+    toError(QStringLiteral("\r") + progressBar(m_stepName, done, m_stepSize, now / 1000.0, terminalColumns() - 1) +
+            QStringLiteral("\x1b[K"));
+}
+
+void Console::toScreen(const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+void Console::quit(int status) {
+    if (m_status < 0) m_status = status;
+    if (m_loop) m_loop->quit();
+}
+
+int Console::serve() {
+    if (m_status >= 0) return m_status;
+    QEventLoop loop;
+    m_loop = &loop;
+    loop.exec();
+    m_loop = nullptr;
+    return m_status;
+}
+
+int Console::talk() {
+    toError(QStringLiteral("siocons: talking to %1 at %2 bit/s.\n").arg(m_link.device()).arg(m_options.baud) +
+            keysText());
+    if (!m_terminal->makeRaw()) return fail(ExitFailed, QStringLiteral("standard input cannot be made raw"));
+    m_echoTarget = true;
+    QSocketNotifier keys(STDIN_FILENO, QSocketNotifier::Read);
+    connect(&keys, &QSocketNotifier::activated, this, [this, &keys] {
+        char buffer[4096];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            // The terminal is gone.
+            keys.setEnabled(false);
+            quit(ExitDone);
+            return;
+        }
+        key(QByteArray(buffer, int(got)));
+    });
+    const int status = serve();
+    m_terminal->restore();
+    toError(QStringLiteral("\n"));
+    return status;
+}
+
+void Console::key(const QByteArray& bytes) {
+    QByteArray out;
+    for (char c : bytes) {
+        if (c == kQuitKey) {
+            quit(ExitDone);
+            break;
+        }
+        if (c == kHelpKey) {
+            QString help = keysText();
+            toError(help.replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+            continue;
+        }
+        out += c == '\n' ? '\r' : c;
+    }
+    if (out.isEmpty() || !m_link.isOpen()) return;
+    try {
+        m_link.port().write(out);
+    } catch (const PortError& e) {
+        quit(fail(ExitTarget, e.message()));
+    }
+}
+
+int Console::watch(int seconds) {
+    QTimer::singleShot(seconds * 1000, this, [this] { quit(ExitDone); });
+    return serve();
+}
+
+} // namespace kelvane::siocons

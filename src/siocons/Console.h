@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Link.h"
+#include "SioconsOptions.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QObject>
+#include <cstdio>
+#include <memory>
+
+namespace kelvane::siocons {
+
+class TerminalMode;
+
+// How the console program ends.
+enum ExitStatus {
+    ExitDone = 0,
+    ExitFailed = 1,
+    ExitUsage = 2,
+    ExitPort = 3,   // the device: missing, busy, no permission, refused settings
+    ExitTarget = 4, // the Net Yaroze: silent, or the link lost
+    ExitFile = 5,   // a file of the script, or the script itself
+    ExitRefused = 6 // a script line not sent: a bad executable, no address, go before a load
+};
+
+// The console program: opens the port through the link core, runs the script with the same
+// download code as the window, then either talks to the target from the terminal or ends (on a
+// pipe or file, or with --batch), after --watch seconds of the program's output.
+//
+// Progress goes to standard error (a bar on a terminal, plain lines elsewhere), the target's output
+// to standard output; a failure is one line on standard error and its exit status.
+class Console : public QObject {
+    Q_OBJECT
+public:
+    explicit Console(SioconsOptions options, QObject* parent = nullptr);
+    ~Console() override;
+
+    // Runs everything; the exit status.
+    int run();
+
+    kelvane::link::Link& link() { return m_link; }
+
+private:
+    // Each returns ExitDone or the status of what failed (already reported).
+    int open();
+    int probe();
+    int runScript();
+    int talk();
+    int watch(int seconds);
+
+    int fail(int status, const QString& message);
+    void showProgress(qint64 sent);
+    void toScreen(const QByteArray& bytes);
+    void key(const QByteArray& bytes);
+    // Ends what serve() serves with status (the first one given stands).
+    void quit(int status);
+    // Runs events until quit; its status.
+    int serve();
+
+    SioconsOptions m_options;
+    kelvane::link::Link m_link;
+    bool m_progressOnTerminal = false;
+    bool m_echoTarget = false;
+    // The step being sent: its name, size, where the batch count stood when it began, its clock.
+    QString m_stepName;
+    qint64 m_stepSize = 0;
+    qint64 m_stepStart = 0;
+    QElapsedTimer m_stepClock;
+    qint64 m_lastDrawMs = -1;
+    qint64 m_arrivals = 0;
+    std::unique_ptr<TerminalMode> m_terminal;
+    int m_status = -1;
+    QEventLoop* m_loop = nullptr;
+};
+
+} // namespace kelvane::siocons

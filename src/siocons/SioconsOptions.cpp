@@ -1,0 +1,129 @@
+#include "SioconsOptions.h"
+
+namespace kelvane::siocons {
+
+namespace {
+
+// The I/O bases of COMM 1 to COMM 4, as Kelvane writes them.
+constexpr int kBases[] = {0x02e8, 0x02f8, 0x03e8, 0x03f8};
+
+// A whole decimal number, or -1.
+int decimal(const QString& text) {
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok && value >= 0 && !text.startsWith(QLatin1Char('+')) ? value : -1;
+}
+
+} // namespace
+
+QList<int> sioconsSpeeds() {
+    return {9600, 14400, 19200, 28800, 33600, 57600, 115200};
+}
+
+int comPortOfBase(const QString& value) {
+    QString base = value.section(QLatin1Char(','), 0, 0).trimmed();
+    if (base.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) base = base.mid(2);
+    bool ok = false;
+    const int address = base.toInt(&ok, 16);
+    if (!ok || base.isEmpty()) return 0;
+    // The interrupt after the comma is the DOS program's own business; it only has to be a number.
+    if (value.contains(QLatin1Char(',')) && decimal(value.section(QLatin1Char(','), 1)) < 0) return 0;
+    for (int n = 0; n < 4; ++n)
+        if (kBases[n] == address) return n + 1;
+    return 0;
+}
+
+SioconsOptions parseSioconsOptions(const QStringList& arguments) {
+    SioconsOptions o;
+    auto fail = [&o](const QString& why) {
+        if (o.error.isEmpty()) o.error = why;
+    };
+    bool named = false, numbered = false;
+    auto setBaud = [&](const QString& text, const QString& option) {
+        const int rate = decimal(text);
+        if (!sioconsSpeeds().contains(rate))
+            fail(QStringLiteral("%1%2: not one of the speeds 9600, 14400, 19200, 28800, 33600, 57600, 115200")
+                     .arg(option, text));
+        else
+            o.baud = rate;
+    };
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        // A Linux option's value after "=" or as the next word.
+        auto value = [&](const QString& name, QString* out) {
+            if (a.startsWith(name + QLatin1Char('='))) {
+                *out = a.mid(name.size() + 1);
+                return true;
+            }
+            if (a != name) return false;
+            if (i + 1 >= arguments.size()) {
+                fail(QStringLiteral("%1: needs a value").arg(name));
+                *out = QString();
+                return true;
+            }
+            *out = arguments.at(++i);
+            return true;
+        };
+        QString v;
+        if (a == QLatin1String("--help") || a == QLatin1String("-h") || a == QLatin1String("-?")) {
+            o.help = true;
+        } else if (a == QLatin1String("--version")) {
+            o.version = true;
+        } else if (a == QLatin1String("--batch")) {
+            o.batch = true;
+        } else if (value(QStringLiteral("--device"), &v)) {
+            if (v.isEmpty()) fail(QStringLiteral("--device: needs a device path"));
+            o.device = v;
+            named = true;
+        } else if (value(QStringLiteral("--baud"), &v)) {
+            setBaud(v, QStringLiteral("--baud "));
+        } else if (value(QStringLiteral("--watch"), &v)) {
+            const int seconds = decimal(v);
+            if (seconds < 0 || seconds > 86400) fail(QStringLiteral("--watch %1: give a number of seconds").arg(v));
+            else o.watchSeconds = seconds;
+        } else if (a.startsWith(QLatin1String("-p")) || a.startsWith(QLatin1String("-P"))) {
+            const QString base = a.size() > 2 ? a.mid(2) : (i + 1 < arguments.size() ? arguments.at(++i) : QString());
+            const int port = comPortOfBase(base);
+            if (port == 0)
+                fail(QStringLiteral("-p%1: not a port address of COMM 1 to COMM 4 "
+                                    "(0x02e8,4  0x02f8,3  0x03e8,4  0x03f8,3)")
+                         .arg(base));
+            else
+                o.comPort = port;
+            numbered = true;
+        } else if (a.startsWith(QLatin1String("-B")) || a.startsWith(QLatin1String("-b"))) {
+            const QString rate = a.size() > 2 ? a.mid(2) : (i + 1 < arguments.size() ? arguments.at(++i) : QString());
+            setBaud(rate, QStringLiteral("-B"));
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            fail(QStringLiteral("%1: unknown option").arg(a));
+        } else if (o.script.isEmpty()) {
+            o.script = a;
+        } else {
+            fail(QStringLiteral("%1: only one script can be run").arg(a));
+        }
+    }
+    if (named && numbered) fail(QStringLiteral("-p and --device: give one of them"));
+    return o;
+}
+
+QString sioconsUsage() {
+    return QStringLiteral(
+        "Usage: siocons [-pADDR,IRQ | --device PATH] [-BRATE | --baud RATE] [--batch] [--watch SECONDS] [SCRIPT]\n"
+        "Loads and runs a program on the Net Yaroze through its boot monitor, then talks to it.\n"
+        "\n"
+        "  -pADDR,IRQ      COMM 1 to 4 by I/O base: 0x02e8,4  0x02f8,3  0x03e8,4  0x03f8,3;\n"
+        "                  the device of COMM n comes from ports.dat beside the program (default COMM 1)\n"
+        "  --device PATH   this serial device instead (/dev/ttyUSB0, /dev/serial/by-id/...)\n"
+        "  -BRATE, --baud RATE\n"
+        "                  9600 (default), 14400, 19200, 28800, 33600, 57600 or 115200 bit/s\n"
+        "  SCRIPT          a SIOCONS script: local dload FILE ADDRESS, local load FILE, go\n"
+        "  --batch         no terminal after the script, even when run from one\n"
+        "  --watch SECONDS without a terminal, show the program's output for SECONDS more\n"
+        "  --help, --version\n"
+        "\n"
+        "On a terminal, after the script, keys go to the target (Enter as CR) and its output is shown:\n"
+        "Ctrl+] quits, Ctrl+T shows this help. Without a terminal siocons runs the script and exits.\n"
+        "Exit status: 0 done, 2 bad command line, 3 port, 4 target silent or lost, 5 file, 6 refused line.\n");
+}
+
+} // namespace kelvane::siocons

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace kelvane::siocons {
+
+// The console program's terminal: standard input in raw mode while the user talks to the target
+// (every key goes through as it is typed, no echo, no line editing, Ctrl+C a key like any other),
+// and put back as it was on every way out: restore(), the destructor, or a termination signal.
+//
+// SIGTERM, SIGHUP and SIGINT come through a socket pair as signalled(), so the program leaves
+// through its normal path with the terminal restored.
+class TerminalMode : public QObject {
+    Q_OBJECT
+public:
+    explicit TerminalMode(QObject* parent = nullptr);
+    ~TerminalMode() override;
+
+    static bool isTerminal(int fd);
+
+    // Raw mode on standard input; false when it is not a terminal.
+    bool makeRaw();
+    // The settings standard input had before makeRaw; nothing when it was not changed.
+    void restore();
+
+signals:
+    void signalled(int signalNumber);
+};
+
+} // namespace kelvane::siocons
