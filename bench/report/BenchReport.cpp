@@ -289,6 +289,22 @@ int main(int argc, char** argv) {
     row(QStringLiteral("Load Auto/Batch of a script line \"dload\" of 1 MB"),
         timeOf("BM_ImportScriptLineDload1MB"));
     row(QStringLiteral("File Schema of 32,000 include lines"), timeOf("BM_SchemaFrom32000Includes"));
+    row(QStringLiteral("Compile to the first line of make's output in the Build Output pane"),
+        timeOf("BM_CompileToFirstOutputLine"));
+    {
+        const QJsonObject* r = result(QStringLiteral("BM_PaneTakes100000Lines"));
+        row(QStringLiteral("Build Output pane taking 100,000 lines"),
+            r ? QStringLiteral("%1 ms, longest stall %2 ms")
+                    .arg(number(milliseconds(*r), 0), number(r->value(QStringLiteral("stall_ms")).toDouble(), 1))
+              : missing);
+    }
+    {
+        const QJsonObject* r = result(QStringLiteral("BM_SioconsHeadless256KiBAt115200"));
+        row(QStringLiteral("siocons headless: transfer time / wire time at 115200 bit/s (256 KiB)"),
+            r ? number(r->value(QStringLiteral("over_wire")).toDouble(), 3) : missing);
+        row(QStringLiteral("siocons: start to the first byte on the wire"),
+            r ? QStringLiteral("%1 ms").arg(number(r->value(QStringLiteral("first_byte_ms")).toDouble(), 1)) : missing);
+    }
     {
         const QJsonObject* r = result(QStringLiteral("BM_DirectoryRequestUnderFlood"));
         QString value = missing;

@@ -1,3 +1,4 @@
+#include "TestBytes.h"
 #include "DownloadElf.h"
 #include "BatchPlan.h"
 #include "LinkFixture.h"
@@ -12,21 +13,6 @@
 using kelvane::common::IoError;
 
 namespace {
-
-QByteArray header(quint32 address, quint32 count) {
-    QByteArray h(1, '\x01');
-    for (quint32 v : {address, count})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            h += char((v >> shift) & 0xFF);
-    return h;
-}
-
-QByteArray pattern(int size, int seed) {
-    QByteArray bytes(size, '\0');
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char((i * 7 + seed) & 0xFF);
-    return bytes;
-}
 
 using Segment = DownloadElf::Segment;
 
@@ -99,7 +85,7 @@ TEST_F(DownloadElfLoad, SegmentsLandByteForByteWithTheirBssZeroedAndGoStartsAtTh
     EXPECT_EQ(sim().peek(0x80180000u, 5001), elf.segments[1].data + QByteArray(4000, '\0') + '\xee');
     const QByteArray wire = sim().wire();
     EXPECT_EQ(wire.count("bwr\r"), 2);
-    EXPECT_TRUE(wire.contains(header(0x80180000u, 5000))) << "the memory size goes in the header";
+    EXPECT_TRUE(wire.contains(blockHeader(0x80180000u, 5000))) << "the memory size goes in the header";
     EXPECT_EQ(pieceLines(logLines()),
               (QStringList{"Sending PS EXE Segment [1]  Segments : 2", "loadaddr = 80100000",
                            "Size     = 3000", "fpos     = 116", "Sending PS EXE Segment [2]  Segments : 2",

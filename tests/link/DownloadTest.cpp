@@ -1,3 +1,4 @@
+#include "TestBytes.h"
 #include "DownloadExe.h"
 #include "LinkFixture.h"
 #include "TextFile.h"
@@ -8,21 +9,6 @@ using kelvane::common::IoError;
 using kelvane::link::Link;
 
 namespace {
-
-QByteArray header(quint32 address, quint32 count) {
-    QByteArray h(1, '\x01');
-    for (quint32 v : {address, count})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            h += char((v >> shift) & 0xFF);
-    return h;
-}
-
-QByteArray pattern(int size, int seed) {
-    QByteArray bytes(size, '\0');
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char((i * 7 + seed) & 0xFF);
-    return bytes;
-}
 
 class Download : public LinkFixture {
 protected:
@@ -73,7 +59,7 @@ TEST_P(DloadLines, LandByteExactAtTheirAddress) {
     write(QStringLiteral("x"), data);
     comm.sendfile(QString::fromLatin1(GetParam().line), dir.path());
     const QByteArray wire = sim().wire(4 + 9 + 2050 + 1);
-    EXPECT_EQ(wire.mid(4, 9), header(GetParam().address, 300));
+    EXPECT_EQ(wire.mid(4, 9), blockHeader(GetParam().address, 300));
     EXPECT_EQ(sim().peek(GetParam().address, 300), data);
     EXPECT_TRUE(notices.isEmpty());
 }
@@ -92,7 +78,7 @@ TEST_F(Download, FiveThousandBytesAreThreeBlocksWithTheCurrentFileGauge) {
     comm.sendfile(QStringLiteral("dload@big.bin@80140000"), dir.path());
     const QByteArray wire = sim().wire(4 + 9 + 3 * 2050 + 1);
     EXPECT_EQ(wire.size(), 4 + 9 + 3 * 2050 + 1);
-    EXPECT_EQ(wire.mid(4, 9), header(0x80140000, 5000));
+    EXPECT_EQ(wire.mid(4, 9), blockHeader(0x80140000, 5000));
     EXPECT_EQ(wire.mid(13 + 2 * 2050 + 1 + 904, 1144), QByteArray(1144, '\0'));
     EXPECT_EQ(sim().peek(0x80140000, 5000), data);
     EXPECT_EQ(cfile.changes, (QVector<int>{0, 41, 82, 100}));
@@ -105,7 +91,7 @@ TEST_F(Download, AnEmptyFileSendsTheHeaderAndNoBlock) {
     connectSim();
     write(QStringLiteral("empty"), QByteArray());
     comm.sendfile(QStringLiteral("dload@empty@80010000"), dir.path());
-    EXPECT_EQ(sim().wire(4 + 9 + 1), QByteArray("bwr\r") + header(0x80010000, 0) + '\r');
+    EXPECT_EQ(sim().wire(4 + 9 + 1), QByteArray("bwr\r") + blockHeader(0x80010000, 0) + '\r');
     EXPECT_EQ(logLines().first(), QStringLiteral("Sending file : empty\t\tSize : 0"));
 }
 

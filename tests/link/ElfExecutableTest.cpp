@@ -1,3 +1,4 @@
+#include "TestBytes.h"
 #include "DownloadElf.h"
 #include "DownloadRules.h"
 #include "QtPrinters.h"
@@ -14,13 +15,6 @@ using kelvane::link::Executable;
 using kelvane::link::LoadPiece;
 
 namespace {
-
-QByteArray pattern(int size, int seed) {
-    QByteArray bytes(size, '\0');
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char((i * 13 + seed) & 0xFF);
-    return bytes;
-}
 
 using Segment = DownloadElf::Segment;
 

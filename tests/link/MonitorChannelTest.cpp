@@ -1,3 +1,4 @@
+#include "TestBytes.h"
 #include "LinkFixture.h"
 
 #include <QSerialPort>
@@ -9,14 +10,6 @@ using kelvane::link::Link;
 namespace {
 
 using MonitorChannel = LinkFixture;
-
-QByteArray header(quint32 address, quint32 count) {
-    QByteArray h(1, '\x01');
-    for (quint32 v : {address, count})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            h += char((v >> shift) & 0xFF);
-    return h;
-}
 
 QByteArray block(const QByteArray& data) {
     QByteArray b(1, '\x02');
@@ -75,7 +68,7 @@ TEST_F(MonitorChannel, ACountOfZeroSendsTheHeaderAndTheClosingCrOnly) {
     startSimulator();
     openLink();
     comm.channel().binarywrite(0x80010000, QByteArray());
-    EXPECT_EQ(sim().wire(4 + 9 + 1), QByteArray("bwr\r") + header(0x80010000, 0) + '\r');
+    EXPECT_EQ(sim().wire(4 + 9 + 1), QByteArray("bwr\r") + blockHeader(0x80010000, 0) + '\r');
     EXPECT_FALSE(sim().take(QStringLiteral("bwr done 80010000 0")).isEmpty());
     EXPECT_FALSE(sim().saw(QStringLiteral("block")));
 }
@@ -92,7 +85,7 @@ TEST_F(MonitorChannel, FiveThousandBytesAreThreeBlocksAndLandByteExact) {
     EXPECT_EQ(progress, (QList<qint64>{2048, 4096, 5000}));
 
     const QByteArray wire = sim().wire(4 + 9 + 3 * 2050 + 1);
-    EXPECT_EQ(wire, QByteArray("bwr\r") + header(0x80180000, 5000) + block(data.mid(0, 2048)) +
+    EXPECT_EQ(wire, QByteArray("bwr\r") + blockHeader(0x80180000, 5000) + block(data.mid(0, 2048)) +
                         block(data.mid(2048, 2048)) + block(data.mid(4096)) + '\r');
     for (const char* line : {"block 1 ok", "block 2 ok", "block 3 ok", "bwr done 80180000 5000"})
         EXPECT_FALSE(sim().take(QString::fromLatin1(line)).isEmpty()) << line;

@@ -1,3 +1,4 @@
+#include "TestBytes.h"
 #include "DownloadElf.h"
 #include "DownloadExe.h"
 #include "QtPrinters.h"
@@ -23,12 +24,6 @@
 namespace {
 
 const QString kSiocons = QStringLiteral(KELVANE_BIN_DIR "/siocons");
-
-QByteArray pattern(int size, int seed) {
-    QByteArray bytes(size, '\0');
-    for (int i = 0; i < size; ++i) bytes[i] = char((i * 7 + seed * 13 + i / 251) & 0xff);
-    return bytes;
-}
 
 struct Result {
     int status = -1;

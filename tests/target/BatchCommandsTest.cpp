@@ -1,3 +1,4 @@
+#include "TestBytes.h"
 #include "BatchCommands.h"
 #include "DownloadExe.h"
 #include "QtPrinters.h"
@@ -29,13 +30,6 @@ using kelvane::target::BatchCommands;
 using kelvane::target::SIOConsPage;
 
 namespace {
-
-QByteArray pattern(int size, int seed) {
-    QByteArray bytes(size, '\0');
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char((i * 13 + seed) & 0xFF);
-    return bytes;
-}
 
 // One ".text" section of code at 0x80140000, entry at its start.
 QByteArray oneSectionExe(const QByteArray& code) {
