@@ -96,14 +96,8 @@ void BuildOutputPane::begin(const QStringList& header) {
 }
 
 void BuildOutputPane::append(const QStringList& lines) {
-    for (const QString& line : lines) {
-        if (const auto d = parseDiagnostic(line)) {
-            m_diagnostics.append(*d);
-            m_counts.add(d->kind);
-            addRow(*d);
-        }
-    }
-    if (!lines.isEmpty()) showSummary();
+    // Read for diagnostics as they are shown, a slice at a time: a tool that writes a flood in one
+    // go then costs no more at once than a slice does.
     m_pending += lines;
     if (!m_slice->isActive()) m_slice->start();
 }
@@ -134,6 +128,16 @@ void BuildOutputPane::showSlice() {
         chunk += m_pending.at(i);
     }
     cursor.insertText(chunk);
+    bool found = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (const auto d = parseDiagnostic(m_pending.at(i))) {
+            m_diagnostics.append(*d);
+            m_counts.add(d->kind);
+            addRow(*d);
+            found = true;
+        }
+    }
+    if (found) showSummary();
     m_pending.remove(0, n);
     if (atEnd) text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
     if (!m_pending.isEmpty()) m_slice->start();

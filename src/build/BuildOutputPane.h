@@ -21,8 +21,8 @@ class BuildOutputPane : public QWidget {
     Q_OBJECT
 public:
     // Lines shown per slice, and the pause between slices.
-    static constexpr int SliceLines = 4000;
-    static constexpr int SliceMs = 30;
+    static constexpr int SliceLines = 1000;
+    static constexpr int SliceMs = 10;
 
     explicit BuildOutputPane(QWidget* parent = nullptr);
 
