@@ -106,6 +106,14 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
                                                     buildOutput->raise();
                                                 }},
         this);
+    // The record follows the lists as they change, so that activation, which applies the record's
+    // port and speed, keeps what the lists show.
+    connect(siocons->ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0) m_ws.settings.comidx = index;
+    });
+    connect(siocons->ComboBox2, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0) m_ws.settings.baudidx = index;
+    });
     connect(buildCommands, &kelvane::build::BuildCommands::buildEnded, this,
             [this](bool finished, int exitStatus, const QDateTime& when) {
                 siocons->sendFiles->showBuildState(finished, exitStatus, when);
@@ -361,7 +369,7 @@ void TfrmIDE::setdefs() {
                                       EditorOptionsPage::labelTextColor(editorOptions->Label12));
 
     editorOptions->fd1 = FontChoice{fontFromRecord(rec), colorFromValue(rec.fontcolor)};
-    editorOptions->Label12->setFont(editorOptions->fd1.font);
+    editorOptions->Label12->setFont(shownEditorFont(editorOptions->fd1.font));
     EditorOptionsPage::setLabelColors(editorOptions->Label12, background, editorOptions->fd1.color);
     editorOptions->Label7->setText(rec.fontname());
 

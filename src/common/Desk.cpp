@@ -1,5 +1,7 @@
 #include "Desk.h"
 
+#include <QDir>
+
 namespace kelvane::common {
 
 QString tildeToLineBreaks(const QString& text) {
@@ -17,6 +19,8 @@ FileDialogSetup fileset(int kind, const QString& title, const QString& filter, c
     FileDialogSetup setup;
     setup.title = title;
     setup.filter = filter + QStringLiteral("|All Files (*.*)|*.*");
+    // The directory every command works in; Qt's dialog would start where it was last.
+    setup.directory = QDir::currentPath();
     if (kind == 1) {
         setup.proposedName = currentFile;
         setup.defaultExt = defaultExt;
@@ -30,21 +34,21 @@ QStringList qtNameFilters(const QString& filter) {
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns;
         for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const QString pattern = p.trimmed();
-            if (pattern == QLatin1String("*.*")) {
-                patterns << QStringLiteral("*");
-                continue;
+            QString pattern = p.trimmed();
+            // On the system the patterns come from, "*.*" matched names without a dot too.
+            if (pattern.endsWith(QLatin1String("*.*"))) pattern.chop(2);
+            // Either case of every letter, as names matched where these filters were written.
+            QString anyCase;
+            for (const QChar ch : pattern) {
+                if (ch.isLetter() && ch.toLower() != ch.toUpper())
+                    anyCase += QLatin1Char('[') + ch.toUpper() + ch.toLower() + QLatin1Char(']');
+                else
+                    anyCase += ch;
             }
-            for (const QString& variant : {pattern, pattern.toLower(), pattern.toUpper()})
-                if (!patterns.contains(variant))
-                    patterns << variant;
+            if (!patterns.contains(anyCase)) patterns << anyCase;
         }
-        // The description's own pattern list gives way to the full one.
-        QString description = parts[i].trimmed();
-        const qsizetype open = description.lastIndexOf(QLatin1Char('('));
-        if (open > 0 && description.endsWith(QLatin1Char(')')))
-            description = description.left(open).trimmed();
-        filters << QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
+        // The description is shown as it is written; the dialog hides the pattern list after it.
+        filters << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns.join(QLatin1Char(' ')));
     }
     return filters;
 }

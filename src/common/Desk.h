@@ -80,9 +80,10 @@ inline const QString SourceFilter =
 FileDialogSetup fileset(int kind, const QString& title, const QString& filter, const QString& currentFile = {},
                         const QString& defaultExt = {});
 
-// A filter in the "Text|*.C|Other|*.H" form as a list of Qt name filters ("Text (*.C *.c)"):
-// patterns match in either case, as they do on the system these filters were written for, and
-// "*.*" means every file.
+// A filter in the "Text (*.C)|*.C|Other|*.H" form as a list of Qt name filters, each the
+// description as written and then the patterns Qt matches with ("Text (*.C) (*.[Cc])"): patterns
+// match in any case, and one ending in "*.*" also names without a dot ("AUTO*.*" matches
+// "Auto"), as on the system these filters were written for.
 QStringList qtNameFilters(const QString& filter);
 
 } // namespace kelvane::common

@@ -56,6 +56,9 @@ int answerOf(int button) {
 
 QFileDialog* makeFileDialog(QWidget* parent, const FileDialogSetup& setup) {
     auto* dialog = new QFileDialog(parent, setup.title, setup.directory);
+    // The filters read as written ("Auto Files (AUTO*.*)"); the patterns that do the matching
+    // follow in a last pair of brackets, which the dialog does not show.
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setNameFilters(qtNameFilters(setup.filter));
     return dialog;
 }

@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
 
 // Conversions between the stored colour and font fields and Qt's types.
 namespace kelvane::common {
@@ -35,6 +37,38 @@ inline QFont fontFromRecord(const SettingsRecord& record) {
     font.setUnderline(record.fontstyle & 4);
     font.setStrikeOut(record.fontstyle & 8);
     return font;
+}
+
+// Whether every character of font takes the same width, so that indentation lines up.
+inline bool isEvenlySpaced(const QFont& font) {
+    const QFontMetrics m(font);
+    return m.horizontalAdvance(QLatin1Char('i')) == m.horizontalAdvance(QLatin1Char('M')) &&
+           m.horizontalAdvance(QLatin1Char(' ')) == m.horizontalAdvance(QLatin1Char('M'));
+}
+
+// The font the editor shows for a stored one: the stored font when it is installed, else a
+// fixed-pitch font at the stored size and style, the system's own when it is evenly spaced. The
+// stored name is kept as it is, so the settings file does not change. "MS Sans Serif", the start
+// value, is not on Linux, and the proportional font Qt would pick in its place does not line up
+// indentation.
+inline QFont shownEditorFont(const QFont& stored) {
+    if (QFontDatabase::hasFamily(stored.family())) return stored;
+    const auto styled = [&stored](QFont font) {
+        if (stored.pointSize() > 0) font.setPointSize(stored.pointSize());
+        font.setBold(stored.bold());
+        font.setItalic(stored.italic());
+        font.setUnderline(stored.underline());
+        font.setStrikeOut(stored.strikeOut());
+        return font;
+    };
+    const QFont system = styled(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    if (isEvenlySpaced(system)) return system;
+    for (const QString& family : QFontDatabase::families())
+        if (QFontDatabase::isFixedPitch(family)) {
+            const QFont font = styled(QFont(family));
+            if (isEvenlySpaced(font)) return font;
+        }
+    return system;
 }
 
 } // namespace kelvane::common

@@ -1,5 +1,7 @@
 #include "TSRichEdit.h"
 
+#include "SettingsValues.h"
+
 #include "PlainText.h"
 
 #include <QApplication>
@@ -68,7 +70,7 @@ TSRichEdit::TSRichEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(false);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(9);
-    setFont(font);
+    setFont(kelvane::common::shownEditorFont(font));
     // Tab stops every half inch, as the platform's rich edit sets them.
     setTabStopDistance(logicalDpiX() / 2.0);
     setBackgroundColor(Qt::black);

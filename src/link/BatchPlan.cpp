@@ -67,16 +67,17 @@ void BatchStep::measure() {
     measured = true;
 }
 
-BatchPlan BatchPlan::make(const QStringList& lines, const QString& directory) {
+BatchPlan BatchPlan::make(const QStringList& lines, const QString& directory, const QList<int>& positions) {
     BatchPlan plan;
     for (int i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
+        const int number = i < positions.size() ? positions[i] : i + 1;
         // An added full path or an empty line would otherwise be looked up as a file named "fail".
         if (!line.contains(QLatin1Char('@')) && line.compare(QLatin1String("go"), Qt::CaseInsensitive) != 0) {
             const QString text =
                 line.isEmpty()
-                    ? QStringLiteral("Line %1 of the list is empty.").arg(i + 1)
-                    : QStringLiteral("Line %1 of the list is not a batch line:~%2").arg(i + 1).arg(line);
+                    ? QStringLiteral("Line %1 of the list is empty.").arg(number)
+                    : QStringLiteral("Line %1 of the list is not a batch line:~%2").arg(number).arg(line);
             plan.stop = {text + kBatchLineForms, QStringLiteral("Batch Error"), Notice::Exclamation};
             return plan;
         }

@@ -54,8 +54,9 @@ struct BatchPlan {
     // Set when a list line is empty or has no "@"; the plan stops there and nothing may be sent.
     Notice stop;
 
-    // Throws IoError for the first file that cannot be read, in list order.
-    static BatchPlan make(const QStringList& lines, const QString& directory);
+    // Throws IoError for the first file that cannot be read, in list order. positions: where each
+    // line stands in the whole list (1 for the first), for the notice; line i is at i + 1 without.
+    static BatchPlan make(const QStringList& lines, const QString& directory, const QList<int>& positions = {});
 };
 
 } // namespace kelvane::link

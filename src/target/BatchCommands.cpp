@@ -145,11 +145,14 @@ void BatchCommands::ComboBox2Change(int index) {
     if (index >= 0 && m_ui.comm) m_ui.comm->setbaud(index);
 }
 
-QStringList BatchCommands::taken(Send which) const {
+QStringList BatchCommands::taken(Send which, QList<int>* positions) const {
     QStringList result;
     const QListWidget* list = m_ui.page->sendFiles->ListBox1;
     for (int i = 0; i < list->count(); ++i)
-        if (which != Send::Selected || list->item(i)->isSelected()) result << list->item(i)->text();
+        if (which != Send::Selected || list->item(i)->isSelected()) {
+            result << list->item(i)->text();
+            if (positions) positions->append(i + 1);
+        }
     return result;
 }
 
@@ -194,7 +197,9 @@ void BatchCommands::send(Send which) {
     m_ui.page->sendFiles->afile->setValue(0);
     try {
         // The size pass: every line parsed and its file read before anything goes out.
-        const kelvane::link::BatchPlan plan = kelvane::link::BatchPlan::make(taken(which), workingDirectory());
+        QList<int> positions;
+        const QStringList lines = taken(which, &positions);
+        const kelvane::link::BatchPlan plan = kelvane::link::BatchPlan::make(lines, workingDirectory(), positions);
         if (!plan.stop.isEmpty()) {
             m_desk.showmsg(plan.stop.text, plan.stop.title, plan.stop.icon, kelvane::common::ButtonsOk,
                            kelvane::common::SoundInformation);

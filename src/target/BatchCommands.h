@@ -45,7 +45,7 @@ private:
     enum class Send { Selected, All, AllAndRun };
     void send(Send which);
     // The lines a send takes, in list order.
-    QStringList taken(Send which) const;
+    QStringList taken(Send which, QList<int>* positions = nullptr) const;
     QString workingDirectory() const;
     // After a failed build, whether the user agrees to send an executable older than that build.
     bool sendingStaleAgreed(const kelvane::link::BatchPlan& plan);

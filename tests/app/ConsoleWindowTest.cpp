@@ -5,6 +5,7 @@
 #include "Tf_comm.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -54,6 +55,20 @@ TEST_F(ConsoleWindow, ConsoleButtonsAskToConnectFirst) {
     ASSERT_EQ(desk.boxes.size(), 1);
     EXPECT_EQ(desk.boxes[0].title, QStringLiteral("Not Connected"));
     EXPECT_FALSE(program->f_comm->isOpen());
+}
+
+// The progress window of Build Makefile hides and the main window is activated, which applies the
+// settings record's port and speed: the record follows the lists, so the port keeps the speed the
+// list shows and Connect reaches the target.
+TEST_F(ConsoleWindow, AfterASpeedChangeActivationKeepsTheSpeedTheListShows) {
+    auto* speed = child<QComboBox>("ComboBox2");
+    speed->setCurrentIndex(6);
+    emit speed->activated(6);
+    ide().FormActivate();
+    child<QPushButton>("btnConnect")->click();
+    ASSERT_TRUE(program->f_comm->isOpen());
+    EXPECT_EQ(sim.pcRate(), 115200);
+    EXPECT_EQ(speed->currentText(), QStringLiteral("115200"));
 }
 
 TEST_F(ConsoleWindow, AUserSessionWithTheTarget) {

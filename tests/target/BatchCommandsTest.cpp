@@ -203,6 +203,22 @@ TEST_F(Batch, FilesThatCannotBeSentStopTheBatchBeforeAnyByte) {
     }
 }
 
+// Send Selected names a line by where it stands in the whole list, not within the selection.
+TEST_F(Batch, ABadSelectedLineIsNamedByItsPlaceInTheList) {
+    connectLink();
+    write(QStringLiteral("a.bin"), pattern(100, 1));
+    setLines({QStringLiteral("dload@a.bin@80140000"), QStringLiteral("go"), QStringLiteral("dload@a.bin@80150000"),
+              QStringLiteral("/home/me/AUTO.TXT")});
+    list()->item(2)->setSelected(true);
+    list()->item(3)->setSelected(true);
+    desk.answerBox();
+    trigger("SendSelected1");
+    ASSERT_EQ(desk.boxes.size(), 1);
+    EXPECT_EQ(desk.boxes[0].title, QStringLiteral("Batch Error"));
+    EXPECT_TRUE(desk.boxes[0].text.startsWith(QStringLiteral("Line 4 of the list is not a batch line")))
+        << desk.boxes[0].text.toStdString();
+}
+
 struct NotABatchLine {
     QString line;
     QString text;
