@@ -4,6 +4,7 @@
 
 #include "DirectoryList.h"
 #include "EditorOptionsPage.h"
+#include "SettingsValues.h"
 #include "EditorPage.h"
 #include "Fields.h"
 #include "FileResolver.h"
@@ -86,7 +87,8 @@ bool SchemaCommands::loadIntoEditor(const QString& path) {
     auto* prgwin = m_ui.editor->prgwin;
     prgwin->loadText(text);
     const QLabel* sample = m_ui.editorOptions->Label12;
-    prgwin->setFont(sample->font());
+    // The stored font, or an evenly spaced one where it is not installed.
+    prgwin->setFont(kelvane::common::shownEditorFont(sample->font()));
     prgwin->setFontColor(kelvane::editor::EditorOptionsPage::labelTextColor(sample));
     prgwin->viewport()->update();
     prgwin->setModified(false);

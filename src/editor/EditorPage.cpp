@@ -73,8 +73,6 @@ EditorPage::EditorPage(QWidget* parent) : QWidget(parent) {
     jumps = new QTabWidget(this);
     jumps->setObjectName(QStringLiteral("jumps"));
     jumps->setFixedWidth(156);
-    // Both page tabs fit in the narrow pane without scroll arrows.
-    jumps->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
     jumps->setUsesScrollButtons(false);
     jumps->setToolTip(tr("Select one by clicking on a tab.  File Listing, and Function Jump Table."));
     fip = new QListWidget;
@@ -87,6 +85,16 @@ EditorPage::EditorPage(QWidget* parent) : QWidget(parent) {
     funcs->setObjectName(QStringLiteral("funcs"));
     funcs->setToolTip(tr("Double click to jump to routine"));
     jumps->addTab(funcs, tr("Functions"));
+    // Both page tabs fit in the narrow pane whole, without scroll arrows: the side padding is as
+    // wide as the font the system gives leaves room for, and a font too large even for that
+    // widens the pane.
+    // (Polished first, so that each padding tried takes effect at once.)
+    jumps->tabBar()->ensurePolished();
+    for (int padding = 5; padding >= 1; --padding) {
+        jumps->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px %1px; }").arg(padding));
+        if (jumps->tabBar()->sizeHint().width() + 2 <= jumps->width()) break;
+    }
+    jumps->setFixedWidth(std::max(jumps->width(), jumps->tabBar()->sizeHint().width() + 2));
     row->addWidget(jumps);
 
     Panel1 = new QFrame(this);

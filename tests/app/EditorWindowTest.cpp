@@ -6,7 +6,10 @@
 #include "StatusPanels.h"
 #include "TSRichEdit.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -69,6 +72,22 @@ protected:
         prgwin()->setFocus();
     }
 };
+
+// The start value "MS Sans Serif" is not on Linux: a loaded file shows in an evenly spaced font so
+// that indentation lines up, and the stored name is written back unchanged.
+TEST_F(EditorWindow, AMissingStoredFontShowsEvenlySpacedAndIsKeptByName) {
+    if (QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))) GTEST_SKIP() << "MS Sans Serif is installed";
+    start();
+    writeBytes(workFile("main.c"), "int main(void)\r\n{\r\n\treturn 0;\r\n}\r\n");
+    desk.answerFile(workFile("main.c"));
+    action("Open1")->trigger();
+    const QFontMetrics m(prgwin()->font());
+    EXPECT_EQ(m.horizontalAdvance(QStringLiteral("iiii")), m.horizontalAdvance(QStringLiteral("MMMM")))
+        << prgwin()->font().family().toStdString();
+    EXPECT_EQ(options().Label7->text(), QStringLiteral("MS Sans Serif"));
+    ASSERT_TRUE(ide().FormClose());
+    EXPECT_EQ(defs().mid(28, 13), QByteArray("MS Sans Serif"));
+}
 
 TEST_F(EditorWindow, PanelsShowTheLineAndColumnOfTheSelectionStartAndTheLineCount) {
     start();

@@ -2,8 +2,10 @@
 #include "QtPrinters.h"
 #include "TSRichEdit.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLayout>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -42,6 +44,33 @@ protected:
 };
 
 } // namespace
+
+// The two tab captions of the 156-pixel pane show whole, also in a font a little larger than the
+// test platform's own (as desktops give); a font too large for them widens the pane.
+TEST(EditorPageTabs, BothTabCaptionsShowWholeInTheNarrowPane) {
+    const QFont before = QApplication::font();
+    for (int extra : {0, 1, 2}) {
+        SCOPED_TRACE(extra);
+        QFont font = before;
+        font.setPointSizeF(before.pointSizeF() + extra);
+        QApplication::setFont(font);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* page = new EditorPage;
+        layout->addWidget(page);
+        window.resize(660, 400);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QTabBar* bar = page->jumps->tabBar();
+        if (extra < 2) EXPECT_EQ(page->jumps->width(), 156);
+        for (int i = 0; i < bar->count(); ++i) {
+            SCOPED_TRACE(bar->tabText(i).toStdString());
+            EXPECT_LE(bar->tabRect(i).right(), page->jumps->width() - 1);
+            EXPECT_GT(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)));
+        }
+    }
+    QApplication::setFont(before);
+}
 
 TEST_F(Splitter, DragShowsAOnePixelGuideOverThePaneAndReleaseSetsTheWidth) {
     press(3);
