@@ -369,7 +369,7 @@ void TfrmIDE::setdefs() {
                                       EditorOptionsPage::labelTextColor(editorOptions->Label12));
 
     editorOptions->fd1 = FontChoice{fontFromRecord(rec), colorFromValue(rec.fontcolor)};
-    editorOptions->Label12->setFont(shownEditorFont(editorOptions->fd1.font));
+    editorOptions->Label12->setFont(editorOptions->fd1.font);
     EditorOptionsPage::setLabelColors(editorOptions->Label12, background, editorOptions->fd1.color);
     editorOptions->Label7->setText(rec.fontname());
 
