@@ -13,6 +13,7 @@
 #include "PlainText.h"
 #include "PopupMenu.h"
 #include "RadioGroup.h"
+#include "LinkStateLine.h"
 #include "SIOConsPage.h"
 #include "SendFilesPage.h"
 #include "SchemaCommands.h"
@@ -309,6 +310,7 @@ void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvan
     if (m_comm) {
         m_comm->bind(m_desk, siocons->Memo4, siocons->sendFiles->cfile, siocons->sendFiles->afile);
         buildCommands->setPortRelease([this] { m_comm->closecom(); });
+        siocons->linkState->watch(*m_comm, [this] { return m_ws.connected; });
         yarozePc = new kelvane::target::YarozePcCommands(m_ws, m_desk, siocons, m_comm, this);
         const kelvane::target::TargetControls controls{
             siocons, m_comm, this, [this](const QString& dir) { workd->setDirectory(dir); },

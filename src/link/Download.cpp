@@ -31,6 +31,18 @@ Notice Download::run(BatchStep step) {
     if (!step.refusal.isEmpty()) return step.refusal;
     // Until the step has ended, what the target sends is left to the waits.
     Port::Scope scope(m_channel.port());
+    const bool sends = step.kind == BatchStep::Kind::DataFile || step.kind == BatchStep::Kind::Executable;
+    struct Ended {
+        Download* d;
+        bool sends;
+        ~Ended() {
+            if (sends) emit d->stepEnded();
+        }
+    } ended{this, sends};
+    if (sends) {
+        step.measure();
+        emit stepStarted(step.fields.file, step.size);
+    }
     switch (step.kind) {
     case BatchStep::Kind::DataFile:
         sendData(step);

@@ -39,6 +39,10 @@ signals:
     void fileProgress(qint64 done, qint64 total);
     // The batch: bytes sent of all of its steps.
     void batchProgress(qint64 sent, qint64 total);
+    // A data file or an executable begins to go out (name as the batch line has it, its size), and
+    // is over, however it ended.
+    void stepStarted(const QString& name, qint64 size);
+    void stepEnded();
 
 private:
     void sendData(const BatchStep& step);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TransferRate.h"
+
 #include <QString>
 
 // How the console program shows a file going to the target: a bar redrawn in place on a terminal,
@@ -9,12 +11,6 @@ namespace kelvane::siocons {
 // "main.exe  [##########          ]  50%   11.2 KiB/s  0:03 left" in width columns at most (the bar
 // takes what the rest leaves); the rate and time left are left out until secondsSoFar is known.
 QString progressBar(const QString& name, qint64 done, qint64 total, double secondsSoFar, int width = 80);
-
-// A rate as people read it: "640 B/s", "11.2 KiB/s".
-QString rateText(double bytesPerSecond);
-
-// "0:03", "1:02:05".
-QString durationText(double seconds);
 
 // The plain line when a file starts and when it is over.
 QString startLine(const QString& what, const QString& name, qint64 size);

@@ -195,6 +195,7 @@ void BatchCommands::send(Send which) {
         return;
     }
     m_ui.page->sendFiles->afile->setValue(0);
+    m_ui.page->sendFiles->showSendFinished(false);
     try {
         // The size pass: every line parsed and its file read before anything goes out.
         QList<int> positions;
@@ -213,6 +214,7 @@ void BatchCommands::send(Send which) {
             if (which == Send::All && step.kind == kelvane::link::BatchStep::Kind::Go) continue;
             m_ui.comm->send(step);
         }
+        m_ui.page->sendFiles->showSendFinished(true);
     } catch (const IoError& e) {
         m_desk.showError(e.message());
     } catch (const PortError& e) {

@@ -1,5 +1,6 @@
 #include "SIOConsPage.h"
 
+#include "LinkStateLine.h"
 #include "SendFilesPage.h"
 #include "YarozeDirPage.h"
 #include "YarozePcPage.h"
@@ -50,15 +51,20 @@ SIOConsPage::SIOConsPage(QWidget* parent) : QWidget(parent) {
     Memo4->setUndoRedoEnabled(false);
     Memo4->setMaximumBlockCount(LogMaxLines);
     LogLabel->setBuddy(Memo4);
+    linkState = new LinkStateLine(this);
 
     mpc->setGeometry(0, 0, 640, LogTop - 20);
-    LogLabel->setGeometry(4, LogTop - 18, 300, 16);
+    LogLabel->setGeometry(4, LogTop - 18, LogLabel->sizeHint().width(), 16);
+    linkState->setGeometry(LogLabel->sizeHint().width() + 16, LogTop - 18, 620 - LogLabel->sizeHint().width(), 16);
     Memo4->setGeometry(0, LogTop, 640, 120);
 }
 
 void SIOConsPage::FormResize() {
     mpc->setGeometry(0, 0, width(), LogTop - 20);
-    LogLabel->setGeometry(4, LogTop - 18, width() - 8, 16);
+    const int labelWidth = LogLabel->sizeHint().width();
+    LogLabel->setGeometry(4, LogTop - 18, labelWidth, 16);
+    // The state line takes the rest of the row, so the log's top edge stays where it is.
+    linkState->setGeometry(labelWidth + 16, LogTop - 18, std::max(0, width() - labelWidth - 20), 16);
     Memo4->setGeometry(0, LogTop, width(), std::max(0, height() - LogTop));
 }
 

@@ -12,6 +12,7 @@ class QTabWidget;
 
 namespace kelvane::target {
 
+class LinkStateLine;
 class SendFilesPage;
 class YarozeDirPage;
 class YarozePcPage;
@@ -43,6 +44,7 @@ public:
     QPushButton* SpeedButton6 = nullptr; // "Send Command"
     QSpinBox* SpinEdit1 = nullptr;       // "Comm Timer Sync"
     QLabel* LogLabel = nullptr;
+    LinkStateLine* linkState = nullptr; // the link's state, on the log label's row
     QPlainTextEdit* Memo4 = nullptr;
 
     // Keeps the log's top edge at LogTop by changing its height by the difference.

@@ -129,4 +129,8 @@ void SendFilesPage::showBuildState(bool finished, int exitStatus, const QDateTim
     buildState->setStyleSheet(finished ? QString() : QStringLiteral("color: #b00000; font-weight: bold;"));
 }
 
+void SendFilesPage::showSendFinished(bool finished) {
+    for (QProgressBar* bar : {cfile, afile}) bar->setFormat(finished ? tr("%p% – done") : QStringLiteral("%p%"));
+}
+
 } // namespace kelvane::target

@@ -46,6 +46,8 @@ public:
 
     // Shows how the last build ended: finished, stopped (exit status -1) or failed.
     void showBuildState(bool finished, int exitStatus, const QDateTime& when);
+    // The gauges say plainly that the last send went through, until the next one starts.
+    void showSendFinished(bool finished);
 };
 
 } // namespace kelvane::target

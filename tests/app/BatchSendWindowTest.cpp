@@ -31,12 +31,15 @@ TEST_F(BatchSendWindow, LoadAutoBatchImportsAScriptAndMovesTheWorkingDirectory) 
     const QString script = workFile(QStringLiteral("game/AUTO"));
     writeBytes(script, "LOCAL  DLOAD TIM\\SPRITE.TIM 80140000\r\nlocal load main\r\ngo\r\n");
     desk.answerFile(script);
+    const QString before = QDir::currentPath();
     trigger("AutoBatchFile1");
     EXPECT_EQ(listLines(), (QStringList{QStringLiteral("dload@tim\\sprite.tim@80140000"),
                                         QStringLiteral("load@main"), QStringLiteral("go")}));
     EXPECT_EQ(QDir::currentPath(), QFileInfo(script).absolutePath());
     ASSERT_EQ(desk.fileDialogs.size(), 1);
     EXPECT_EQ(desk.fileDialogs[0].title, QStringLiteral("Open Batch Send File"));
+    // The dialog starts in the working directory, not where a dialog was last.
+    EXPECT_EQ(desk.fileDialogs[0].directory, before);
     EXPECT_TRUE(desk.fileDialogs[0].filter.endsWith(QStringLiteral("|All Files (*.*)|*.*")));
 }
 

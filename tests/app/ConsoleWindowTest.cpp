@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QListWidget>
@@ -69,6 +71,44 @@ TEST_F(ConsoleWindow, AfterASpeedChangeActivationKeepsTheSpeedTheListShows) {
     ASSERT_TRUE(program->f_comm->isOpen());
     EXPECT_EQ(sim.pcRate(), 115200);
     EXPECT_EQ(speed->currentText(), QStringLiteral("115200"));
+}
+
+// The state line above the log follows the port, the Connect and a send: the file, how far, how
+// fast and how long; the gauges then say plainly that the send went through.
+TEST_F(ConsoleWindow, TheStateLineFollowsTheLinkAndTheGaugesShowTheSendFinished) {
+    ide().show();
+    ide().activateWindow();
+    // Activation counts the user as not connected: let it come before the Connect.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ide()));
+    ide().mainPages->setCurrentWidget(ide().siocons);
+    auto* line = child<QLabel>("linkState");
+    const QString port = QStringLiteral("COMM 1 (%1) · 9600 bit/s · ").arg(sim.device());
+    EXPECT_EQ(line->text(), port + QStringLiteral("port closed"));
+    child<QPushButton>("btnConnect")->click();
+    ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return line->text() == port + QStringLiteral("port open · connected"); }, 3000))
+        << line->text().toStdString();
+
+    QByteArray data(20 * 1024, '\x5a');
+    writeBytes(workFile("level.bin"), data);
+    child<QListWidget>("ListBox1")->addItem(QStringLiteral("dload@level.bin@80100000"));
+    QStringList seen;
+    QObject::connect(&program->f_comm->download(), &kelvane::link::Download::batchProgress, line,
+                     [&](qint64 sent, qint64 total) {
+                         if (sent > 0 && sent < total) seen << line->text();
+                     });
+    QMenu* bsl = child<QMenu>("bsl");
+    bsl->findChild<QAction*>(QStringLiteral("SendAll1"))->trigger();
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_TRUE(seen.last().startsWith(port + QStringLiteral("port open · connected · sending level.bin "))) << seen.last().toStdString();
+    EXPECT_TRUE(seen.last().contains(QStringLiteral("/s · ")) && seen.last().endsWith(QStringLiteral(" left")))
+        << seen.last().toStdString();
+    EXPECT_EQ(line->text(), port + QStringLiteral("port open · connected"));
+    EXPECT_EQ(child<QProgressBar>("afile")->text(), QStringLiteral("100% – done"));
+    EXPECT_EQ(child<QProgressBar>("cfile")->text(), QStringLiteral("100% – done"));
+
+    program->f_comm->closecom();
+    ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return line->text() == port + QStringLiteral("port closed"); }, 3000))
+        << line->text().toStdString();
 }
 
 TEST_F(ConsoleWindow, AUserSessionWithTheTarget) {

@@ -131,14 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A long name gives way to the bar.
         BarCase{"a_very_long_file_name_indeed.tim", 1, 4, 0, 40, "…ile_name_indeed.tim  [##        ]   25%"}));
 
-TEST(SioconsProgress, RatesAndDurationsAsPeopleReadThem) {
-    EXPECT_EQ(rateText(640), QStringLiteral("640 B/s"));
-    EXPECT_EQ(rateText(11468.8), QStringLiteral("11.2 KiB/s"));
-    EXPECT_EQ(rateText(3 * 1024 * 1024), QStringLiteral("3.0 MiB/s"));
-    EXPECT_EQ(durationText(0), QStringLiteral("0:00"));
-    EXPECT_EQ(durationText(2.1), QStringLiteral("0:03"));
-    EXPECT_EQ(durationText(3725), QStringLiteral("1:02:05"));
+TEST(SioconsProgress, TheLineAFileEndsWith) {
     EXPECT_EQ(doneLine(QStringLiteral("main"), 432, 0.5), QStringLiteral("siocons: sent main: 432 bytes in 0.5 s (864 B/s)"));
+    EXPECT_EQ(startLine(QStringLiteral("sending"), QStringLiteral("pic.tim"), 5000),
+              QStringLiteral("siocons: sending pic.tim (5000 bytes)"));
 }
 
 } // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "LinkStateText.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
+#include <functional>
+
+namespace kelvane::link {
+class Link;
+}
+
+namespace kelvane::target {
+
+// The link's state in one line above the transfer log, in sight on every sub-page of SIOCons. It
+// follows the downloads as they go, and looks at the port twice a second while it is shown.
+class LinkStateLine : public QLabel {
+    Q_OBJECT
+public:
+    explicit LinkStateLine(QWidget* parent = nullptr);
+
+    // The link to show, and whether the user counts as connected.
+    void watch(kelvane::link::Link& link, std::function<bool()> connected);
+    // What the line shows now.
+    LinkState state() const;
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    kelvane::link::Link* m_link = nullptr;
+    std::function<bool()> m_connected;
+    QString m_file;
+    qint64 m_total = 0;
+    qint64 m_start = 0;
+    qint64 m_done = 0;
+    QElapsedTimer m_clock;
+    QTimer m_look;
+};
+
+} // namespace kelvane::target

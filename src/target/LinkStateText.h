@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The line on the SIOCons page that says how the link stands: which device at which rate, the port
+// open or closed, connected or not, and during a transfer the file, how far, how fast and how long
+// it has left.
+namespace kelvane::target {
+
+struct LinkState {
+    int comPort = 0;      // COMM n; 0 for none
+    QString device;       // what COMM n stands for
+    int rate = 0;         // bit/s
+    bool open = false;    // the port
+    bool connected = false; // the user connected to the Yaroze (Connect), not the line's state
+    // The file being sent; empty when nothing is.
+    QString file;
+    qint64 done = 0;
+    qint64 total = 0;
+    double seconds = 0; // since the file began
+};
+
+QString linkStateText(const LinkState& state);
+
+} // namespace kelvane::target
