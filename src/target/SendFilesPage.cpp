@@ -97,7 +97,15 @@ SendFilesPage::SendFilesPage(QWidget* parent) : QWidget(parent) {
     grid->addWidget(listLabel, 0, 0);
     grid->addWidget(ListBox1, 1, 0, 7, 1);
     grid->addWidget(portLabel, 1, 1);
-    grid->addWidget(ComboBox1, 1, 2);
+    // Which device the chosen COMM n is: the system's serial ports, or a path typed by hand.
+    btnPickDevice = new QPushButton(tr("Device..."), this);
+    btnPickDevice->setObjectName(QStringLiteral("btnPickDevice"));
+    btnPickDevice->setAccessibleName(tr("Device..."));
+    btnPickDevice->setToolTip(tr("Choose which serial device the selected COMM port uses"));
+    auto* portRow = new QHBoxLayout;
+    portRow->addWidget(ComboBox1, 1);
+    portRow->addWidget(btnPickDevice);
+    grid->addLayout(portRow, 1, 2);
     grid->addWidget(speedLabel, 2, 1);
     grid->addWidget(ComboBox2, 2, 2);
     grid->addWidget(btnConnect, 3, 1, 1, 2);

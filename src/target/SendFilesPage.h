@@ -40,6 +40,7 @@ public:
     QProgressBar* cfile = nullptr;   // "Current File"
     QProgressBar* afile = nullptr;   // "All Files"
     QPushButton* btnConnect = nullptr; // Tag 3
+    QPushButton* btnPickDevice = nullptr; // "Device...": which device COMM n is
     QSpinBox* SpinEdit1 = nullptr;     // "Comm Timer Sync"
     QPushButton* SpeedButton9 = nullptr; // "SET", Tag 6
     QLabel* buildState = nullptr;        // how the last build ended

@@ -1,6 +1,10 @@
 #include "YarozePcCommands.h"
 
+#include "PortChoices.h"
 #include "PortMap.h"
+#include "PortPickerDialog.h"
+#include "SendFilesPage.h"
+#include "TextFile.h"
 #include "SIOConsPage.h"
 #include "Tf_comm.h"
 
@@ -22,6 +26,7 @@ YarozePcCommands::YarozePcCommands(kelvane::common::Workspace& ws, kelvane::comm
     connect(m_page->SpeedButton6, &QPushButton::clicked, this, &YarozePcCommands::SpeedButton6Click);
     connect(m_page->Edit6, &QLineEdit::returnPressed, this, &YarozePcCommands::SpeedButton6Click);
     connect(m_page->ComboBox1, &QComboBox::currentIndexChanged, this, &YarozePcCommands::showPortDevices);
+    connect(m_page->sendFiles->btnPickDevice, &QPushButton::clicked, this, &YarozePcCommands::pickDevice);
     showPortDevices();
 }
 
@@ -80,6 +85,34 @@ void YarozePcCommands::showPortDevices() {
         list->setItemData(i, describe(i + 1), Qt::ToolTipRole);
     const int current = list->currentIndex();
     list->setToolTip(current >= 0 && current < PortMap::Count ? describe(current + 1) : QString());
+}
+
+void YarozePcCommands::pickDevice() {
+    const int comPort = m_page->ComboBox1->currentIndex() + 1;
+    if (comPort < 1 || comPort > PortMap::Count) return;
+    try {
+        // The port may open again on the new device: not in the middle of a transfer.
+        m_comm->refuseDuringTransfer();
+    } catch (const PortError& e) {
+        m_desk.showError(e.message());
+        return;
+    }
+    const QString current = PortMap::load(m_ws.programDir).device(comPort);
+    PortPickerDialog dialog(
+        comPort, current,
+        [] { return kelvane::link::portChoices(kelvane::link::systemSerialDevices(), kelvane::link::serialByIdLinks()); },
+        m_page->window());
+    m_desk.showModal(dialog);
+    const QString chosen = dialog.device();
+    if (dialog.result() != QDialog::Accepted || chosen.isEmpty() || chosen == current) return;
+    try {
+        kelvane::link::writePortChoice(m_ws.programDir, comPort, chosen);
+    } catch (const kelvane::common::IoError& e) {
+        m_desk.showError(e.message());
+        return;
+    }
+    showPortDevices();
+    if (m_comm->comPort() == comPort) m_comm->setcom(comPort - 1);
 }
 
 } // namespace kelvane::target

@@ -12,7 +12,7 @@ class SIOConsPage;
 
 // The "Yaroze/PC" page's link commands: Set Baud on Yaroze and Send Command. It also ties the link
 // to the workspace (program directory, transfer buffer), shows each COMM port's device in the port
-// list's tooltips, and shows the link's failures that no command met.
+// list's tooltips and lets the user choose it, and shows the link's failures that no command met.
 class YarozePcCommands : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +27,9 @@ public:
 
     // Reads "ports.dat" again and puts each port's device in the port list's tooltips.
     void showPortDevices();
+    // "Device...": the user chooses which device the selected COMM n is; the choice is written to
+    // "ports.dat" and an open port on that COMM n opens again on it at once.
+    void pickDevice();
 
 private:
     kelvane::common::Workspace& m_ws;

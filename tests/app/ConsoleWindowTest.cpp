@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QProcess>
@@ -109,6 +111,37 @@ TEST_F(ConsoleWindow, TheStateLineFollowsTheLinkAndTheGaugesShowTheSendFinished)
     program->f_comm->closecom();
     ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return line->text() == port + QStringLiteral("port closed"); }, 3000))
         << line->text().toStdString();
+}
+
+// Device... beside the port list: the device typed for COMM 2 goes into ports.dat (COMM 1's line
+// kept), the tooltip says so, and Connect opens it.
+TEST_F(ConsoleWindow, ADeviceChosenForComm2IsWrittenShownAndUsed) {
+    SimulatorProcess second({QStringLiteral("--rate"), QStringLiteral("9600"), QStringLiteral("--no-pace")});
+    ASSERT_TRUE(second.started());
+    auto* port = child<QComboBox>("ComboBox1");
+    port->setCurrentIndex(1);
+    emit port->activated(1);
+    desk.inModal = [&](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Choose Device for COMM 2"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("devicePath"))->setText(second.device());
+        dialog.accept();
+    };
+    const int modals = desk.modalsShown;
+    child<QPushButton>("btnPickDevice")->click();
+    EXPECT_EQ(desk.modalsShown, modals + 1);
+    EXPECT_EQ(readBytes(programFile(QStringLiteral("ports.dat"))),
+              sim.device().toLatin1() + "\n" + second.device().toLatin1() + "\n");
+    EXPECT_TRUE(port->toolTip().startsWith(QStringLiteral("COMM 2 is ") + second.device())) << port->toolTip().toStdString();
+    child<QPushButton>("btnConnect")->click();
+    ASSERT_TRUE(program->f_comm->isOpen());
+    EXPECT_EQ(program->f_comm->device(), second.device());
+    EXPECT_FALSE(second.take(QStringLiteral("")).isEmpty());
+
+    // Cancelled: nothing changes.
+    desk.inModal = [](QDialog& dialog) { dialog.reject(); };
+    child<QPushButton>("btnPickDevice")->click();
+    EXPECT_EQ(readBytes(programFile(QStringLiteral("ports.dat"))),
+              sim.device().toLatin1() + "\n" + second.device().toLatin1() + "\n");
 }
 
 TEST_F(ConsoleWindow, AUserSessionWithTheTarget) {

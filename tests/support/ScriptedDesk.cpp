@@ -77,7 +77,10 @@ std::optional<FontChoice> ScriptedDesk::chooseFont(const FontChoice& initial) {
     return font;
 }
 
-void ScriptedDesk::showModal(QDialog&) { ++modalsShown; }
+void ScriptedDesk::showModal(QDialog& dialog) {
+    ++modalsShown;
+    if (inModal) inModal(dialog);
+}
 
 void ScriptedDesk::launch(const QString& commandLine, const QString& workDir) {
     launched.append(Launch{commandLine, workDir});

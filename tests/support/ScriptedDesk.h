@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVector>
 #include <deque>
+#include <functional>
 #include <string>
 #include <variant>
 
@@ -41,6 +42,8 @@ public:
     QVector<kelvane::common::FontChoice> fontDialogs; // what each font dialog started with
     QVector<Launch> launched;
     int modalsShown = 0;
+    // What the user does in a modal dialog while it is up (nothing when empty).
+    std::function<void(QDialog&)> inModal;
     bool allScriptUsed() const { return m_script.empty(); }
 
     int showmsg(const QString& text, const QString& title, int icon, int buttons, int sound) override;

@@ -1,0 +1,54 @@
+#include "PortPickerDialog.h"
+#include "QtPrinters.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <gtest/gtest.h>
+
+using kelvane::link::PortChoice;
+using kelvane::target::PortPickerDialog;
+
+namespace {
+
+QStringList rows(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->data(Qt::AccessibleTextRole).toString();
+    return texts;
+}
+
+// The list looks again while the dialog is up: an adapter plugged in shows, one pulled out goes,
+// and what the user chose or typed stays.
+TEST(PortPicker, FollowsAdaptersPluggedInAndOutAndKeepsTheChoice) {
+    QList<PortChoice> now = {{"/dev/ttyS0", "/dev/ttyS0"}};
+    PortPickerDialog dialog(2, QStringLiteral("/dev/ttyUSB1"), [&now] { return now; });
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Choose Device for COMM 2"));
+    EXPECT_EQ(rows(dialog.devices), QStringList{"/dev/ttyS0"});
+    EXPECT_EQ(dialog.device(), QStringLiteral("/dev/ttyUSB1")) << "the current device is offered as it is";
+
+    now.prepend(PortChoice{"/dev/serial/by-id/usb-FTDI-if00", "/dev/serial/by-id/usb-FTDI-if00 — FTDI (now /dev/ttyUSB0)"});
+    now.append(PortChoice{"/dev/ttyUSB0", "/dev/ttyUSB0 — FTDI"});
+    dialog.relist();
+    EXPECT_EQ(rows(dialog.devices), (QStringList{"/dev/serial/by-id/usb-FTDI-if00 — FTDI (now /dev/ttyUSB0)",
+                                                 "/dev/ttyS0", "/dev/ttyUSB0 — FTDI"}));
+    dialog.devices->setCurrentRow(0);
+    EXPECT_EQ(dialog.device(), QStringLiteral("/dev/serial/by-id/usb-FTDI-if00"));
+
+    now.removeLast();
+    dialog.relist();
+    EXPECT_EQ(dialog.devices->count(), 2);
+    EXPECT_EQ(dialog.devices->currentRow(), 0);
+    EXPECT_EQ(dialog.device(), QStringLiteral("/dev/serial/by-id/usb-FTDI-if00"));
+
+    // A path typed by hand, a network one too.
+    dialog.path->setText(QStringLiteral("  socket://yaroze-box:4000 "));
+    dialog.relist();
+    EXPECT_EQ(dialog.device(), QStringLiteral("socket://yaroze-box:4000"));
+
+    now.clear();
+    dialog.relist();
+    ASSERT_EQ(dialog.devices->count(), 1);
+    EXPECT_TRUE(dialog.devices->item(0)->text().startsWith(QStringLiteral("No serial device found")));
+    EXPECT_EQ(dialog.devices->item(0)->flags(), Qt::NoItemFlags);
+}
+
+} // namespace
