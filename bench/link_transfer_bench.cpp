@@ -64,7 +64,7 @@ void transfer(benchmark::State& state, int rate, int syncMs, int bytes) {
         QElapsedTimer clock;
         clock.start();
         bench.comm.channel().binarywrite(0x80100000, data, [&](qint64) {
-            fullest = std::max(fullest, bench.comm.sioport()->bytesToWrite());
+            fullest = std::max(fullest, bench.comm.port().io()->bytesToWrite());
         });
         const double elapsed = double(clock.nsecsElapsed()) / 1e9;
         const double cpu = cpuSeconds() - cpuBefore;

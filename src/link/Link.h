@@ -39,6 +39,7 @@ public:
     TransferLog& log() { return m_log; }
     const TransferLog& log() const { return m_log; }
 
+    // The serial port; null for a socket:// device (the port's io() is the device either way).
     QSerialPort* sioport() const { return m_port.serial(); }
     QTimer* Timer1() const { return m_port.timer(); }
 

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QSerialPort>
+#include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 
@@ -55,6 +56,8 @@ int Port::speedAt(int position) {
 Port::Port(QObject* parent) : QObject(parent) {
     m_serial = new QSerialPort(this);
     m_serial->setObjectName(QStringLiteral("sioport"));
+    m_socket = new QTcpSocket(this);
+    m_io = m_serial;
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(DefaultSyncMs);
@@ -71,12 +74,31 @@ Port::Port(QObject* parent) : QObject(parent) {
             error == QSerialPort::WriteError)
             deviceError(int(error));
     });
+    connect(m_socket, &QIODevice::readyRead, this, [this] {
+        emit bytesArrived();
+        drainReceived();
+    });
+    // A connection that never opened was never announced.
+    connect(m_socket, &QIODevice::aboutToClose, this, [this] {
+        if (!m_connecting) emit closing();
+    });
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        // A blocking wait that runs out reports a timeout; the connection itself is fine.
+        if (m_connecting || m_io != m_socket || error == QAbstractSocket::SocketTimeoutError ||
+            error == QAbstractSocket::TemporaryError || error == QAbstractSocket::UnfinishedSocketOperationError)
+            return;
+        deviceError(int(error));
+    });
+    connect(m_socket, &QAbstractSocket::disconnected, this, [this] {
+        if (!m_connecting && m_io == m_socket) deviceError(-1);
+    });
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { m_closing = true; });
 }
 
 Port::~Port() {
     if (m_serial->isOpen()) m_serial->close();
+    if (m_socket->isOpen()) m_socket->abort();
 }
 
 void Port::setProgramDir(const QString& dir) {
@@ -84,7 +106,7 @@ void Port::setProgramDir(const QString& dir) {
 }
 
 QIODevice* Port::io() const {
-    return m_serial;
+    return m_io;
 }
 
 QString Port::device() const {
@@ -127,6 +149,8 @@ void Port::setbaud(int position) {
 }
 
 void Port::applyRate() {
+    // The server on the far side sets the line's speed; TCP has none to set.
+    if (m_network) return;
     if (m_serial->setBaudRate(m_baudRate)) return;
     const QString detail = m_serial->errorString();
     m_serial->clearError();
@@ -163,6 +187,19 @@ void Port::open() {
     if (isOpen()) return;
     if (m_namedDevice.isEmpty() && (m_comPort < 1 || m_comPort > PortMap::Count)) throw PortError(noPortText());
     const QString dev = device();
+    if (PortMap::isSocket(dev)) {
+        openSocket(dev);
+    } else {
+        m_io = m_serial;
+        m_network = false;
+        openSerial(dev);
+    }
+    m_openDevice = dev;
+    m_lost = false;
+    m_pendingLoss.clear();
+}
+
+void Port::openSerial(const QString& dev) {
     m_serial->setPortName(dev);
     m_serial->setBaudRate(m_baudRate);
     m_serial->setDataBits(QSerialPort::Data8);
@@ -182,9 +219,82 @@ void Port::open() {
     m_serial->setDataTerminalReady(true);
     m_serial->setRequestToSend(true);
     m_serial->clearError();
-    m_openDevice = dev;
-    m_lost = false;
-    m_pendingLoss.clear();
+}
+
+void Port::openSocket(const QString& dev) {
+    QString host;
+    quint16 number = 0;
+    const AddressFault fault = PortMap::socketAddress(dev, &host, &number);
+    if (fault != AddressFault::None) throw PortError(badAddressText(labelPort(), dev, fault));
+    m_io = m_socket;
+    m_network = true;
+    m_connecting = true;
+    if (m_socket->state() != QAbstractSocket::UnconnectedState) m_socket->abort();
+    m_socket->setReadBufferSize(QueueSize);
+    m_socket->connectToHost(host, number, QIODevice::ReadWrite);
+    bool timedOut = false;
+    bool woke = true;
+    const auto connecting = [this] {
+        const auto state = m_socket->state();
+        return state == QAbstractSocket::HostLookupState || state == QAbstractSocket::ConnectingState;
+    };
+    if (connecting()) {
+        woke = false;
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        const auto wake = [&] {
+            woke = true;
+            loop.quit();
+        };
+        // A host with several addresses is tried address by address: only the end of the
+        // attempt, not a failed address, ends the wait.
+        const auto settled = [&] {
+            if (!connecting()) wake();
+        };
+        connect(m_socket, &QAbstractSocket::connected, &loop, wake);
+        connect(m_socket, &QAbstractSocket::errorOccurred, &loop, settled);
+        connect(m_socket, &QAbstractSocket::stateChanged, &loop, settled);
+        connect(&timer, &QTimer::timeout, &loop, [&] {
+            timedOut = true;
+            wake();
+        });
+        timer.start(std::max(1, m_connectMs));
+        Pumping pumping(*this);
+        loop.exec();
+    }
+    if (m_socket->state() == QAbstractSocket::ConnectedState && m_socket->isOpen()) {
+        // The monitor's echoes and acknowledgements are single bytes: none may wait for more.
+        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        m_connecting = false;
+        return;
+    }
+    ConnectFailure failure = ConnectFailure::Other;
+    QString detail;
+    if (timedOut) {
+        failure = ConnectFailure::NoAnswer;
+    } else if (!woke) {
+        // Only the application's end leaves the loop unwoken.
+        m_closing = true;
+        detail = QStringLiteral("the program is ending");
+    } else if (!m_socket->isOpen()) {
+        detail = QStringLiteral("the port was closed before the connection was made");
+    } else {
+        failure = classifyConnectFailure(m_socket->error());
+        detail = m_socket->errorString();
+    }
+    m_socket->abort();
+    m_connecting = false;
+    throw PortError(connectFailureText(labelPort(), dev, host, (m_connectMs + 999) / 1000, failure, detail));
+}
+
+void Port::discardAndClose() {
+    if (m_network) {
+        m_socket->abort();
+        return;
+    }
+    m_serial->clear(QSerialPort::Output);
+    m_serial->close();
 }
 
 void Port::close() {
@@ -198,18 +308,32 @@ void Port::close() {
         if (now < queued) quiet.restart();
         queued = now;
     }
-    if (isOpen()) io()->close();
+    // A connection closed with bytes still queued would go on sending them after the close.
+    if (isOpen()) {
+        if (m_network && queued > 0)
+            discardAndClose();
+        else
+            io()->close();
+    }
     m_lost = false;
 }
 
 void Port::closeNow() {
     if (!isOpen()) return;
-    if (io()->bytesToWrite() > 0) m_serial->clear(QSerialPort::Output);
+    if (io()->bytesToWrite() > 0) {
+        discardAndClose();
+        m_lost = false;
+        return;
+    }
     close();
 }
 
 void Port::flush() {
-    if (isOpen()) m_serial->flush();
+    if (!isOpen()) return;
+    if (m_network)
+        m_socket->flush();
+    else
+        m_serial->flush();
 }
 
 void Port::write(const QByteArray& bytes) {
@@ -247,6 +371,8 @@ void Port::pumpUntil(const std::function<bool()>& done, bool stallCheck) {
         connect(io(), &QIODevice::bytesWritten, &loop, wake);
         connect(io(), &QIODevice::aboutToClose, &loop, wake);
         connect(m_serial, &QSerialPort::errorOccurred, &loop, wake);
+        connect(m_socket, &QAbstractSocket::errorOccurred, &loop, wake);
+        connect(m_socket, &QAbstractSocket::disconnected, &loop, wake);
         connect(&timer, &QTimer::timeout, &loop, wake);
         timer.start(int(std::max<qint64>(1, m_stallMs - quiet.elapsed())));
         {
@@ -265,8 +391,7 @@ void Port::pumpUntil(const std::function<bool()>& done, bool stallCheck) {
             quiet.restart();
         } else if (stallCheck && quiet.elapsed() >= m_stallMs) {
             const QString message = stalledText(labelPort(), m_openDevice, (m_stallMs + 999) / 1000);
-            m_serial->clear(QSerialPort::Output);
-            io()->close();
+            discardAndClose();
             throw PortError(message);
         }
         queued = now;

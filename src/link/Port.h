@@ -8,13 +8,16 @@
 
 class QIODevice;
 class QSerialPort;
+class QTcpSocket;
 class QTimer;
 
 namespace kelvane::link {
 
 // The one port to the Net Yaroze: COMM n mapped to a device through "ports.dat", the line settings,
 // the write and read primitives the monitor protocol is built from, the sync delay, and the loss of
-// the link. Everything above it sees a QIODevice; today that is a serial port.
+// the link. Everything above it sees a QIODevice: a serial port, or a TCP connection for a device
+// "socket://HOST:PORT" (a serial-to-network server with the Net Yaroze on its line). Over TCP the
+// line's speed and modem lines belong to the server: setting the speed changes nothing here.
 //
 // Received bytes stay in the device until something takes them: a text wait takes them one by one
 // (they come out of waitTook); between operations they come out of received as soon as the event
@@ -30,6 +33,7 @@ public:
     static constexpr int MaxTicks = 39045157; // ticks in the counter's 2^31 milliseconds
     static constexpr int DefaultStallMs = 10000;
     static constexpr int DefaultSyncMs = 400;
+    static constexpr int DefaultConnectMs = 5000;
 
     // The speeds of the speed lists, by position; 0 outside 0..6.
     static int speedAt(int position);
@@ -49,7 +53,8 @@ public:
     // Speed := the rate at position 0..6; any other position keeps the speed. Takes effect at once
     // on an open port, or once a running transfer has ended.
     void setbaud(int position);
-    // Opens the port (8N1, no flow control, DTR and RTS raised); an open port stays as it is.
+    // Opens the port (8N1, no flow control, DTR and RTS raised); an open port stays as it is. A
+    // socket device is connected to instead, waiting up to the connect limit with events running.
     void open();
     // Closes the port once the output queued so far has gone out.
     void close();
@@ -61,9 +66,12 @@ public:
     int baudRate() const { return m_baudRate; }
     // The device of the current port number, from "ports.dat".
     QString device() const;
-    // The device as the link sees it, and as the serial port when it is one.
+    // The device as the link sees it, and as the serial port when it is one: serial() is null
+    // while the port is (or was last opened as) a socket device.
     QIODevice* io() const;
-    QSerialPort* serial() const { return m_serial; }
+    QSerialPort* serial() const { return m_network ? nullptr : m_serial; }
+    // Whether the port is (or was last opened as) a socket device.
+    bool isNetwork() const { return m_network; }
 
     // Queues bytes for sending in one write when they fit the output queue. A full queue is waited
     // on (events keep running); a port that takes nothing for the stall limit ends it. Throws on a
@@ -98,6 +106,8 @@ public:
     void refuseDuringTransfer() const;
     // How long a port may take no data before a write gives up.
     void setStallLimit(int ms) { m_stallMs = ms; }
+    // How long opening a socket device waits for the connection.
+    void setConnectLimit(int ms) { m_connectMs = ms; }
 
     // While held, received bytes are left to the waits.
     class Scope {
@@ -139,6 +149,10 @@ private:
     void flushWaitLog();
     void applyDeferred();
     void applyRate();
+    void openSerial(const QString& dev);
+    void openSocket(const QString& dev);
+    // Closes at once, dropping what is still queued for sending.
+    void discardAndClose();
     void pumpUntil(const std::function<bool()>& done, bool stallCheck);
 
     class Pumping;
@@ -146,6 +160,12 @@ private:
     int labelPort() const { return m_namedDevice.isEmpty() ? m_comPort : 0; }
 
     QSerialPort* m_serial = nullptr;
+    QTcpSocket* m_socket = nullptr;
+    QIODevice* m_io = nullptr;
+    bool m_network = false;
+    // While a socket device connects: its errors and closes belong to open, not to a loss.
+    bool m_connecting = false;
+    int m_connectMs = DefaultConnectMs;
     QTimer* m_timer = nullptr;
     bool m_syncflag = false;
     QString m_programDir;

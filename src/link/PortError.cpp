@@ -1,5 +1,6 @@
 #include "PortError.h"
 
+#include <QAbstractSocket>
 #include <QSerialPort>
 
 namespace kelvane::link {
@@ -25,8 +26,9 @@ QString openFailureText(int comPort, const QString& device, int rate, OpenFailur
     switch (failure) {
     case OpenFailure::NoSuchDevice:
         return QStringLiteral("Cannot open %1: no such device.\n"
-                              "Is the serial cable or USB adapter plugged in? Which device each COMM port "
-                              "uses is set in ports.dat beside the program.")
+                              "Is the serial cable or USB adapter plugged in? To use another device, choose it "
+                              "with \"Device...\" beside Comm Port on the Send Files page (it is kept in ports.dat "
+                              "beside the program).")
             .arg(port);
     case OpenFailure::PermissionDenied:
         return QStringLiteral("Cannot open %1: permission denied.\n"
@@ -41,7 +43,12 @@ QString openFailureText(int comPort, const QString& device, int rate, OpenFailur
     case OpenFailure::Other:
         break;
     }
-    return QStringLiteral("Cannot open %1 at %2 bit/s: %3.").arg(port).arg(rate).arg(detail);
+    return QStringLiteral("Cannot open %1 at %2 bit/s: %3.\n"
+                          "To use another device, choose it with \"Device...\" beside Comm Port on the Send Files "
+                          "page.")
+        .arg(port)
+        .arg(rate)
+        .arg(detail);
 }
 
 QString noPortText() {
@@ -53,9 +60,13 @@ QString closedPortText(int comPort, const QString& device) {
 }
 
 QString lostLinkText(int comPort, const QString& device) {
-    return QStringLiteral("The link on %1 was lost: the device hung up or was unplugged.\n"
+    // A network device is not unplugged: its connection ends.
+    const bool socket = device.startsWith(QLatin1String("socket://"), Qt::CaseInsensitive);
+    return QStringLiteral("The link on %1 was lost: %2.\n"
                           "The port has been closed.")
-        .arg(portLabel(comPort, device));
+        .arg(portLabel(comPort, device),
+             socket ? QStringLiteral("the connection was closed or dropped")
+                    : QStringLiteral("the device hung up or was unplugged"));
 }
 
 QString stalledText(int comPort, const QString& device, int seconds) {
@@ -75,6 +86,59 @@ QString speedRefusedText(int comPort, const QString& device, int rate, const QSt
         .arg(portLabel(comPort, device))
         .arg(rate)
         .arg(detail);
+}
+
+ConnectFailure classifyConnectFailure(int socketError) {
+    switch (socketError) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return ConnectFailure::Refused;
+    case QAbstractSocket::HostNotFoundError:
+        return ConnectFailure::UnknownHost;
+    case QAbstractSocket::SocketTimeoutError:
+        return ConnectFailure::NoAnswer;
+    default:
+        return ConnectFailure::Other;
+    }
+}
+
+QString badAddressText(int comPort, const QString& device, AddressFault fault) {
+    const QString port = portLabel(comPort, device);
+    const QString form = QStringLiteral("Write it as socket://HOST:PORT, such as socket://192.168.1.20:4000.");
+    switch (fault) {
+    case AddressFault::NoHost:
+        return QStringLiteral("Cannot open %1: the address names no host.\n%2").arg(port, form);
+    case AddressFault::NoPort:
+        return QStringLiteral("Cannot open %1: the address has no port number.\n%2").arg(port, form);
+    case AddressFault::BadPort:
+        return QStringLiteral("Cannot open %1: the port number must be a number from 1 to 65535.\n%2")
+            .arg(port, form);
+    case AddressFault::None:
+        break;
+    }
+    return QStringLiteral("Cannot open %1: the address cannot be read.\n%2").arg(port, form);
+}
+
+QString connectFailureText(int comPort, const QString& device, const QString& host, int seconds,
+                           ConnectFailure failure, const QString& detail) {
+    const QString port = portLabel(comPort, device);
+    switch (failure) {
+    case ConnectFailure::Refused:
+        return QStringLiteral("Cannot open %1: the connection was refused.\n"
+                              "Is the serial-to-network server running and listening on that port?")
+            .arg(port);
+    case ConnectFailure::UnknownHost:
+        return QStringLiteral("Cannot open %1: the host %2 is not known.\n"
+                              "Check its name, or give its address in numbers (socket://192.168.1.20:4000).")
+            .arg(port, host);
+    case ConnectFailure::NoAnswer:
+        return QStringLiteral("Cannot open %1: no answer from %2 within %3 seconds.\n"
+                              "Is that machine switched on and on the network, and is the address right?")
+            .arg(port, host)
+            .arg(seconds);
+    case ConnectFailure::Other:
+        break;
+    }
+    return QStringLiteral("Cannot open %1: %2.").arg(port, detail);
 }
 
 } // namespace kelvane::link

@@ -31,4 +31,17 @@ QString stalledText(int comPort, const QString& device, int seconds);
 QString busyPortText(int comPort, const QString& device);
 QString speedRefusedText(int comPort, const QString& device, int rate, const QString& detail);
 
+// A socket://HOST:PORT device: what is wrong with the address as written.
+enum class AddressFault { None, NoHost, NoPort, BadPort };
+// Why the connection to a socket device could not be made.
+enum class ConnectFailure { Refused, UnknownHost, NoAnswer, Other };
+
+// The cause of a failed connection from Qt's socket error kind (QAbstractSocket::SocketError).
+ConnectFailure classifyConnectFailure(int socketError);
+
+QString badAddressText(int comPort, const QString& device, AddressFault fault);
+// host is the machine as the address names it; seconds the time its answer was waited for.
+QString connectFailureText(int comPort, const QString& device, const QString& host, int seconds,
+                           ConnectFailure failure, const QString& detail);
+
 } // namespace kelvane::link

@@ -19,12 +19,48 @@ PortMap PortMap::fromLines(const QStringList& lines) {
         const bool given = !device.isEmpty();
         if (!given)
             device = defaultDevice(n);
-        else if (!device.startsWith(QLatin1Char('/')))
+        else if (!device.startsWith(QLatin1Char('/')) && !isSocket(device))
             device.prepend(QStringLiteral("/dev/"));
         map.m_devices << device;
         map.m_fromFile << given;
     }
     return map;
+}
+
+bool PortMap::isSocket(const QString& device) {
+    return device.startsWith(QLatin1String("socket://"), Qt::CaseInsensitive);
+}
+
+AddressFault PortMap::socketAddress(const QString& device, QString* host, quint16* port) {
+    const QString rest = device.mid(int(qstrlen("socket://")));
+    QString name;
+    QString number;
+    bool hasPort = false;
+    if (rest.startsWith(QLatin1Char('['))) {
+        // An IPv6 address in brackets, whose colons are not the port's.
+        const int close = rest.indexOf(QLatin1Char(']'));
+        if (close < 0) return AddressFault::NoHost;
+        name = rest.mid(1, close - 1);
+        const QString after = rest.mid(close + 1);
+        hasPort = after.startsWith(QLatin1Char(':'));
+        if (!after.isEmpty() && !hasPort) return AddressFault::BadPort;
+        number = after.mid(1);
+    } else {
+        const int colon = rest.lastIndexOf(QLatin1Char(':'));
+        hasPort = colon >= 0;
+        name = hasPort ? rest.left(colon) : rest;
+        number = hasPort ? rest.mid(colon + 1) : QString();
+    }
+    if (name.isEmpty()) return AddressFault::NoHost;
+    if (!hasPort || number.isEmpty()) return AddressFault::NoPort;
+    for (const QChar c : number)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return AddressFault::BadPort;
+    bool ok = false;
+    const uint value = number.toUInt(&ok);
+    if (!ok || value < 1 || value > 65535) return AddressFault::BadPort;
+    *host = name;
+    *port = quint16(value);
+    return AddressFault::None;
 }
 
 PortMap PortMap::load(const QString& dir) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PortError.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,7 +9,8 @@ namespace kelvane::link {
 
 // Which device stands for "COMM n": line n of the text file "ports.dat" in the program
 // directory, one device path per line. A missing file, a missing line or an empty line gives the
-// default for that port; a bare name such as "ttyUSB0" means /dev/ttyUSB0.
+// default for that port; a bare name such as "ttyUSB0" means /dev/ttyUSB0. A line
+// "socket://HOST:PORT" is a Net Yaroze behind a serial-to-network server and is kept as written.
 class PortMap {
 public:
     static constexpr int Count = 4;
@@ -21,6 +24,11 @@ public:
     static PortMap load(const QString& dir);
     // The devices given by the lines of a "ports.dat" text.
     static PortMap fromLines(const QStringList& lines);
+
+    // Whether device is a socket://HOST:PORT address (the scheme in any case).
+    static bool isSocket(const QString& device);
+    // The host and port of a socket device; a fault leaves them unset.
+    static AddressFault socketAddress(const QString& device, QString* host, quint16* port);
 
     // The device of COMM n (1..4); empty for any other n.
     QString device(int comPort) const;

@@ -243,8 +243,11 @@ int Console::serve() {
 }
 
 int Console::talk() {
-    toError(QStringLiteral("siocons: talking to %1 at %2 bit/s.\n").arg(m_link.device()).arg(m_options.baud) +
-            keysText());
+    // Over the network the server sets the line's speed, not this end.
+    const QString where = m_link.port().isNetwork()
+                              ? m_link.device()
+                              : QStringLiteral("%1 at %2 bit/s").arg(m_link.device()).arg(m_options.baud);
+    toError(QStringLiteral("siocons: talking to %1.\n").arg(where) + keysText());
     if (!m_terminal->makeRaw()) return fail(ExitFailed, QStringLiteral("standard input cannot be made raw"));
     m_echoTarget = true;
     QSocketNotifier keys(STDIN_FILENO, QSocketNotifier::Read);

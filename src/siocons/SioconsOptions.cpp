@@ -72,7 +72,7 @@ SioconsOptions parseSioconsOptions(const QStringList& arguments) {
         } else if (a == QLatin1String("--batch")) {
             o.batch = true;
         } else if (value(QStringLiteral("--device"), &v)) {
-            if (v.isEmpty()) fail(QStringLiteral("--device: needs a device path"));
+            if (v.isEmpty()) fail(QStringLiteral("--device: needs a device path or socket://HOST:PORT"));
             o.device = v;
             named = true;
         } else if (value(QStringLiteral("--baud"), &v)) {
@@ -113,7 +113,8 @@ QString sioconsUsage() {
         "\n"
         "  -pADDR,IRQ      COMM 1 to 4 by I/O base: 0x02e8,4  0x02f8,3  0x03e8,4  0x03f8,3;\n"
         "                  the device of COMM n comes from ports.dat beside the program (default COMM 1)\n"
-        "  --device PATH   this serial device instead (/dev/ttyUSB0, /dev/serial/by-id/...)\n"
+        "  --device PATH   this serial device instead (/dev/ttyUSB0, /dev/serial/by-id/...),\n"
+        "                  or socket://HOST:PORT for a serial-to-network server\n"
         "  -BRATE, --baud RATE\n"
         "                  9600 (default), 14400, 19200, 28800, 33600, 57600 or 115200 bit/s\n"
         "  SCRIPT          a SIOCONS script: local dload FILE ADDRESS, local load FILE, go\n"

@@ -44,6 +44,9 @@ PortPickerDialog::PortPickerDialog(int comPort, const QString& current, Lister l
     for (int i = 0; i < m_shown.size(); ++i)
         if (m_shown[i].path == current) devices->setCurrentRow(i);
     path->setText(current);
+    // The device in use stays offered until the user picks a row or types another.
+    path->setFocus();
+    path->selectAll();
     m_look.setInterval(1000);
     connect(&m_look, &QTimer::timeout, this, &PortPickerDialog::relist);
     m_look.start();

@@ -97,7 +97,7 @@ TEST_F(Faults, ClosingThePortDuringABlockStopsTheDownloadsLoop) {
     file.write(QByteArray(3 * 2048, '\x66'));
     file.close();
     qint64 written = 0;
-    QObject::connect(comm.sioport(), &QSerialPort::bytesWritten, [&](qint64 bytes) { written += bytes; });
+    QObject::connect(comm.port().io(), &QIODevice::bytesWritten, [&](qint64 bytes) { written += bytes; });
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (written > 4 + 9 + 500) comm.closecom();

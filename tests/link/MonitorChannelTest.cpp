@@ -172,7 +172,7 @@ TEST_F(MonitorChannel, APromptLeftFromAnEarlierReplyEndsTheNextWaitAtOnce) {
     comm.sendmsg(QStringLiteral("\r\r"));
     EXPECT_TRUE(comm.psxwait(QStringLiteral(">>")));
     // The second reply lies unread in the queue; nothing more is sent.
-    ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return comm.sioport()->bytesAvailable() >= 4; }));
+    ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return comm.port().io()->bytesAvailable() >= 4; }));
     comm.clearRx();
     EXPECT_TRUE(comm.psxwait(QStringLiteral(">>")));
     EXPECT_EQ(comm.rxtext(), QStringLiteral("\r\n>>"));

@@ -48,7 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "\r\n  /tmp/sim  \r\n",
                 {"/dev/ttyUSB0", "/tmp/sim", "/dev/ttyS0", "/dev/ttyS1"}},
         MapCase{"BareName", "ttyUSB3\r", {"/dev/ttyUSB3", "/dev/ttyUSB1", "/dev/ttyS0", "/dev/ttyS1"}},
-        MapCase{"ExtraLinesIgnored", "a\nb\nc\nd\ne\n", {"/dev/a", "/dev/b", "/dev/c", "/dev/d"}}),
+        MapCase{"ExtraLinesIgnored", "a\nb\nc\nd\ne\n", {"/dev/a", "/dev/b", "/dev/c", "/dev/d"}},
+        MapCase{"SocketLinesKeptAsWritten",
+                "  socket://192.168.1.20:4000 \r\nSOCKET://Board.local:2001\r\nsocket:/x:1\r\n",
+                {"socket://192.168.1.20:4000", "SOCKET://Board.local:2001", "/dev/socket:/x:1", "/dev/ttyS1"}}),
     [](const ::testing::TestParamInfo<MapCase>& info) { return std::string(info.param.name); });
 
 TEST(PortMap, OnlyFourPorts) {
@@ -87,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Open, OpenFailureCases,
                                                        false,
                                                        false,
                                                        OpenFailure::NoSuchDevice,
-                                                       {"no such device", "ports.dat"}},
+                                                       {"no such device", "Device...", "ports.dat"}},
                                            FailureCase{"Refused",
                                                        QSerialPort::PermissionError,
                                                        true,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Line.h"
+
 #include <string>
 
 namespace yarozesim {
@@ -7,16 +9,16 @@ namespace yarozesim {
 // The simulator's end of a pseudo-terminal. The PC opens the other end, the device path, as its
 // serial port. The simulator keeps that end open too, so the line survives the PC closing its
 // port, and reads the line settings the PC gave it from there.
-class PtyLine {
+class PtyLine : public Line {
 public:
     PtyLine();
-    ~PtyLine();
+    ~PtyLine() override;
     PtyLine(const PtyLine&) = delete;
     PtyLine& operator=(const PtyLine&) = delete;
 
-    bool ok() const { return m_master >= 0; }
-    int fd() const { return m_master; }
-    const std::string& device() const { return m_device; }
+    bool ok() const override { return m_master >= 0; }
+    int fd() const override { return m_master; }
+    const std::string& device() const override { return m_device; }
     const std::string& error() const { return m_error; }
 
     // The speed the PC's end shows while nobody has it open: the simulator sets it at start, and
@@ -24,9 +26,9 @@ public:
     static constexpr int ClosedRate = 50;
 
     // The speed the PC has set on its end, in bits per second; 0 when unknown.
-    int pcRate() const;
+    int pcRate() const override;
     // Closes both ends: the PC sees its device hang up.
-    void hangUp();
+    void hangUp() override;
 
 private:
     int m_master = -1;

@@ -1,5 +1,7 @@
 #include "Simulator.h"
 
+#include "PtyLine.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -48,7 +50,7 @@ bool fromHex(const std::string& text, std::string* bytes) {
 
 } // namespace
 
-Simulator::Simulator(const Options& options, PtyLine& line, Monitor& monitor)
+Simulator::Simulator(const Options& options, Line& line, Monitor& monitor)
     : m_options(options), m_line(line), m_monitor(monitor), m_scheduleRate(monitor.rate()) {}
 
 void Simulator::requestStop() {
@@ -66,12 +68,14 @@ void Simulator::say(const std::string& line) {
 }
 
 bool Simulator::pcSentAtOurSpeed() {
+    if (!m_line.hasSpeed()) return true;
     const int rate = m_line.pcRate();
     if (rate != PtyLine::ClosedRate) m_lastPcRate = rate;
     return m_lastPcRate == m_monitor.rate();
 }
 
 bool Simulator::pcHearsOurSpeed() {
+    if (!m_line.hasSpeed()) return true;
     const int rate = m_line.pcRate();
     if (rate != PtyLine::ClosedRate) m_lastPcRate = rate;
     return rate == m_monitor.rate();
@@ -99,12 +103,16 @@ int Simulator::run() {
         if (lineOpen && !m_stalled && m_options.pace && m_rxFree > t) wakeAt(m_rxFree);
         if (!m_tx.empty() && !m_waitWritable) wakeAt(m_tx.front().due);
 
-        pollfd fds[2];
+        pollfd fds[3];
         int count = 0;
-        int lineIndex = -1, controlIndex = -1;
+        int lineIndex = -1, controlIndex = -1, listenIndex = -1;
         if (lineOpen && (mayRead || m_waitWritable)) {
             lineIndex = count;
             fds[count++] = {m_line.fd(), short((mayRead ? POLLIN : 0) | (m_waitWritable ? POLLOUT : 0)), 0};
+        }
+        if (m_line.listenFd() >= 0) {
+            listenIndex = count;
+            fds[count++] = {m_line.listenFd(), POLLIN, 0};
         }
         if (m_options.control) {
             controlIndex = count;
@@ -129,6 +137,7 @@ int Simulator::run() {
             sendDue();
             if (fds[lineIndex].revents & (POLLIN | POLLHUP | POLLERR)) takeFromLine();
         }
+        if (ready > 0 && listenIndex >= 0 && (fds[listenIndex].revents & POLLIN)) takeConnection();
         if (ready > 0 && controlIndex >= 0 && (fds[controlIndex].revents & (POLLIN | POLLHUP)))
             controlInput();
         deliverDue();
@@ -149,6 +158,11 @@ void Simulator::takeFromLine() {
     }
     char buffer[4096];
     const ssize_t got = ::read(m_line.fd(), buffer, std::size_t(chunk));
+    // Over TCP the end of the stream, or a reset, is the PC going away.
+    if (!m_line.hasSpeed() && (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))) {
+        dropLine("disconnected");
+        return;
+    }
     if (got <= 0) return;
     const bool agree = pcSentAtOurSpeed();
     long noise = 0;
@@ -244,6 +258,10 @@ void Simulator::sendDue() {
                 for (std::size_t i = 0; i < due; ++i)
                     out += char(m_tx[i].byte);
                 const ssize_t written = ::write(m_line.fd(), out.data(), out.size());
+                if (written < 0 && !m_line.hasSpeed() && errno != EAGAIN && errno != EINTR) {
+                    dropLine("disconnected");
+                    return;
+                }
                 const std::size_t sent = written > 0 ? std::size_t(written) : 0;
                 m_tx.erase(m_tx.begin(), m_tx.begin() + long(sent));
                 if (sent < due) {
@@ -266,13 +284,30 @@ void Simulator::sendDue() {
 }
 
 void Simulator::hangUp() {
+    dropLine("hangup");
+}
+
+void Simulator::dropLine(const char* word) {
     if (!m_line.ok()) return;
     m_line.hangUp();
     m_rx.clear();
     m_tx.erase(std::remove_if(m_tx.begin(), m_tx.end(), [](const Tx& tx) { return tx.kind == Tx::Byte; }),
                m_tx.end());
     m_waitWritable = false;
-    say("hangup");
+    say(word);
+}
+
+void Simulator::takeConnection() {
+    switch (m_line.accept()) {
+    case Line::Accepted::Connected:
+        say("connected");
+        break;
+    case Line::Accepted::TurnedAway:
+        say("turned-away");
+        break;
+    case Line::Accepted::Nothing:
+        break;
+    }
 }
 
 void Simulator::controlInput() {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Line.h"
 #include "Monitor.h"
-#include "PtyLine.h"
 
 #include <cstdint>
 #include <deque>
@@ -23,12 +23,13 @@ struct Options {
     int programMs = 200;   // how long "go" runs
 };
 
-// Runs the line: carries bytes between the pseudo-terminal and the monitor at the pace of the set
-// speed, drops what the two ends cannot understand when their speeds differ, injects the faults
-// and answers the control commands. Single-threaded around one poll.
+// Runs the line: carries bytes between the pseudo-terminal (or the TCP connection) and the monitor
+// at the pace of the set speed, drops what the two ends cannot understand when their speeds differ
+// (a line that has a speed), injects the faults and answers the control commands. Single-threaded
+// around one poll.
 class Simulator {
 public:
-    Simulator(const Options& options, PtyLine& line, Monitor& monitor);
+    Simulator(const Options& options, Line& line, Monitor& monitor);
     // Returns the exit code once a signal, "quit" or the end of the control input arrives.
     int run();
 
@@ -59,6 +60,9 @@ private:
     void command(const std::string& line);
     void checkWireWaits();
     void hangUp();
+    // Ends the PC's side of the line; word is the log line that says so.
+    void dropLine(const char* word);
+    void takeConnection();
     void say(const std::string& line);
     // Whether bytes the PC sent can be understood. A byte read after the PC closed its port was
     // sent before, at the speed it had then.
@@ -68,7 +72,7 @@ private:
     void writeDump(const std::string& path);
 
     Options m_options;
-    PtyLine& m_line;
+    Line& m_line;
     Monitor& m_monitor;
 
     std::deque<Rx> m_rx;

@@ -1,14 +1,16 @@
-// yaroze-sim: a simulated Net Yaroze boot monitor on a pseudo-terminal, the peer of the link tests
-// and a target to try the IDE with when no console is at hand.
+// yaroze-sim: a simulated Net Yaroze boot monitor on a pseudo-terminal or a TCP port, the peer of
+// the link tests and a target to try the IDE with when no console is at hand.
 
 #include "Monitor.h"
 #include "PtyLine.h"
 #include "Simulator.h"
+#include "TcpLine.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,7 +21,12 @@ const char* const kUsage =
     "usage: yaroze-sim [options]\n"
     "Opens a pseudo-terminal and answers on it as the Net Yaroze boot monitor does.\n"
     "The first line printed names the device to use as the serial port.\n"
+    "With --tcp it serves the monitor over TCP instead, as a serial-to-network server in raw\n"
+    "mode does, and the first line names the device as socket://127.0.0.1:PORT.\n"
     "\n"
+    "  --tcp PORT          listen on 127.0.0.1:PORT (0: any free port) instead of a pseudo-terminal,\n"
+    "                      one connection at a time; bytes go at the pace of the monitor's speed,\n"
+    "                      since TCP carries none, and \"hangup\" closes the connection\n"
     "  --link PATH         also make PATH a symbolic link to the device (removed at the end)\n"
     "  --rate N            speed at start, bits per second (default 9600)\n"
     "  --no-pace           answer at once instead of at the pace of the line's speed\n"
@@ -72,6 +79,7 @@ bool makeLink(const std::string& link, const std::string& device) {
 
 int main(int argc, char** argv) {
     yarozesim::Options options;
+    int tcpPort = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> const char* {
@@ -84,6 +92,13 @@ int main(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
+        } else if (arg == "--tcp") {
+            const long port = number(value(), "--tcp");
+            if (port > 65535) {
+                std::fprintf(stderr, "yaroze-sim: --tcp needs a port number from 0 to 65535, not %ld\n", port);
+                return 2;
+            }
+            tcpPort = int(port);
         } else if (arg == "--link") {
             options.link = value();
         } else if (arg == "--rate") {
@@ -125,11 +140,27 @@ int main(int argc, char** argv) {
         }
     }
 
-    yarozesim::PtyLine line;
-    if (!line.ok()) {
-        std::fprintf(stderr, "yaroze-sim: %s\n", line.error().c_str());
-        return 1;
+    if (tcpPort >= 0 && !options.link.empty()) {
+        std::fprintf(stderr, "yaroze-sim: --link makes a link to a device file; --tcp has none\n");
+        return 2;
     }
+    std::unique_ptr<yarozesim::Line> owned;
+    if (tcpPort >= 0) {
+        auto tcp = std::make_unique<yarozesim::TcpLine>(tcpPort);
+        if (!tcp->listening()) {
+            std::fprintf(stderr, "yaroze-sim: %s\n", tcp->error().c_str());
+            return 1;
+        }
+        owned = std::move(tcp);
+    } else {
+        auto pty = std::make_unique<yarozesim::PtyLine>();
+        if (!pty->ok()) {
+            std::fprintf(stderr, "yaroze-sim: %s\n", pty->error().c_str());
+            return 1;
+        }
+        owned = std::move(pty);
+    }
+    yarozesim::Line& line = *owned;
     if (!options.link.empty()) {
         if (!makeLink(options.link, line.device())) return 1;
         g_link = options.link;
