@@ -224,8 +224,10 @@ void Console::showProgress(qint64 sent) {
 }
 
 void Console::toScreen(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return;
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
+    m_screenAtLineStart = bytes.endsWith('\n');
 }
 
 void Console::quit(int status) {
@@ -247,6 +249,8 @@ int Console::talk() {
     const QString where = m_link.port().isNetwork()
                               ? m_link.device()
                               : QStringLiteral("%1 at %2 bit/s").arg(m_link.device()).arg(m_options.baud);
+    // The monitor's prompt ends without a line end: the program's own lines start on their own.
+    if (!m_screenAtLineStart) toScreen("\n");
     toError(QStringLiteral("siocons: talking to %1.\n").arg(where) + keysText());
     if (!m_terminal->makeRaw()) return fail(ExitFailed, QStringLiteral("standard input cannot be made raw"));
     m_echoTarget = true;

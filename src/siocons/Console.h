@@ -70,6 +70,7 @@ private:
     qint64 m_lastDrawMs = -1;
     qint64 m_arrivals = 0;
     std::unique_ptr<TerminalMode> m_terminal;
+    bool m_screenAtLineStart = true;
     int m_status = -1;
     QEventLoop* m_loop = nullptr;
 };
