@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSerialPort>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -204,6 +205,48 @@ TEST_F(Siocons, APortWithoutPermissionSaysHowToGetIt) {
     EXPECT_EQ(r.status, 3) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("permission denied"))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("dialout"))) << r.err.toStdString();
+}
+
+// A Net Yaroze behind a serial-to-network server: the simulated monitor serving over TCP, the
+// device named outright as socket://127.0.0.1:PORT.
+TEST_F(Siocons, ABatchScriptLoadsOverTheConnectionAndStartsTheProgram) {
+    SimulatorProcess sim({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--rate"),
+                          QStringLiteral("9600"), QStringLiteral("--no-pace")});
+    ASSERT_TRUE(sim.started()) << sim.error().toStdString();
+    ASSERT_TRUE(sim.device().startsWith(QStringLiteral("socket://127.0.0.1:")));
+    const QByteArray data = pattern(5000, 7);
+    write(QStringLiteral("pic.tim"), data);
+    DownloadExe exe;
+    exe.sectionCount = 2;
+    exe.entry = 0x8014ABC0;
+    exe.sections = {{QStringLiteral(".text"), 0x80140000, pattern(3000, 8)},
+                    {QStringLiteral(".data"), 0x80150000, pattern(100, 9)}};
+    write(QStringLiteral("main.exe"), exe.bytes());
+    write(QStringLiteral("auto"), "local dload pic.tim 80180000\r\nlocal load main.exe\r\ngo\r\n");
+
+    const Result r = run({QStringLiteral("--device"), sim.device(), QStringLiteral("-B9600"), QStringLiteral("--batch"),
+                       QStringLiteral("auto")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(sim.peek(0x80180000, data.size()), data);
+    EXPECT_EQ(sim.peek(0x80140000, 3000), pattern(3000, 8));
+    EXPECT_EQ(sim.peek(0x80150000, 100), pattern(100, 9));
+    EXPECT_FALSE(sim.take(QStringLiteral("go 8014ABC0")).isEmpty()) << sim.lines().join('\n').toStdString();
+    EXPECT_FALSE(sim.take(QStringLiteral("disconnected")).isEmpty()) << "siocons let go of the connection";
+}
+
+TEST_F(Siocons, ARefusedConnectionIsAPortFailureWithItsLine) {
+    quint16 port = 0;
+    {
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        port = server.serverPort();
+    }
+    write(QStringLiteral("auto"), "go\r\n");
+    const QString device = QStringLiteral("socket://127.0.0.1:%1").arg(port);
+    const Result r = run({QStringLiteral("--device"), device, QStringLiteral("--batch"), QStringLiteral("auto")});
+    EXPECT_EQ(r.status, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Cannot open %1: the connection was refused.").arg(device)))
+        << r.err.toStdString();
 }
 
 // The program on a terminal: a pseudo-terminal pair stands for the user's terminal window.
