@@ -249,10 +249,11 @@ int Console::talk() {
     const QString where = m_link.port().isNetwork()
                               ? m_link.device()
                               : QStringLiteral("%1 at %2 bit/s").arg(m_link.device()).arg(m_options.baud);
+    // Raw before the keys are offered, so that none typed after reading them is echoed or edited.
+    if (!m_terminal->makeRaw()) return fail(ExitFailed, QStringLiteral("standard input cannot be made raw"));
     // The monitor's prompt ends without a line end: the program's own lines start on their own.
     if (!m_screenAtLineStart) toScreen("\n");
     toError(QStringLiteral("siocons: talking to %1.\n").arg(where) + keysText());
-    if (!m_terminal->makeRaw()) return fail(ExitFailed, QStringLiteral("standard input cannot be made raw"));
     m_echoTarget = true;
     QSocketNotifier keys(STDIN_FILENO, QSocketNotifier::Read);
     connect(&keys, &QSocketNotifier::activated, this, [this, &keys] {
