@@ -131,6 +131,29 @@ TEST_F(Siocons, AnElfExecutableLoadsAsItIs) {
     EXPECT_FALSE(sim.take(QStringLiteral("go 80140010")).isEmpty()) << sim.lines().join('\n').toStdString();
 }
 
+// A program that runs longer than the monitor's wait after go: without --watch its output is not
+// awaited; with --watch the program's output keeps coming to standard output for that long.
+TEST_F(Siocons, WatchShowsTheProgramsOutputForTheSecondsGiven) {
+    DownloadExe exe;
+    exe.sectionCount = 1;
+    exe.entry = 0x80140000;
+    exe.sections = {{QStringLiteral(".text"), 0x80140000, pattern(100, 1)}};
+    write(QStringLiteral("main.exe"), exe.bytes());
+    write(QStringLiteral("auto"), "local load main.exe\r\ngo\r\n");
+    for (const bool watch : {false, true}) {
+        SCOPED_TRACE(watch ? "--watch 4" : "no --watch");
+        SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace"),
+                              QStringLiteral("--program-ms"), QStringLiteral("2500")});
+        ASSERT_TRUE(sim.started());
+        QStringList arguments{QStringLiteral("--device"), sim.device(), QStringLiteral("-B115200"), QStringLiteral("auto")};
+        if (watch) arguments << QStringLiteral("--watch") << QStringLiteral("4");
+        const Result r = run(arguments);
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("Running program at 80140000"))) << r.out.toStdString();
+        EXPECT_EQ(r.out.contains(QStringLiteral("Program ended")), watch) << r.out.toStdString();
+    }
+}
+
 // Each failure ends at once with its status and one line on standard error naming what failed.
 TEST_F(Siocons, EachFailureHasItsStatusAndItsLine) {
     SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace")});
