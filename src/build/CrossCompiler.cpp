@@ -1,7 +1,9 @@
 #include "CrossCompiler.h"
 
+#include "BatchScript.h"
+
 #include <QDir>
-#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace kelvane::build {
 
@@ -14,17 +16,11 @@ const QString kConsoleOptions =
     QStringLiteral("-march=r3000 -msoft-float -mno-abicalls -fno-pic -G0 -ffreestanding -nostdlib -static "
                    "-no-pie -Wl,-N,-e,main,--build-id=none");
 
-// The word as the shell reads it back, inside make's recipe.
-QString shellWord(const QString& word) {
+// The word as the shell reads it back inside make's recipe, where "$" is make's own.
+QString recipeWord(const QString& word) {
     QString made = word;
     made.replace(QLatin1Char('$'), QLatin1String("$$"));
-    bool plain = !made.isEmpty();
-    for (QChar c : made)
-        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && !QStringLiteral("_./+,:@%=-").contains(c))
-            plain = false;
-    if (plain) return made;
-    made.replace(QLatin1Char('\''), QLatin1String("'\\''"));
-    return QLatin1Char('\'') + made + QLatin1Char('\'');
+    return kelvane::common::shellWord(made);
 }
 
 } // namespace
@@ -38,16 +34,17 @@ QString findCrossCompiler(const QString& searchPath) {
     QStringList dirs;
     for (const QString& dir : searchPath.split(QDir::listSeparator(), Qt::SkipEmptyParts))
         if (QDir::isAbsolutePath(dir)) dirs << dir;
-    for (const QString& name : crossCompilerNames())
-        for (const QString& dir : dirs) {
-            const QFileInfo file(QDir(dir), name);
-            if (file.isFile() && file.isExecutable()) return QDir::cleanPath(file.absoluteFilePath());
-        }
+    // Given no folder, Qt would look on Kelvane's own search path.
+    if (dirs.isEmpty()) return {};
+    for (const QString& name : crossCompilerNames()) {
+        const QString found = QStandardPaths::findExecutable(name, dirs);
+        if (!found.isEmpty()) return QDir::cleanPath(found);
+    }
     return {};
 }
 
 QString crossCompilerCommand(const QString& compiler) {
-    return shellWord(compiler) + QLatin1Char(' ') + kConsoleOptions + QStringLiteral(" -I.");
+    return recipeWord(compiler) + QLatin1Char(' ') + kConsoleOptions + QStringLiteral(" -I.");
 }
 
 CompilerChoice chooseCompiler(const QProcessEnvironment& env, const QString& configured) {

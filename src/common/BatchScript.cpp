@@ -7,10 +7,6 @@
 
 namespace kelvane::common {
 
-namespace {
-
-// A word that /bin/sh reads as it is written; anything else goes in single quotes, so that a file
-// name holding ";", "$", "`" or a space is never taken as shell syntax.
 QString shellWord(const QString& word) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:+,@%=-]+$"));
     if (plain.match(word).hasMatch()) return word;
@@ -19,7 +15,6 @@ QString shellWord(const QString& word) {
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-} // namespace
 
 QString batchToShell(const QStringList& batchLines) {
     static const QRegularExpression driveLetter(QStringLiteral("^[A-Za-z]:?$"));

@@ -8,6 +8,10 @@
 // DOS-only lines mapped, inside a visible terminal window when there is one.
 namespace kelvane::common {
 
+// A word that /bin/sh reads as it is written; anything else goes in single quotes, so that a file
+// name holding ";", "$", "`" or a space is never taken as shell syntax.
+QString shellWord(const QString& word);
+
 // The lines of a DOS batch file as a /bin/sh script: a lone drive letter ("L" or "L:") is
 // skipped, "pause" waits for Enter, "exit" ends the script, the makefile name of a "make -f NAME"
 // line is quoted for the shell when it needs to be; every other line runs as it is.

@@ -54,6 +54,7 @@ public:
     int comPort() const { return m_port.comPort(); }
     int baudRate() const { return m_port.baudRate(); }
     QString device() const { return m_port.device(); }
+    QString deviceInUse() const { return m_port.deviceInUse(); }
     // The sync delay in milliseconds (Timer1's interval).
     void setSyncTime(int ms);
 

@@ -66,6 +66,8 @@ public:
     int baudRate() const { return m_baudRate; }
     // The device of the current port number, from "ports.dat".
     QString device() const;
+    // The device the open port uses, without reading "ports.dat" again; device() when closed.
+    QString deviceInUse() const { return isOpen() ? m_openDevice : device(); }
     // The device as the link sees it, and as the serial port when it is one: serial() is null
     // while the port is (or was last opened as) a socket device.
     QIODevice* io() const;

@@ -39,8 +39,6 @@ public:
     // Runs everything; the exit status.
     int run();
 
-    kelvane::link::Link& link() { return m_link; }
-
 private:
     // Each returns ExitDone or the status of what failed (already reported).
     int open();

@@ -42,7 +42,8 @@ LinkState LinkStateLine::state() const {
     LinkState s;
     if (!m_link) return s;
     s.comPort = m_link->comPort();
-    s.device = m_link->device();
+    // Asked on every block of a send: the open port's device, not a fresh read of ports.dat.
+    s.device = m_link->deviceInUse();
     s.rate = m_link->baudRate();
     s.open = m_link->isOpen();
     s.connected = m_connected && m_connected();

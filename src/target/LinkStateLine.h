@@ -22,8 +22,6 @@ public:
 
     // The link to show, and whether the user counts as connected.
     void watch(kelvane::link::Link& link, std::function<bool()> connected);
-    // What the line shows now.
-    LinkState state() const;
     void refresh();
 
 protected:
@@ -31,6 +29,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // What the line shows now.
+    LinkState state() const;
+
     kelvane::link::Link* m_link = nullptr;
     std::function<bool()> m_connected;
     QString m_file;

@@ -1,3 +1,4 @@
+#include "ToolRun.h"
 #include "LinkFixture.h"
 
 #include <QProcess>
@@ -27,14 +28,7 @@ SECTIONS {
 // A real executable made by Debian's MIPS cross tools, checked against what those tools say of it.
 class DownloadEcoff : public LinkFixture {
 protected:
-    QByteArray run(const QString& tool, const QStringList& args) {
-        QProcess p;
-        p.setWorkingDirectory(dir.path());
-        p.start(tool, args);
-        EXPECT_TRUE(p.waitForFinished(60000)) << tool.toStdString();
-        EXPECT_EQ(p.exitCode(), 0) << tool.toStdString() << ": " << p.readAllStandardError().toStdString();
-        return p.readAllStandardOutput();
-    }
+    QByteArray run(const QString& tool, const QStringList& args) { return runTool(dir.path(), tool, args); }
 
     QByteArray fileBytes(const QString& name) {
         QFile f(QDir(dir.path()).filePath(name));

@@ -1,3 +1,4 @@
+#include "ToolRun.h"
 #include "TestBytes.h"
 #include "DownloadElf.h"
 #include "BatchPlan.h"
@@ -203,14 +204,7 @@ int main(void) { scratch[3] = table[1]; return scratch[2] + table[0]; }
 // checked against what binutils say of it.
 class DownloadElfBuild : public DownloadElfLoad {
 protected:
-    QByteArray run(const QString& tool, const QStringList& args) {
-        QProcess p;
-        p.setWorkingDirectory(dir.path());
-        p.start(tool, args);
-        EXPECT_TRUE(p.waitForFinished(60000)) << tool.toStdString();
-        EXPECT_EQ(p.exitCode(), 0) << tool.toStdString() << ": " << p.readAllStandardError().toStdString();
-        return p.readAllStandardOutput();
-    }
+    QByteArray run(const QString& tool, const QStringList& args) { return runTool(dir.path(), tool, args); }
 };
 
 TEST_F(DownloadElfBuild, SegmentsLandAsTheFileHoldsThemWithBssZeroedAndGoUsesTheEntry) {
