@@ -17,6 +17,7 @@
 #include <grp.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -291,7 +292,7 @@ protected:
     }
 
     // Starts the program with the terminal as its standard input, output and error.
-    void start(const QStringList& arguments) {
+    void start(const QStringList& arguments, const QString& program = kSiocons) {
         const int tty = slave;
         process.setWorkingDirectory(work.path());
         process.setChildProcessModifier([tty] {
@@ -300,11 +301,31 @@ protected:
             ::dup2(tty, 0);
             ::dup2(tty, 1);
             ::dup2(tty, 2);
+            // No core files from the signals that would leave one.
+            const rlimit none = {0, 0};
+            ::setrlimit(RLIMIT_CORE, &none);
         });
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.setInputChannelMode(QProcess::ForwardedInputChannel);
-        process.start(kSiocons, arguments);
+        process.start(program, arguments);
         ASSERT_TRUE(process.waitForStarted(10000));
+    }
+
+    // The one child process of parent (from /proc), or 0.
+    static pid_t childOf(pid_t parent) {
+        const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& entry : entries) {
+            bool number = false;
+            const pid_t pid = pid_t(entry.toInt(&number));
+            if (!number) continue;
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (!stat.open(QIODevice::ReadOnly)) continue;
+            // "pid (name) state ppid ...": the name may hold spaces and brackets, the last ")" ends it.
+            const QByteArray text = stat.readAll();
+            const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields.at(1).toInt() == parent) return pid;
+        }
+        return 0;
     }
 
     // What the screen has shown, once it holds text (within 10 s).
@@ -369,6 +390,57 @@ TEST_F(SioconsTerminal, TerminationAndHangUpRestoreTheTerminalToo) {
         ASSERT_TRUE(ended());
         EXPECT_EQ(process.exitCode(), 128 + signalNumber);
         EXPECT_TRUE(sameAsBefore());
+    }
+}
+
+// Under dash, which leaves the terminal as the program left it: every signal whose default ends a
+// process puts the terminal back first. TERM, HUP and INT end the run through its normal path, the
+// others end the program as they would without it; either way the shell sees 128+n. SIGPIPE comes
+// as a user gets it: the output piped to "head -c 3000" while the target lists a long directory.
+TEST_F(SioconsTerminal, EverySignalThatEndsTheProgramUnderDashRestoresTheTerminal) {
+    struct Case {
+        const char* what;
+        int signalNumber; // sent to siocons; 0: none
+        const char* script;
+        const char* status;
+    };
+    const char* const alone = "\"$0\" --device \"$1\"; echo \"siocons ended: $?\"";
+    const Case cases[] = {
+        {"SIGPIPE from head", 0,
+         "{ \"$0\" --device \"$1\"; echo \"siocons ended: $?\" >&2; } | head -c 3000 >/dev/null",
+         "siocons ended: 141"},
+        {"SIGPIPE", SIGPIPE, alone, "siocons ended: 141"},
+        {"SIGQUIT", SIGQUIT, alone, "siocons ended: 131"},
+        {"SIGUSR1", SIGUSR1, alone, "siocons ended: 138"},
+        {"SIGUSR2", SIGUSR2, alone, "siocons ended: 140"},
+        {"SIGALRM", SIGALRM, alone, "siocons ended: 142"},
+        {"SIGVTALRM", SIGVTALRM, alone, "siocons ended: 154"},
+        {"SIGSEGV", SIGSEGV, alone, "siocons ended: 139"},
+        {"SIGTERM", SIGTERM, alone, "siocons ended: 143"},
+        {"SIGHUP", SIGHUP, alone, "siocons ended: 129"},
+        {"SIGINT", SIGINT, alone, "siocons ended: 130"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("9600"), QStringLiteral("--no-pace"),
+                              QStringLiteral("--flood-dir"), QStringLiteral("400")});
+        ASSERT_TRUE(sim.started());
+        screen.clear();
+        start({QStringLiteral("-c"), QLatin1String(c.script), kSiocons, sim.device()}, QStringLiteral("/bin/dash"));
+        ASSERT_TRUE(screenShows(QStringLiteral("Ctrl+] quits"))) << screen.toStdString();
+        ASSERT_FALSE(now().c_lflag & ECHO);
+        if (c.signalNumber) {
+            pid_t siocons = 0;
+            ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return (siocons = childOf(pid_t(process.processId()))) != 0; }));
+            ::kill(siocons, c.signalNumber);
+        } else {
+            type("dir\r");
+        }
+        EXPECT_TRUE(screenShows(QLatin1String(c.status))) << screen.toStdString();
+        ASSERT_TRUE(ended());
+        EXPECT_TRUE(sameAsBefore());
+        // The next row starts from the same settings.
+        ::tcsetattr(slave, TCSANOW, &before);
     }
 }
 
