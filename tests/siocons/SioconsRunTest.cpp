@@ -132,26 +132,113 @@ TEST_F(Siocons, AnElfExecutableLoadsAsItIs) {
     EXPECT_FALSE(sim.take(QStringLiteral("go 80140010")).isEmpty()) << sim.lines().join('\n').toStdString();
 }
 
-// A program that runs longer than the monitor's wait after go: without --watch its output is not
-// awaited; with --watch the program's output keeps coming to standard output for that long.
+// After the script, --watch keeps showing what the target sends for the seconds given and then
+// ends by itself; without it the run ends with the script. The target speaks only after siocons
+// says it is watching, so nothing hangs on which of two waits ends first.
 TEST_F(Siocons, WatchShowsTheProgramsOutputForTheSecondsGiven) {
-    DownloadExe exe;
-    exe.sectionCount = 1;
-    exe.entry = 0x80140000;
-    exe.sections = {{QStringLiteral(".text"), 0x80140000, pattern(100, 1)}};
-    write(QStringLiteral("main.exe"), exe.bytes());
-    write(QStringLiteral("auto"), "local load main.exe\r\ngo\r\n");
+    write(QStringLiteral("data.bin"), pattern(100, 1));
+    write(QStringLiteral("auto"), "local dload data.bin 80180000\r\n");
+    const QString watching = QStringLiteral("siocons: showing the program's output for 5 s\n");
+    const QByteArray words = "the program's own words\r\n";
     for (const bool watch : {false, true}) {
-        SCOPED_TRACE(watch ? "--watch 4" : "no --watch");
-        SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace"),
-                              QStringLiteral("--program-ms"), QStringLiteral("2500")});
+        SCOPED_TRACE(watch ? "--watch 5" : "no --watch");
+        SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace")});
         ASSERT_TRUE(sim.started());
         QStringList arguments{QStringLiteral("--device"), sim.device(), QStringLiteral("-B115200"), QStringLiteral("auto")};
-        if (watch) arguments << QStringLiteral("--watch") << QStringLiteral("4");
-        const Result r = run(arguments);
-        ASSERT_EQ(r.status, 0) << r.err.toStdString();
-        EXPECT_TRUE(r.out.contains(QStringLiteral("Running program at 80140000"))) << r.out.toStdString();
-        EXPECT_EQ(r.out.contains(QStringLiteral("Program ended")), watch) << r.out.toStdString();
+        if (watch) arguments << QStringLiteral("--watch") << QStringLiteral("5");
+        QProcess p;
+        p.setWorkingDirectory(work.path());
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.start(kSiocons, arguments);
+        ASSERT_TRUE(p.waitForStarted(10000));
+        QByteArray err, out;
+        auto collect = [&] {
+            err += p.readAllStandardError();
+            out += p.readAllStandardOutput();
+        };
+        if (watch) {
+            ASSERT_TRUE(SimulatorProcess::waitUntil([&] { collect(); return err.contains(watching.toLatin1()); }, 60000))
+                << err.toStdString();
+            sim.send(words);
+        }
+        ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return p.state() == QProcess::NotRunning; }, 60000));
+        collect();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+        EXPECT_EQ(err.contains(watching.toLatin1()), watch) << err.toStdString();
+        EXPECT_EQ(out, watch ? words : QByteArray()) << out.toStdString();
+    }
+}
+
+// Standard output a pipe nobody reads while the target talks: the program still ends when its
+// watch is over and at once on SIGTERM. What the pipe took is the start of what the target sent,
+// in order; the rest is left out, and standard error says so.
+TEST_F(Siocons, AFullOutputPipeHoldsUpNeitherTheWatchNorASignal) {
+    write(QStringLiteral("data.bin"), pattern(100, 1));
+    write(QStringLiteral("auto"), "local dload data.bin 80180000\r\n");
+    struct Case {
+        const char* what;
+        const char* watch;
+        int signalNumber; // sent once the target has talked; 0: none
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"the watch ends", "2", 0, 0,
+         "bytes of the program's output were left out: standard output was not read fast enough"},
+        {"SIGTERM", "600", SIGTERM, 143, "siocons: stopped by signal 15"},
+        {"SIGHUP", "600", SIGHUP, 129, "siocons: stopped by signal 1"},
+    };
+    // Far more than a pipe and the program's queue hold: 64 KiB lines of one letter each.
+    QByteArray talk;
+    for (int n = 0; n < 8; ++n) talk += QByteArray(65535, char('a' + n)) + '\n';
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace")});
+        ASSERT_TRUE(sim.started());
+        int pipe[2];
+        ASSERT_EQ(::pipe2(pipe, O_CLOEXEC | O_NONBLOCK), 0);
+        QProcess p;
+        p.setWorkingDirectory(work.path());
+        p.setStandardInputFile(QProcess::nullDevice());
+        const int output = pipe[1];
+        p.setChildProcessModifier([output] {
+            // Blocking for the program, as a shell's pipe is.
+            ::fcntl(output, F_SETFL, ::fcntl(output, F_GETFL) & ~O_NONBLOCK);
+            ::dup2(output, STDOUT_FILENO);
+        });
+        p.start(kSiocons, {QStringLiteral("--device"), sim.device(), QStringLiteral("-B115200"),
+                           QStringLiteral("--watch"), QLatin1String(c.watch), QStringLiteral("auto")});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        ::close(pipe[1]);
+        QByteArray err;
+        ASSERT_TRUE(SimulatorProcess::waitUntil(
+            [&] {
+                err += p.readAllStandardError();
+                return err.contains("siocons: showing the program's output");
+            },
+            60000))
+            << err.toStdString();
+        for (int at = 0; at < talk.size(); at += 65536) sim.send(talk.mid(at, 65536));
+        if (c.signalNumber) ::kill(pid_t(p.processId()), c.signalNumber);
+        const bool ended = SimulatorProcess::waitUntil([&] { return p.state() == QProcess::NotRunning; }, 20000);
+        if (!ended) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+        QByteArray kept;
+        char buffer[65536];
+        ssize_t got;
+        while ((got = ::read(pipe[0], buffer, sizeof buffer)) > 0) kept += QByteArray(buffer, int(got));
+        ::close(pipe[0]);
+        ASSERT_TRUE(ended) << "still running with its output full";
+        err += p.readAllStandardError();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), c.status) << err.toStdString();
+        EXPECT_FALSE(kept.isEmpty());
+        EXPECT_EQ(kept, talk.left(kept.size())) << "what went out is the start, in order";
+        EXPECT_TRUE(err.contains(c.says)) << err.toStdString();
+        EXPECT_TRUE(err.contains("bytes of the program's output were left out")) << err.toStdString();
     }
 }
 
