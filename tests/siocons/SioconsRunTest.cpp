@@ -69,19 +69,28 @@ protected:
     QTemporaryDir work;
 };
 
-// A data file, an ECOFF executable of two sections and go, in the DOS form Run writes, with the
-// device of COMM 1 taken from the ports.dat beside the program.
-TEST_F(Siocons, HeadlessRunLoadsTheScriptByteForByteAndStartsTheProgram) {
-    SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace")});
-    ASSERT_TRUE(sim.started()) << sim.error().toStdString();
-    QTemporaryDir programDir;
-    const QString installed = QDir(programDir.path()).filePath(QStringLiteral("siocons"));
-    ASSERT_TRUE(QFile::copy(kSiocons, installed));
-    QFile ports(QDir(programDir.path()).filePath(QStringLiteral("ports.dat")));
-    ASSERT_TRUE(ports.open(QIODevice::WriteOnly));
-    ports.write(sim.device().toLatin1() + "\n");
-    ports.close();
-
+// A data file, an ECOFF executable of two sections and go, loaded byte for byte and started: over
+// a pseudo-terminal in the DOS form Run writes (the device of COMM 1 from the ports.dat beside the
+// program), and over TCP to a serial-to-network server (the device named outright).
+TEST_F(Siocons, AWholeScriptLoadsByteForByteAndStartsTheProgram) {
+    struct Case {
+        const char* what;
+        QStringList simulator;
+        bool portsDat;           // the device from ports.dat beside an installed copy, else --device
+        const char* arguments;   // before the device, when it is named
+        const char* programSays; // on standard output; "" when not looked at
+        const char* simulatorSays; // after the run; "" when nothing
+    };
+    const Case cases[] = {
+        {"COMM 1 over a pseudo-terminal",
+         {"--rate", "115200", "--no-pace"},
+         true,
+         "-p0x02e8,4 -B115200 auto",
+         "Hello from the simulated Net Yaroze",
+         ""},
+        {"a serial-to-network server", {"--tcp", "0", "--rate", "9600", "--no-pace"}, false, "-B9600 --batch auto", "",
+         "disconnected"},
+    };
     const QByteArray data = pattern(5000, 1);
     write(QStringLiteral("PIC.TIM"), data);
     DownloadExe exe;
@@ -93,16 +102,57 @@ TEST_F(Siocons, HeadlessRunLoadsTheScriptByteForByteAndStartsTheProgram) {
     // DOS-written names in another case, as the scripts of the original tools have them.
     write(QStringLiteral("auto"), "local dload pic.tim 80180000\r\nlocal load MAIN.EXE\r\ngo\r\n");
 
-    const Result r = run(QStringLiteral("-p0x02e8,4 -B115200 auto").split(QLatin1Char(' ')), installed);
-    ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(sim.peek(0x80180000, data.size()), data);
-    EXPECT_EQ(sim.peek(0x80140000, 3000), pattern(3000, 2));
-    EXPECT_EQ(sim.peek(0x80150000, 100), pattern(100, 3));
-    EXPECT_FALSE(sim.take(QStringLiteral("go 8014ABC0")).isEmpty()) << sim.lines().join('\n').toStdString();
-    // Progress as plain lines on a pipe, and the program's own output on standard output.
-    EXPECT_TRUE(r.err.contains(QStringLiteral("siocons: sent pic.tim: 5000 bytes"))) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("siocons: go at 8014ABC0"))) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Hello from the simulated Net Yaroze"))) << r.out.toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimulatorProcess sim(c.simulator);
+        ASSERT_TRUE(sim.started()) << sim.error().toStdString();
+        QTemporaryDir programDir;
+        QString program = kSiocons;
+        QStringList arguments = QString::fromLatin1(c.arguments).split(QLatin1Char(' '));
+        if (c.portsDat) {
+            program = QDir(programDir.path()).filePath(QStringLiteral("siocons"));
+            ASSERT_TRUE(QFile::copy(kSiocons, program));
+            QFile ports(QDir(programDir.path()).filePath(QStringLiteral("ports.dat")));
+            ASSERT_TRUE(ports.open(QIODevice::WriteOnly));
+            ports.write(sim.device().toLatin1() + "\n");
+        } else {
+            arguments = QStringList{QStringLiteral("--device"), sim.device()} + arguments;
+        }
+
+        const Result r = run(arguments, program);
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(sim.peek(0x80180000, data.size()), data);
+        EXPECT_EQ(sim.peek(0x80140000, 3000), pattern(3000, 2));
+        EXPECT_EQ(sim.peek(0x80150000, 100), pattern(100, 3));
+        EXPECT_FALSE(sim.take(QStringLiteral("go 8014ABC0")).isEmpty()) << sim.lines().join('\n').toStdString();
+        // Progress as plain lines on a pipe, and the program's own output on standard output.
+        EXPECT_TRUE(r.err.contains(QStringLiteral("siocons: sent pic.tim: 5000 bytes"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("siocons: go at 8014ABC0"))) << r.err.toStdString();
+        if (*c.programSays) {
+            EXPECT_TRUE(r.out.contains(QLatin1String(c.programSays))) << r.out.toStdString();
+        }
+        if (*c.simulatorSays) {
+            EXPECT_FALSE(sim.take(QLatin1String(c.simulatorSays)).isEmpty()) << "siocons let go of the connection";
+        }
+    }
+}
+
+// Each of the seven speeds reaches the line as itself: the simulated monitor at that speed answers,
+// the file lands, and no byte came at another speed.
+TEST_F(Siocons, EachSpeedIsSetOnTheLineAsGiven) {
+    write(QStringLiteral("data.bin"), pattern(300, 11));
+    write(QStringLiteral("auto"), "local dload data.bin 80180000\r\n");
+    for (const int rate : {9600, 14400, 19200, 28800, 33600, 57600, 115200}) {
+        SCOPED_TRACE(rate);
+        const QString speed = QString::number(rate);
+        SimulatorProcess sim({QStringLiteral("--rate"), speed, QStringLiteral("--no-pace")});
+        ASSERT_TRUE(sim.started());
+        const Result r = run({QStringLiteral("--device"), sim.device(), QStringLiteral("-B") + speed, QStringLiteral("auto")});
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(sim.peek(0x80180000, 300), pattern(300, 11));
+        // A byte at any other speed is noise to the monitor.
+        EXPECT_FALSE(sim.saw(QStringLiteral("noise"))) << sim.lines().join('\n').toStdString();
+    }
 }
 
 // An ELF executable as the cross linker writes it: its segment with the zeros of .bss after it.
@@ -247,7 +297,10 @@ TEST_F(Siocons, EachFailureHasItsStatusAndItsLine) {
     SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace")});
     SimulatorProcess silent({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--silent-after"),
                              QStringLiteral("0")});
-    ASSERT_TRUE(sim.started() && silent.started());
+    // Answers the carriage return before the script, then nothing.
+    SimulatorProcess fallsSilent({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace"),
+                                  QStringLiteral("--silent-after"), QStringLiteral("2")});
+    ASSERT_TRUE(sim.started() && silent.started() && fallsSilent.started());
     write(QStringLiteral("data.bin"), pattern(100, 4));
     write(QStringLiteral("junk.exe"), pattern(4000, 6));
     write(QStringLiteral("short.exe"), "ECOFF?");
@@ -270,6 +323,8 @@ TEST_F(Siocons, EachFailureHasItsStatusAndItsLine) {
         {"bad speed", {"--device", dev, "-B1200", "good"}, 2, "not one of the speeds"},
         {"silent target", {"--device", silent.device(), "-B115200", "good"}, 4, "does not answer at 115200 bit/s"},
         {"wrong speed", {"--device", dev, "-B9600", "good"}, 4, "does not answer at 9600 bit/s"},
+        {"falls silent", {"--device", fallsSilent.device(), "-B115200", "good"}, 4,
+         fallsSilent.device() + ": the Net Yaroze stopped answering while data.bin was sent"},
         {"missing script", {"--device", dev, "-B115200", "nothere"}, 5, "nothere"},
         {"missing file", {"--device", dev, "-B115200", "missing"}, 5, "gone.tim"},
         {"bad executable", {"--device", dev, "-B115200", "badexe"}, 6, "junk.exe is not a valid PSX file"},
@@ -316,33 +371,6 @@ TEST_F(Siocons, APortWithoutPermissionSaysHowToGetIt) {
     EXPECT_EQ(r.status, 3) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("permission denied"))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("dialout"))) << r.err.toStdString();
-}
-
-// A Net Yaroze behind a serial-to-network server: the simulated monitor serving over TCP, the
-// device named outright as socket://127.0.0.1:PORT.
-TEST_F(Siocons, ABatchScriptLoadsOverTheConnectionAndStartsTheProgram) {
-    SimulatorProcess sim({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--rate"),
-                          QStringLiteral("9600"), QStringLiteral("--no-pace")});
-    ASSERT_TRUE(sim.started()) << sim.error().toStdString();
-    ASSERT_TRUE(sim.device().startsWith(QStringLiteral("socket://127.0.0.1:")));
-    const QByteArray data = pattern(5000, 7);
-    write(QStringLiteral("pic.tim"), data);
-    DownloadExe exe;
-    exe.sectionCount = 2;
-    exe.entry = 0x8014ABC0;
-    exe.sections = {{QStringLiteral(".text"), 0x80140000, pattern(3000, 8)},
-                    {QStringLiteral(".data"), 0x80150000, pattern(100, 9)}};
-    write(QStringLiteral("main.exe"), exe.bytes());
-    write(QStringLiteral("auto"), "local dload pic.tim 80180000\r\nlocal load main.exe\r\ngo\r\n");
-
-    const Result r = run({QStringLiteral("--device"), sim.device(), QStringLiteral("-B9600"), QStringLiteral("--batch"),
-                       QStringLiteral("auto")});
-    ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(sim.peek(0x80180000, data.size()), data);
-    EXPECT_EQ(sim.peek(0x80140000, 3000), pattern(3000, 8));
-    EXPECT_EQ(sim.peek(0x80150000, 100), pattern(100, 9));
-    EXPECT_FALSE(sim.take(QStringLiteral("go 8014ABC0")).isEmpty()) << sim.lines().join('\n').toStdString();
-    EXPECT_FALSE(sim.take(QStringLiteral("disconnected")).isEmpty()) << "siocons let go of the connection";
 }
 
 TEST_F(Siocons, ARefusedConnectionIsAPortFailureWithItsLine) {
