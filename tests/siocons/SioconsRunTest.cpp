@@ -511,7 +511,8 @@ TEST_F(SioconsTerminal, TerminationAndHangUpRestoreTheTerminalToo) {
 // Under dash, which leaves the terminal as the program left it: every signal whose default ends a
 // process puts the terminal back first. TERM, HUP and INT end the run through its normal path, the
 // others end the program as they would without it; either way the shell sees 128+n. SIGPIPE comes
-// as a user gets it: the output piped to "head -c 3000" while the target lists a long directory.
+// as a user gets it: the output piped to "head -c 3000" while the target lists a directory longer
+// than the pipe holds, so that the program still writes after head has gone.
 TEST_F(SioconsTerminal, EverySignalThatEndsTheProgramUnderDashRestoresTheTerminal) {
     struct Case {
         const char* what;
@@ -538,7 +539,7 @@ TEST_F(SioconsTerminal, EverySignalThatEndsTheProgramUnderDashRestoresTheTermina
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("9600"), QStringLiteral("--no-pace"),
-                              QStringLiteral("--flood-dir"), QStringLiteral("400")});
+                              QStringLiteral("--flood-dir"), QStringLiteral("4000")});
         ASSERT_TRUE(sim.started());
         screen.clear();
         start({QStringLiteral("-c"), QLatin1String(c.script), kSiocons, sim.device()}, QStringLiteral("/bin/dash"));
@@ -551,7 +552,7 @@ TEST_F(SioconsTerminal, EverySignalThatEndsTheProgramUnderDashRestoresTheTermina
         } else {
             type("dir\r");
         }
-        EXPECT_TRUE(screenShows(QLatin1String(c.status))) << screen.toStdString();
+        EXPECT_TRUE(screenShows(QLatin1String(c.status))) << screen.toStdString() << sim.lines().join('\n').toStdString();
         ASSERT_TRUE(ended());
         EXPECT_TRUE(sameAsBefore());
         // The next row starts from the same settings.
