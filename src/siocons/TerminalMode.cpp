@@ -32,8 +32,9 @@ constexpr int kEnding[] = {
     SIGPWR,
 #endif
 };
-// The signals this program handles (the others keep what they had).
+// The signals this program handles (the others keep what they had), and what each had before.
 bool g_handled[NSIG] = {};
+struct sigaction g_previous[NSIG] = {};
 
 void putBack() {
     // TCSANOW: a terminal that takes no output must not hold up the way out.
@@ -48,18 +49,17 @@ void onRequest(int signalNumber) {
 
 void onEnding(int signalNumber) {
     putBack();
-    // Then the default action: the signal is blocked while this runs and ends the process when the
-    // handler returns (a fault signal comes again from the same instruction).
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(signalNumber, &action, nullptr);
+    // Then what the signal did before (the default action, or a sanitizer's report): the signal is
+    // blocked while this runs and comes when the handler returns (a fault signal comes again from
+    // the same instruction).
+    ::sigaction(signalNumber, &g_previous[signalNumber], nullptr);
     ::raise(signalNumber);
 }
 
 void handle(int signalNumber, void (*handler)(int)) {
     struct sigaction before = {};
     if (::sigaction(signalNumber, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) return;
+    g_previous[signalNumber] = before;
     struct sigaction action = {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
@@ -92,7 +92,7 @@ TerminalMode::~TerminalMode() {
     restore();
     forEachSignal([](int s, void (*)(int)) {
         if (!g_handled[s]) return;
-        ::signal(s, SIG_DFL);
+        ::sigaction(s, &g_previous[s], nullptr);
         g_handled[s] = false;
     });
     if (g_pipe[0] != -1) {

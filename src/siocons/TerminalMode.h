@@ -14,7 +14,7 @@ namespace kelvane::siocons {
 // SIGTERM, SIGHUP and SIGINT come through a socket pair as signalled(), so the program leaves
 // through its normal path (status 128+n) with the terminal restored. Every other signal that ends
 // a process (SIGPIPE, SIGQUIT, SIGUSR1, SIGALRM, SIGSEGV ...) puts the terminal back in its handler
-// and then ends the process as it would have without the handler. A signal that was ignored when
+// and then does what it did before (the default: end the process). A signal that was ignored when
 // the program started (nohup, a background job) stays ignored.
 class TerminalMode : public QObject {
     Q_OBJECT

@@ -443,14 +443,14 @@ protected:
         return 0;
     }
 
-    // What the screen has shown, once it holds text (within 10 s).
-    bool screenShows(const QString& text) {
+    // What the screen has shown, once it holds text (times times, within 10 s).
+    bool screenShows(const QString& text, int times = 1) {
         return SimulatorProcess::waitUntil(
             [&] {
                 char buffer[4096];
                 ssize_t got;
                 while ((got = ::read(master, buffer, sizeof buffer)) > 0) screen += QByteArray(buffer, int(got));
-                return QString::fromLatin1(screen).contains(text);
+                return QString::fromLatin1(screen).count(text) >= times;
             },
             10000);
     }
@@ -519,8 +519,10 @@ TEST_F(SioconsTerminal, EverySignalThatEndsTheProgramUnderDashRestoresTheTermina
         int signalNumber; // sent to siocons; 0: none
         const char* script;
         const char* status;
+        bool goesOn = false; // the signal is ignored: the program still answers the keys, and quits
     };
     const char* const alone = "\"$0\" --device \"$1\"; echo \"siocons ended: $?\"";
+    const char* const ignored = "trap '' HUP USR1; \"$0\" --device \"$1\"; echo \"siocons ended: $?\"";
     const Case cases[] = {
         {"SIGPIPE from head", 0,
          "{ \"$0\" --device \"$1\"; echo \"siocons ended: $?\" >&2; } | head -c 3000 >/dev/null",
@@ -535,6 +537,9 @@ TEST_F(SioconsTerminal, EverySignalThatEndsTheProgramUnderDashRestoresTheTermina
         {"SIGTERM", SIGTERM, alone, "siocons ended: 143"},
         {"SIGHUP", SIGHUP, alone, "siocons ended: 129"},
         {"SIGINT", SIGINT, alone, "siocons ended: 130"},
+        // Ignored when it started (as under nohup): it goes on, and the quit key ends it.
+        {"SIGHUP ignored", SIGHUP, ignored, "siocons ended: 0", true},
+        {"SIGUSR1 ignored", SIGUSR1, ignored, "siocons ended: 0", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -549,6 +554,12 @@ TEST_F(SioconsTerminal, EverySignalThatEndsTheProgramUnderDashRestoresTheTermina
             pid_t siocons = 0;
             ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return (siocons = childOf(pid_t(process.processId()))) != 0; }));
             ::kill(siocons, c.signalNumber);
+            if (c.goesOn) {
+                // The keys come after the signal was there: its turn came first or with them.
+                type("\x14");
+                EXPECT_TRUE(screenShows(QStringLiteral("Ctrl+] quits"), 2)) << screen.toStdString();
+                type("\x1d");
+            }
         } else {
             type("dir\r");
         }
