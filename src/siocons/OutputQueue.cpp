@@ -35,11 +35,13 @@ void OutputQueue::write(const QByteArray& bytes) {
         m_dropped += bytes.size();
         return;
     }
-    const qint64 room = m_limit - queued();
-    const qint64 taken = std::max<qint64>(0, std::min<qint64>(room, bytes.size()));
-    m_queue.append(bytes.constData(), taken);
-    m_dropped += bytes.size() - taken;
+    m_queue.append(bytes);
     pump();
+    // What the descriptor took at once is not held against the limit; the newest beyond it goes.
+    if (queued() > m_limit) {
+        m_dropped += queued() - m_limit;
+        m_queue.truncate(m_head + m_limit);
+    }
 }
 
 void OutputQueue::pump() {
