@@ -346,6 +346,15 @@ TEST_F(Siocons, EachFailureHasItsStatusAndItsLine) {
     EXPECT_NE(sim.peek(0x80170000, 100), pattern(100, 4));
 }
 
+// Started with standard output closed (siocons >&-): the output goes nowhere, and nothing else the
+// program opens (the serial port, the event loop's own descriptors) takes its place and its bytes.
+TEST_F(Siocons, AClosedStandardOutputTakesTheOutputToNowhere) {
+    const Result r = run({QStringLiteral("--help")}, kSiocons,
+                         [](QProcess& p) { p.setChildProcessModifier([] { ::close(STDOUT_FILENO); }); });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, QString());
+}
+
 TEST_F(Siocons, APortHeldByAnotherProgramIsBusy) {
     SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("9600"), QStringLiteral("--no-pace")});
     ASSERT_TRUE(sim.started());
