@@ -542,7 +542,8 @@ TEST_F(SioconsTerminal, EverySignalThatEndsTheProgramUnderDashRestoresTheTermina
         {"SIGUSR2", SIGUSR2, alone, "siocons ended: 140"},
         {"SIGALRM", SIGALRM, alone, "siocons ended: 142"},
         {"SIGVTALRM", SIGVTALRM, alone, "siocons ended: 154"},
-        {"SIGSEGV", SIGSEGV, alone, "siocons ended: 139"},
+        // As abort() sends it, from a failed check (the sanitizers keep SIGSEGV for their reports).
+        {"SIGABRT", SIGABRT, alone, "siocons ended: 134"},
         {"SIGTERM", SIGTERM, alone, "siocons ended: 143"},
         {"SIGHUP", SIGHUP, alone, "siocons ended: 129"},
         {"SIGINT", SIGINT, alone, "siocons ended: 130"},
