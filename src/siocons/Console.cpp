@@ -28,6 +28,15 @@ constexpr char kQuitKey = 0x1d; // Ctrl+]
 constexpr char kHelpKey = 0x14; // Ctrl+T
 // The sync delay of the Send Files page's start value.
 constexpr int kSyncMs = 100;
+// What waits for a reader that falls behind: about 20 s of a talking target at 115200 bit/s, and
+// plenty for the progress and failure lines.
+constexpr qint64 kOutputLimit = 256 * 1024;
+constexpr qint64 kErrorLimit = 64 * 1024;
+// At the end, the queued output waits this long for a reader that takes nothing.
+constexpr int kDrainStallMs = 2000;
+
+// Standard error of the running Console.
+OutputQueue* g_errors = nullptr;
 
 // A message of several lines (the window shows them in a box) as the one line a failure gets.
 QString oneLine(QString text) {
@@ -37,9 +46,7 @@ QString oneLine(QString text) {
 }
 
 void toError(const QString& text) {
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
+    if (g_errors) g_errors->write(text.toLocal8Bit());
 }
 
 int terminalColumns() {
@@ -54,7 +61,10 @@ QString keysText() {
 
 } // namespace
 
-Console::Console(SioconsOptions options, QObject* parent) : QObject(parent), m_options(std::move(options)) {
+Console::Console(SioconsOptions options, QObject* parent)
+    : QObject(parent), m_options(std::move(options)), m_out(STDOUT_FILENO, kOutputLimit),
+      m_err(STDERR_FILENO, kErrorLimit) {
+    g_errors = &m_err;
     auto& port = m_link.port();
     connect(&port, &kelvane::link::Port::received, this, &Console::toScreen);
     connect(&port, &kelvane::link::Port::waitTook, this, [this](const QByteArray& bytes) {
@@ -68,7 +78,9 @@ Console::Console(SioconsOptions options, QObject* parent) : QObject(parent), m_o
     });
 }
 
-Console::~Console() = default;
+Console::~Console() {
+    g_errors = nullptr;
+}
 
 int Console::fail(int status, const QString& message) {
     if (m_terminal) m_terminal->restore();
@@ -77,6 +89,26 @@ int Console::fail(int status, const QString& message) {
 }
 
 int Console::run() {
+    return finishOutput(runAll());
+}
+
+int Console::finishOutput(int status) {
+    m_finishing = true;
+    // Stopped by a signal: nothing more is awaited; what the output takes at once still goes.
+    if (m_stoppedBySignal || !m_out.drain(kDrainStallMs)) m_out.abandon();
+    if (m_out.dropped() > 0) {
+        const QString why = m_out.failure().isEmpty()
+                                ? QStringLiteral("standard output was not read fast enough")
+                                : QStringLiteral("standard output failed (%1)").arg(m_out.failure());
+        toError(QStringLiteral("siocons: %1 bytes of the program's output were left out: %2\n")
+                    .arg(m_out.dropped())
+                    .arg(why));
+    }
+    m_err.drain(m_stoppedBySignal ? 0 : kDrainStallMs);
+    return m_lateSignal ? 128 + m_lateSignal : status;
+}
+
+int Console::runAll() {
     if (!m_options.error.isEmpty()) {
         toError(QStringLiteral("siocons: %1 (siocons --help lists the options)\n").arg(m_options.error));
         return ExitUsage;
@@ -85,14 +117,21 @@ int Console::run() {
         const QByteArray text = (m_options.help ? sioconsUsage()
                                                 : QStringLiteral("siocons (Kelvane) %1\n").arg(QCoreApplication::applicationVersion()))
                                     .toLocal8Bit();
-        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
-        std::fflush(stdout);
+        m_out.write(text);
         return ExitDone;
     }
     m_progressOnTerminal = TerminalMode::isTerminal(STDERR_FILENO);
     m_terminal = std::make_unique<TerminalMode>();
     connect(m_terminal.get(), &TerminalMode::signalled, this, [this](int signalNumber) {
+        if (m_finishing) {
+            // Asked to stop while the last output waits for its reader: it waits no more.
+            if (!m_lateSignal) m_lateSignal = signalNumber;
+            m_out.abandon();
+            m_err.abandon();
+            return;
+        }
         if (m_status >= 0) return;
+        m_stoppedBySignal = true;
         quit(fail(128 + signalNumber, QStringLiteral("stopped by signal %1").arg(signalNumber)));
         // A send in the middle of a block stops after it.
         if (m_link.transferRunning()) m_link.port().closeNow();
@@ -225,8 +264,7 @@ void Console::showProgress(qint64 sent) {
 
 void Console::toScreen(const QByteArray& bytes) {
     if (bytes.isEmpty()) return;
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    m_out.write(bytes);
     m_screenAtLineStart = bytes.endsWith('\n');
 }
 
@@ -296,6 +334,7 @@ void Console::key(const QByteArray& bytes) {
 }
 
 int Console::watch(int seconds) {
+    toError(QStringLiteral("siocons: showing the program's output for %1 s\n").arg(seconds));
     QTimer::singleShot(seconds * 1000, this, [this] { quit(ExitDone); });
     return serve();
 }

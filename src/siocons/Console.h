@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Link.h"
+#include "OutputQueue.h"
 #include "SioconsOptions.h"
 
 #include <QElapsedTimer>
@@ -29,7 +30,8 @@ enum ExitStatus {
 // pipe or file, or with --batch), after --watch seconds of the program's output.
 //
 // Progress goes to standard error (a bar on a terminal, plain lines elsewhere), the target's output
-// to standard output; a failure is one line on standard error and its exit status.
+// to standard output; a failure is one line on standard error and its exit status. Neither output
+// ever blocks the program: a reader that falls behind loses the newest bytes, and is told so.
 class Console : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +42,10 @@ public:
     int run();
 
 private:
+    // Everything but the output's last writes; the exit status.
+    int runAll();
+    // Lets the output queues go out (bounded), says what was left out; the exit status.
+    int finishOutput(int status);
     // Each returns ExitDone or the status of what failed (already reported).
     int open();
     int probe();
@@ -71,6 +77,12 @@ private:
     bool m_screenAtLineStart = true;
     int m_status = -1;
     QEventLoop* m_loop = nullptr;
+    // The program's output and the progress and failure lines, never holding the program up.
+    OutputQueue m_out;
+    OutputQueue m_err;
+    bool m_stoppedBySignal = false;
+    bool m_finishing = false;
+    int m_lateSignal = 0;
 };
 
 } // namespace kelvane::siocons

@@ -7,11 +7,26 @@ namespace {
 // The I/O bases of COMM 1 to COMM 4, as Kelvane writes them.
 constexpr int kBases[] = {0x02e8, 0x02f8, 0x03e8, 0x03f8};
 
-// A whole decimal number, or -1.
+// The longest --watch: a day, well inside what the timer holds in milliseconds.
+constexpr int kMaxWatchSeconds = 86400;
+
+// Digits only: no sign, no space (Qt's number reading takes "+5" and " 5").
+bool onlyDigits(const QString& text, int base) {
+    if (text.isEmpty()) return false;
+    for (QChar c : text) {
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const bool hex = base == 16 && ((c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+                                        (c >= QLatin1Char('A') && c <= QLatin1Char('F')));
+        if (!digit && !hex) return false;
+    }
+    return true;
+}
+
+// A whole decimal number, or -1 (also when it is beyond an int).
 int decimal(const QString& text) {
     bool ok = false;
     const int value = text.toInt(&ok, 10);
-    return ok && value >= 0 && !text.startsWith(QLatin1Char('+')) ? value : -1;
+    return ok && onlyDigits(text, 10) ? value : -1;
 }
 
 } // namespace
@@ -25,7 +40,7 @@ int comPortOfBase(const QString& value) {
     if (base.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) base = base.mid(2);
     bool ok = false;
     const int address = base.toInt(&ok, 16);
-    if (!ok || base.isEmpty()) return 0;
+    if (!ok || !onlyDigits(base, 16)) return 0;
     // The interrupt after the comma is the DOS program's own business; it only has to be a number.
     if (value.contains(QLatin1Char(',')) && decimal(value.section(QLatin1Char(','), 1)) < 0) return 0;
     for (int n = 0; n < 4; ++n)
@@ -79,7 +94,8 @@ SioconsOptions parseSioconsOptions(const QStringList& arguments) {
             setBaud(v, QStringLiteral("--baud "));
         } else if (value(QStringLiteral("--watch"), &v)) {
             const int seconds = decimal(v);
-            if (seconds < 0 || seconds > 86400) fail(QStringLiteral("--watch %1: give a number of seconds").arg(v));
+            if (seconds < 0 || seconds > kMaxWatchSeconds)
+                fail(QStringLiteral("--watch %1: give a number of seconds from 0 to %2").arg(v).arg(kMaxWatchSeconds));
             else o.watchSeconds = seconds;
         } else if (a.startsWith(QLatin1String("-p")) || a.startsWith(QLatin1String("-P"))) {
             const QString base = a.size() > 2 ? a.mid(2) : (i + 1 < arguments.size() ? arguments.at(++i) : QString());

@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <csignal>
 #include <sys/socket.h>
 #include <termios.h>
@@ -12,14 +13,67 @@ namespace kelvane::siocons {
 namespace {
 
 int g_pipe[2] = {-1, -1};
-bool g_saved = false;
+volatile sig_atomic_t g_saved = 0;
 termios g_before = {};
-constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
-void onSignal(int signalNumber) {
+// Requests to stop: the program leaves through its normal path.
+constexpr int kRequests[] = {SIGTERM, SIGHUP, SIGINT};
+// Every other signal whose default action ends the process (with or without a core file).
+constexpr int kEnding[] = {
+    SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM,
+    SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+// The signals this program handles (the others keep what they had), and what each had before.
+bool g_handled[NSIG] = {};
+struct sigaction g_previous[NSIG] = {};
+
+void putBack() {
+    // TCSANOW: a terminal that takes no output must not hold up the way out.
+    if (g_saved) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_before);
+}
+
+void onRequest(int signalNumber) {
     const char byte = char(signalNumber);
     // Only async-signal-safe calls here; the event loop reads the byte.
     [[maybe_unused]] const auto written = ::write(g_pipe[0], &byte, 1);
+}
+
+void onEnding(int signalNumber) {
+    putBack();
+    // Then what the signal did before (the default action, or a sanitizer's report): the signal is
+    // blocked while this runs and comes when the handler returns (a fault signal comes again from
+    // the same instruction).
+    ::sigaction(signalNumber, &g_previous[signalNumber], nullptr);
+    ::raise(signalNumber);
+}
+
+void handle(int signalNumber, void (*handler)(int)) {
+    struct sigaction before = {};
+    if (::sigaction(signalNumber, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) return;
+    g_previous[signalNumber] = before;
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    if (::sigaction(signalNumber, &action, nullptr) == 0) g_handled[signalNumber] = true;
+}
+
+template <typename Each>
+void forEachSignal(Each each) {
+    for (int s : kRequests) each(s, onRequest);
+    for (int s : kEnding) each(s, onEnding);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+    for (int s = SIGRTMIN; s <= SIGRTMAX && s < NSIG; ++s) each(s, onEnding);
+#endif
 }
 
 } // namespace
@@ -31,16 +85,16 @@ TerminalMode::TerminalMode(QObject* parent) : QObject(parent) {
         char byte = 0;
         if (::read(g_pipe[1], &byte, 1) == 1) emit signalled(int(byte));
     });
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int s : kSignals) sigaction(s, &action, nullptr);
+    forEachSignal(handle);
 }
 
 TerminalMode::~TerminalMode() {
     restore();
-    for (int s : kSignals) signal(s, SIG_DFL);
+    forEachSignal([](int s, void (*)(int)) {
+        if (!g_handled[s]) return;
+        ::sigaction(s, &g_previous[s], nullptr);
+        g_handled[s] = false;
+    });
     if (g_pipe[0] != -1) {
         ::close(g_pipe[0]);
         ::close(g_pipe[1]);
@@ -58,7 +112,9 @@ bool TerminalMode::makeRaw() {
     if (::tcgetattr(STDIN_FILENO, &now) != 0) return false;
     if (!g_saved) {
         g_before = now;
-        g_saved = true;
+        // The handlers read g_before once g_saved says it is whole.
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        g_saved = 1;
     }
     ::cfmakeraw(&now);
     // Output keeps its line-end translation, so the program's own messages still start at the left.
@@ -69,7 +125,7 @@ bool TerminalMode::makeRaw() {
 void TerminalMode::restore() {
     if (!g_saved) return;
     ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_before);
-    g_saved = false;
+    g_saved = 0;
 }
 
 } // namespace kelvane::siocons

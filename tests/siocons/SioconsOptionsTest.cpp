@@ -17,7 +17,7 @@ QStringList words(const char* line) {
 TEST(SioconsOptions, TheLinesKelvaneWritesForEveryPortAndSpeed) {
     const char* const ports[] = {"0x02e8,4 ", "0x02f8,3 ", "0x03e8,4 ", "0x03f8,3 "};
     for (int port = 0; port < 4; ++port)
-        for (int rate : sioconsSpeeds())
+        for (int rate : {9600, 14400, 19200, 28800, 33600, 57600, 115200})
             for (const char* load : {"", " auto", " "}) {
                 const QString line =
                     QStringLiteral("-p%1-B%2%3").arg(QLatin1String(ports[port])).arg(rate).arg(QLatin1String(load));
@@ -75,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"--device=/dev/serial/by-id/usb-FTDI --baud=33600 --batch --watch 5 auto", 1,
                    "/dev/serial/by-id/usb-FTDI", 33600, "auto", true, 5, ""},
         OptionCase{"--watch=0 --batch", 1, "", 9600, "", true, 0, ""},
+        // The longest watch, a day; leading zeros are still a number.
+        OptionCase{"--watch 86400", 1, "", 9600, "", false, 86400, ""},
+        OptionCase{"-p02e8,04 --watch 007", 1, "", 9600, "", false, 7, ""},
         // Refused, with the reason.
         OptionCase{"-p0x03f9,4", 0, "", 0, "", false, 0, "not a port address of COMM 1 to COMM 4"},
         OptionCase{"-p0x02e8,x", 0, "", 0, "", false, 0, "not a port address"},
@@ -84,8 +87,23 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"-B", 0, "", 0, "", false, 0, "not one of the speeds"},
         OptionCase{"--baud", 0, "", 0, "", false, 0, "--baud: needs a value"},
         OptionCase{"--device", 0, "", 0, "", false, 0, "--device: needs a value"},
+        // An empty device is no device, not COMM 1.
+        OptionCase{"--device=", 0, "", 0, "", false, 0, "--device: needs a device path or socket://HOST:PORT"},
+        OptionCase{"--device= auto", 0, "", 0, "", false, 0, "--device: needs a device path or socket://HOST:PORT"},
         OptionCase{"--watch -3", 0, "", 0, "", false, 0, "give a number of seconds"},
         OptionCase{"--watch soon", 0, "", 0, "", false, 0, "give a number of seconds"},
+        // Beyond a day, and where the timer's milliseconds would overflow an int (2,147,484 s).
+        OptionCase{"--watch 86401", 0, "", 0, "", false, 0, "--watch 86401: give a number of seconds from 0 to 86400"},
+        OptionCase{"--watch 2147484", 0, "", 0, "", false, 0, "--watch 2147484: give a number of seconds"},
+        OptionCase{"--watch 4294967297", 0, "", 0, "", false, 0, "--watch 4294967297: give a number of seconds"},
+        // A sign is not part of a number here.
+        OptionCase{"--watch +5", 0, "", 0, "", false, 0, "--watch +5: give a number of seconds"},
+        OptionCase{"--watch=+0", 0, "", 0, "", false, 0, "--watch +0: give a number of seconds"},
+        OptionCase{"-B+9600", 0, "", 0, "", false, 0, "-B+9600: not one of the speeds"},
+        OptionCase{"--baud +115200", 0, "", 0, "", false, 0, "--baud +115200: not one of the speeds"},
+        OptionCase{"-p0x02e8,+4", 0, "", 0, "", false, 0, "-p0x02e8,+4: not a port address"},
+        OptionCase{"-p+2e8,4", 0, "", 0, "", false, 0, "-p+2e8,4: not a port address"},
+        OptionCase{"-p0x+2e8,4", 0, "", 0, "", false, 0, "-p0x+2e8,4: not a port address"},
         OptionCase{"-p0x02e8,4 --device /dev/ttyUSB1", 0, "", 0, "", false, 0, "give one of them"},
         OptionCase{"--speed 9600", 0, "", 0, "", false, 0, "--speed: unknown option"},
         OptionCase{"auto batch2", 0, "", 0, "", false, 0, "only one script"}));

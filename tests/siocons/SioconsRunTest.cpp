@@ -17,6 +17,7 @@
 #include <grp.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -68,19 +69,28 @@ protected:
     QTemporaryDir work;
 };
 
-// A data file, an ECOFF executable of two sections and go, in the DOS form Run writes, with the
-// device of COMM 1 taken from the ports.dat beside the program.
-TEST_F(Siocons, HeadlessRunLoadsTheScriptByteForByteAndStartsTheProgram) {
-    SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace")});
-    ASSERT_TRUE(sim.started()) << sim.error().toStdString();
-    QTemporaryDir programDir;
-    const QString installed = QDir(programDir.path()).filePath(QStringLiteral("siocons"));
-    ASSERT_TRUE(QFile::copy(kSiocons, installed));
-    QFile ports(QDir(programDir.path()).filePath(QStringLiteral("ports.dat")));
-    ASSERT_TRUE(ports.open(QIODevice::WriteOnly));
-    ports.write(sim.device().toLatin1() + "\n");
-    ports.close();
-
+// A data file, an ECOFF executable of two sections and go, loaded byte for byte and started: over
+// a pseudo-terminal in the DOS form Run writes (the device of COMM 1 from the ports.dat beside the
+// program), and over TCP to a serial-to-network server (the device named outright).
+TEST_F(Siocons, AWholeScriptLoadsByteForByteAndStartsTheProgram) {
+    struct Case {
+        const char* what;
+        QStringList simulator;
+        bool portsDat;           // the device from ports.dat beside an installed copy, else --device
+        const char* arguments;   // before the device, when it is named
+        const char* programSays; // on standard output; "" when not looked at
+        const char* simulatorSays; // after the run; "" when nothing
+    };
+    const Case cases[] = {
+        {"COMM 1 over a pseudo-terminal",
+         {"--rate", "115200", "--no-pace"},
+         true,
+         "-p0x02e8,4 -B115200 auto",
+         "Hello from the simulated Net Yaroze",
+         ""},
+        {"a serial-to-network server", {"--tcp", "0", "--rate", "9600", "--no-pace"}, false, "-B9600 --batch auto", "",
+         "disconnected"},
+    };
     const QByteArray data = pattern(5000, 1);
     write(QStringLiteral("PIC.TIM"), data);
     DownloadExe exe;
@@ -92,16 +102,57 @@ TEST_F(Siocons, HeadlessRunLoadsTheScriptByteForByteAndStartsTheProgram) {
     // DOS-written names in another case, as the scripts of the original tools have them.
     write(QStringLiteral("auto"), "local dload pic.tim 80180000\r\nlocal load MAIN.EXE\r\ngo\r\n");
 
-    const Result r = run(QStringLiteral("-p0x02e8,4 -B115200 auto").split(QLatin1Char(' ')), installed);
-    ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(sim.peek(0x80180000, data.size()), data);
-    EXPECT_EQ(sim.peek(0x80140000, 3000), pattern(3000, 2));
-    EXPECT_EQ(sim.peek(0x80150000, 100), pattern(100, 3));
-    EXPECT_FALSE(sim.take(QStringLiteral("go 8014ABC0")).isEmpty()) << sim.lines().join('\n').toStdString();
-    // Progress as plain lines on a pipe, and the program's own output on standard output.
-    EXPECT_TRUE(r.err.contains(QStringLiteral("siocons: sent pic.tim: 5000 bytes"))) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("siocons: go at 8014ABC0"))) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Hello from the simulated Net Yaroze"))) << r.out.toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimulatorProcess sim(c.simulator);
+        ASSERT_TRUE(sim.started()) << sim.error().toStdString();
+        QTemporaryDir programDir;
+        QString program = kSiocons;
+        QStringList arguments = QString::fromLatin1(c.arguments).split(QLatin1Char(' '));
+        if (c.portsDat) {
+            program = QDir(programDir.path()).filePath(QStringLiteral("siocons"));
+            ASSERT_TRUE(QFile::copy(kSiocons, program));
+            QFile ports(QDir(programDir.path()).filePath(QStringLiteral("ports.dat")));
+            ASSERT_TRUE(ports.open(QIODevice::WriteOnly));
+            ports.write(sim.device().toLatin1() + "\n");
+        } else {
+            arguments = QStringList{QStringLiteral("--device"), sim.device()} + arguments;
+        }
+
+        const Result r = run(arguments, program);
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(sim.peek(0x80180000, data.size()), data);
+        EXPECT_EQ(sim.peek(0x80140000, 3000), pattern(3000, 2));
+        EXPECT_EQ(sim.peek(0x80150000, 100), pattern(100, 3));
+        EXPECT_FALSE(sim.take(QStringLiteral("go 8014ABC0")).isEmpty()) << sim.lines().join('\n').toStdString();
+        // Progress as plain lines on a pipe, and the program's own output on standard output.
+        EXPECT_TRUE(r.err.contains(QStringLiteral("siocons: sent pic.tim: 5000 bytes"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("siocons: go at 8014ABC0"))) << r.err.toStdString();
+        if (*c.programSays) {
+            EXPECT_TRUE(r.out.contains(QLatin1String(c.programSays))) << r.out.toStdString();
+        }
+        if (*c.simulatorSays) {
+            EXPECT_FALSE(sim.take(QLatin1String(c.simulatorSays)).isEmpty()) << "siocons let go of the connection";
+        }
+    }
+}
+
+// Each of the seven speeds reaches the line as itself: the simulated monitor at that speed answers,
+// the file lands, and no byte came at another speed.
+TEST_F(Siocons, EachSpeedIsSetOnTheLineAsGiven) {
+    write(QStringLiteral("data.bin"), pattern(300, 11));
+    write(QStringLiteral("auto"), "local dload data.bin 80180000\r\n");
+    for (const int rate : {9600, 14400, 19200, 28800, 33600, 57600, 115200}) {
+        SCOPED_TRACE(rate);
+        const QString speed = QString::number(rate);
+        SimulatorProcess sim({QStringLiteral("--rate"), speed, QStringLiteral("--no-pace")});
+        ASSERT_TRUE(sim.started());
+        const Result r = run({QStringLiteral("--device"), sim.device(), QStringLiteral("-B") + speed, QStringLiteral("auto")});
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(sim.peek(0x80180000, 300), pattern(300, 11));
+        // A byte at any other speed is noise to the monitor.
+        EXPECT_FALSE(sim.saw(QStringLiteral("noise"))) << sim.lines().join('\n').toStdString();
+    }
 }
 
 // An ELF executable as the cross linker writes it: its segment with the zeros of .bss after it.
@@ -131,26 +182,113 @@ TEST_F(Siocons, AnElfExecutableLoadsAsItIs) {
     EXPECT_FALSE(sim.take(QStringLiteral("go 80140010")).isEmpty()) << sim.lines().join('\n').toStdString();
 }
 
-// A program that runs longer than the monitor's wait after go: without --watch its output is not
-// awaited; with --watch the program's output keeps coming to standard output for that long.
+// After the script, --watch keeps showing what the target sends for the seconds given and then
+// ends by itself; without it the run ends with the script. The target speaks only after siocons
+// says it is watching, so nothing hangs on which of two waits ends first.
 TEST_F(Siocons, WatchShowsTheProgramsOutputForTheSecondsGiven) {
-    DownloadExe exe;
-    exe.sectionCount = 1;
-    exe.entry = 0x80140000;
-    exe.sections = {{QStringLiteral(".text"), 0x80140000, pattern(100, 1)}};
-    write(QStringLiteral("main.exe"), exe.bytes());
-    write(QStringLiteral("auto"), "local load main.exe\r\ngo\r\n");
+    write(QStringLiteral("data.bin"), pattern(100, 1));
+    write(QStringLiteral("auto"), "local dload data.bin 80180000\r\n");
+    const QString watching = QStringLiteral("siocons: showing the program's output for 5 s\n");
+    const QByteArray words = "the program's own words\r\n";
     for (const bool watch : {false, true}) {
-        SCOPED_TRACE(watch ? "--watch 4" : "no --watch");
-        SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace"),
-                              QStringLiteral("--program-ms"), QStringLiteral("2500")});
+        SCOPED_TRACE(watch ? "--watch 5" : "no --watch");
+        SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace")});
         ASSERT_TRUE(sim.started());
         QStringList arguments{QStringLiteral("--device"), sim.device(), QStringLiteral("-B115200"), QStringLiteral("auto")};
-        if (watch) arguments << QStringLiteral("--watch") << QStringLiteral("4");
-        const Result r = run(arguments);
-        ASSERT_EQ(r.status, 0) << r.err.toStdString();
-        EXPECT_TRUE(r.out.contains(QStringLiteral("Running program at 80140000"))) << r.out.toStdString();
-        EXPECT_EQ(r.out.contains(QStringLiteral("Program ended")), watch) << r.out.toStdString();
+        if (watch) arguments << QStringLiteral("--watch") << QStringLiteral("5");
+        QProcess p;
+        p.setWorkingDirectory(work.path());
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.start(kSiocons, arguments);
+        ASSERT_TRUE(p.waitForStarted(10000));
+        QByteArray err, out;
+        auto collect = [&] {
+            err += p.readAllStandardError();
+            out += p.readAllStandardOutput();
+        };
+        if (watch) {
+            ASSERT_TRUE(SimulatorProcess::waitUntil([&] { collect(); return err.contains(watching.toLatin1()); }, 60000))
+                << err.toStdString();
+            sim.send(words);
+        }
+        ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return p.state() == QProcess::NotRunning; }, 60000));
+        collect();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+        EXPECT_EQ(err.contains(watching.toLatin1()), watch) << err.toStdString();
+        EXPECT_EQ(out, watch ? words : QByteArray()) << out.toStdString();
+    }
+}
+
+// Standard output a pipe nobody reads while the target talks: the program still ends when its
+// watch is over and at once on SIGTERM. What the pipe took is the start of what the target sent,
+// in order; the rest is left out, and standard error says so.
+TEST_F(Siocons, AFullOutputPipeHoldsUpNeitherTheWatchNorASignal) {
+    write(QStringLiteral("data.bin"), pattern(100, 1));
+    write(QStringLiteral("auto"), "local dload data.bin 80180000\r\n");
+    struct Case {
+        const char* what;
+        const char* watch;
+        int signalNumber; // sent once the target has talked; 0: none
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"the watch ends", "2", 0, 0,
+         "bytes of the program's output were left out: standard output was not read fast enough"},
+        {"SIGTERM", "600", SIGTERM, 143, "siocons: stopped by signal 15"},
+        {"SIGHUP", "600", SIGHUP, 129, "siocons: stopped by signal 1"},
+    };
+    // Far more than a pipe and the program's queue hold: 64 KiB lines of one letter each.
+    QByteArray talk;
+    for (int n = 0; n < 8; ++n) talk += QByteArray(65535, char('a' + n)) + '\n';
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace")});
+        ASSERT_TRUE(sim.started());
+        int pipe[2];
+        ASSERT_EQ(::pipe2(pipe, O_CLOEXEC | O_NONBLOCK), 0);
+        QProcess p;
+        p.setWorkingDirectory(work.path());
+        p.setStandardInputFile(QProcess::nullDevice());
+        const int output = pipe[1];
+        p.setChildProcessModifier([output] {
+            // Blocking for the program, as a shell's pipe is.
+            ::fcntl(output, F_SETFL, ::fcntl(output, F_GETFL) & ~O_NONBLOCK);
+            ::dup2(output, STDOUT_FILENO);
+        });
+        p.start(kSiocons, {QStringLiteral("--device"), sim.device(), QStringLiteral("-B115200"),
+                           QStringLiteral("--watch"), QLatin1String(c.watch), QStringLiteral("auto")});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        ::close(pipe[1]);
+        QByteArray err;
+        ASSERT_TRUE(SimulatorProcess::waitUntil(
+            [&] {
+                err += p.readAllStandardError();
+                return err.contains("siocons: showing the program's output");
+            },
+            60000))
+            << err.toStdString();
+        for (int at = 0; at < talk.size(); at += 65536) sim.send(talk.mid(at, 65536));
+        if (c.signalNumber) ::kill(pid_t(p.processId()), c.signalNumber);
+        const bool ended = SimulatorProcess::waitUntil([&] { return p.state() == QProcess::NotRunning; }, 20000);
+        if (!ended) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+        QByteArray kept;
+        char buffer[65536];
+        ssize_t got;
+        while ((got = ::read(pipe[0], buffer, sizeof buffer)) > 0) kept += QByteArray(buffer, int(got));
+        ::close(pipe[0]);
+        ASSERT_TRUE(ended) << "still running with its output full";
+        err += p.readAllStandardError();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), c.status) << err.toStdString();
+        EXPECT_FALSE(kept.isEmpty());
+        EXPECT_EQ(kept, talk.left(kept.size())) << "what went out is the start, in order";
+        EXPECT_TRUE(err.contains(c.says)) << err.toStdString();
+        EXPECT_TRUE(err.contains("bytes of the program's output were left out")) << err.toStdString();
     }
 }
 
@@ -159,7 +297,10 @@ TEST_F(Siocons, EachFailureHasItsStatusAndItsLine) {
     SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace")});
     SimulatorProcess silent({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--silent-after"),
                              QStringLiteral("0")});
-    ASSERT_TRUE(sim.started() && silent.started());
+    // Answers the carriage return before the script, then nothing.
+    SimulatorProcess fallsSilent({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace"),
+                                  QStringLiteral("--silent-after"), QStringLiteral("2")});
+    ASSERT_TRUE(sim.started() && silent.started() && fallsSilent.started());
     write(QStringLiteral("data.bin"), pattern(100, 4));
     write(QStringLiteral("junk.exe"), pattern(4000, 6));
     write(QStringLiteral("short.exe"), "ECOFF?");
@@ -182,6 +323,8 @@ TEST_F(Siocons, EachFailureHasItsStatusAndItsLine) {
         {"bad speed", {"--device", dev, "-B1200", "good"}, 2, "not one of the speeds"},
         {"silent target", {"--device", silent.device(), "-B115200", "good"}, 4, "does not answer at 115200 bit/s"},
         {"wrong speed", {"--device", dev, "-B9600", "good"}, 4, "does not answer at 9600 bit/s"},
+        {"falls silent", {"--device", fallsSilent.device(), "-B115200", "good"}, 4,
+         fallsSilent.device() + ": the Net Yaroze stopped answering while data.bin was sent"},
         {"missing script", {"--device", dev, "-B115200", "nothere"}, 5, "nothere"},
         {"missing file", {"--device", dev, "-B115200", "missing"}, 5, "gone.tim"},
         {"bad executable", {"--device", dev, "-B115200", "badexe"}, 6, "junk.exe is not a valid PSX file"},
@@ -201,6 +344,15 @@ TEST_F(Siocons, EachFailureHasItsStatusAndItsLine) {
     }
     // Nothing of the missing file's script went out: the size pass stops it first.
     EXPECT_NE(sim.peek(0x80170000, 100), pattern(100, 4));
+}
+
+// Started with standard output closed (siocons >&-): the output goes nowhere, and nothing else the
+// program opens (the serial port, the event loop's own descriptors) takes its place and its bytes.
+TEST_F(Siocons, AClosedStandardOutputTakesTheOutputToNowhere) {
+    const Result r = run({QStringLiteral("--help")}, kSiocons,
+                         [](QProcess& p) { p.setChildProcessModifier([] { ::close(STDOUT_FILENO); }); });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, QString());
 }
 
 TEST_F(Siocons, APortHeldByAnotherProgramIsBusy) {
@@ -228,33 +380,6 @@ TEST_F(Siocons, APortWithoutPermissionSaysHowToGetIt) {
     EXPECT_EQ(r.status, 3) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("permission denied"))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("dialout"))) << r.err.toStdString();
-}
-
-// A Net Yaroze behind a serial-to-network server: the simulated monitor serving over TCP, the
-// device named outright as socket://127.0.0.1:PORT.
-TEST_F(Siocons, ABatchScriptLoadsOverTheConnectionAndStartsTheProgram) {
-    SimulatorProcess sim({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--rate"),
-                          QStringLiteral("9600"), QStringLiteral("--no-pace")});
-    ASSERT_TRUE(sim.started()) << sim.error().toStdString();
-    ASSERT_TRUE(sim.device().startsWith(QStringLiteral("socket://127.0.0.1:")));
-    const QByteArray data = pattern(5000, 7);
-    write(QStringLiteral("pic.tim"), data);
-    DownloadExe exe;
-    exe.sectionCount = 2;
-    exe.entry = 0x8014ABC0;
-    exe.sections = {{QStringLiteral(".text"), 0x80140000, pattern(3000, 8)},
-                    {QStringLiteral(".data"), 0x80150000, pattern(100, 9)}};
-    write(QStringLiteral("main.exe"), exe.bytes());
-    write(QStringLiteral("auto"), "local dload pic.tim 80180000\r\nlocal load main.exe\r\ngo\r\n");
-
-    const Result r = run({QStringLiteral("--device"), sim.device(), QStringLiteral("-B9600"), QStringLiteral("--batch"),
-                       QStringLiteral("auto")});
-    ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(sim.peek(0x80180000, data.size()), data);
-    EXPECT_EQ(sim.peek(0x80140000, 3000), pattern(3000, 8));
-    EXPECT_EQ(sim.peek(0x80150000, 100), pattern(100, 9));
-    EXPECT_FALSE(sim.take(QStringLiteral("go 8014ABC0")).isEmpty()) << sim.lines().join('\n').toStdString();
-    EXPECT_FALSE(sim.take(QStringLiteral("disconnected")).isEmpty()) << "siocons let go of the connection";
 }
 
 TEST_F(Siocons, ARefusedConnectionIsAPortFailureWithItsLine) {
@@ -291,7 +416,7 @@ protected:
     }
 
     // Starts the program with the terminal as its standard input, output and error.
-    void start(const QStringList& arguments) {
+    void start(const QStringList& arguments, const QString& program = kSiocons) {
         const int tty = slave;
         process.setWorkingDirectory(work.path());
         process.setChildProcessModifier([tty] {
@@ -300,21 +425,41 @@ protected:
             ::dup2(tty, 0);
             ::dup2(tty, 1);
             ::dup2(tty, 2);
+            // No core files from the signals that would leave one.
+            const rlimit none = {0, 0};
+            ::setrlimit(RLIMIT_CORE, &none);
         });
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.setInputChannelMode(QProcess::ForwardedInputChannel);
-        process.start(kSiocons, arguments);
+        process.start(program, arguments);
         ASSERT_TRUE(process.waitForStarted(10000));
     }
 
-    // What the screen has shown, once it holds text (within 10 s).
-    bool screenShows(const QString& text) {
+    // The one child process of parent (from /proc), or 0.
+    static pid_t childOf(pid_t parent) {
+        const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& entry : entries) {
+            bool number = false;
+            const pid_t pid = pid_t(entry.toInt(&number));
+            if (!number) continue;
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (!stat.open(QIODevice::ReadOnly)) continue;
+            // "pid (name) state ppid ...": the name may hold spaces and brackets, the last ")" ends it.
+            const QByteArray text = stat.readAll();
+            const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields.at(1).toInt() == parent) return pid;
+        }
+        return 0;
+    }
+
+    // What the screen has shown, once it holds text (times times, within 10 s).
+    bool screenShows(const QString& text, int times = 1) {
         return SimulatorProcess::waitUntil(
             [&] {
                 char buffer[4096];
                 ssize_t got;
                 while ((got = ::read(master, buffer, sizeof buffer)) > 0) screen += QByteArray(buffer, int(got));
-                return QString::fromLatin1(screen).contains(text);
+                return QString::fromLatin1(screen).count(text) >= times;
             },
             10000);
     }
@@ -369,6 +514,70 @@ TEST_F(SioconsTerminal, TerminationAndHangUpRestoreTheTerminalToo) {
         ASSERT_TRUE(ended());
         EXPECT_EQ(process.exitCode(), 128 + signalNumber);
         EXPECT_TRUE(sameAsBefore());
+    }
+}
+
+// Under dash, which leaves the terminal as the program left it: every signal whose default ends a
+// process puts the terminal back first. TERM, HUP and INT end the run through its normal path, the
+// others end the program as they would without it; either way the shell sees 128+n. SIGPIPE comes
+// as a user gets it: the output piped to "head -c 3000" while the target lists a directory longer
+// than the pipe holds, so that the program still writes after head has gone.
+TEST_F(SioconsTerminal, EverySignalThatEndsTheProgramUnderDashRestoresTheTerminal) {
+    struct Case {
+        const char* what;
+        int signalNumber; // sent to siocons; 0: none
+        const char* script;
+        const char* status;
+        bool goesOn = false; // the signal is ignored: the program still answers the keys, and quits
+    };
+    const char* const alone = "\"$0\" --device \"$1\"; echo \"siocons ended: $?\"";
+    const char* const ignored = "trap '' HUP USR1; \"$0\" --device \"$1\"; echo \"siocons ended: $?\"";
+    const Case cases[] = {
+        {"SIGPIPE from head", 0,
+         "{ \"$0\" --device \"$1\"; echo \"siocons ended: $?\" >&2; } | head -c 3000 >/dev/null",
+         "siocons ended: 141"},
+        {"SIGPIPE", SIGPIPE, alone, "siocons ended: 141"},
+        {"SIGQUIT", SIGQUIT, alone, "siocons ended: 131"},
+        {"SIGUSR1", SIGUSR1, alone, "siocons ended: 138"},
+        {"SIGUSR2", SIGUSR2, alone, "siocons ended: 140"},
+        {"SIGALRM", SIGALRM, alone, "siocons ended: 142"},
+        {"SIGVTALRM", SIGVTALRM, alone, "siocons ended: 154"},
+        // As abort() sends it, from a failed check (the sanitizers keep SIGSEGV for their reports).
+        {"SIGABRT", SIGABRT, alone, "siocons ended: 134"},
+        {"SIGTERM", SIGTERM, alone, "siocons ended: 143"},
+        {"SIGHUP", SIGHUP, alone, "siocons ended: 129"},
+        {"SIGINT", SIGINT, alone, "siocons ended: 130"},
+        // Ignored when it started (as under nohup): it goes on, and the quit key ends it.
+        {"SIGHUP ignored", SIGHUP, ignored, "siocons ended: 0", true},
+        {"SIGUSR1 ignored", SIGUSR1, ignored, "siocons ended: 0", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("9600"), QStringLiteral("--no-pace"),
+                              QStringLiteral("--flood-dir"), QStringLiteral("4000")});
+        ASSERT_TRUE(sim.started());
+        screen.clear();
+        start({QStringLiteral("-c"), QLatin1String(c.script), kSiocons, sim.device()}, QStringLiteral("/bin/dash"));
+        ASSERT_TRUE(screenShows(QStringLiteral("Ctrl+] quits"))) << screen.toStdString();
+        ASSERT_FALSE(now().c_lflag & ECHO);
+        if (c.signalNumber) {
+            pid_t siocons = 0;
+            ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return (siocons = childOf(pid_t(process.processId()))) != 0; }));
+            ::kill(siocons, c.signalNumber);
+            if (c.goesOn) {
+                // The keys come after the signal was there: its turn came first or with them.
+                type("\x14");
+                EXPECT_TRUE(screenShows(QStringLiteral("Ctrl+] quits"), 2)) << screen.toStdString();
+                type("\x1d");
+            }
+        } else {
+            type("dir\r");
+        }
+        EXPECT_TRUE(screenShows(QLatin1String(c.status))) << screen.toStdString() << sim.lines().join('\n').toStdString();
+        ASSERT_TRUE(ended());
+        EXPECT_TRUE(sameAsBefore());
+        // The next row starts from the same settings.
+        ::tcsetattr(slave, TCSANOW, &before);
     }
 }
 
