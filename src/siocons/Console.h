@@ -42,6 +42,9 @@ public:
 private:
     // Each returns ExitDone or the status of what failed (already reported).
     int open();
+    // --break: the break, and the wait for the monitor's prompt; a prompt that does not come is
+    // said, and the probe that follows finds out whether the target answers at all.
+    void breakProgram();
     int probe();
     int runScript();
     int talk();

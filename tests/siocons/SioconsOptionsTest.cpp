@@ -40,6 +40,7 @@ struct OptionCase {
     bool batch;
     int watch;
     const char* error; // a part of the message; "" when none
+    bool breakFirst = false;
 };
 
 class Options : public ::testing::TestWithParam<OptionCase> {};
@@ -58,6 +59,7 @@ TEST_P(Options, ParseAsTheyShould) {
     EXPECT_EQ(o.script, QString::fromLatin1(c.script));
     EXPECT_EQ(o.batch, c.batch);
     EXPECT_EQ(o.watchSeconds, c.watch);
+    EXPECT_EQ(o.breakFirst, c.breakFirst);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,6 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"--device=/dev/serial/by-id/usb-FTDI --baud=33600 --batch --watch 5 auto", 1,
                    "/dev/serial/by-id/usb-FTDI", 33600, "auto", true, 5, ""},
         OptionCase{"--watch=0 --batch", 1, "", 9600, "", true, 0, ""},
+        // The break before the script, in both forms Kelvane's Run and a makefile write.
+        OptionCase{"--device /tmp/kelvane-sim-x/simulated-net-yaroze -B9600 --break auto", 1,
+                   "/tmp/kelvane-sim-x/simulated-net-yaroze", 9600, "auto", false, 0, "", true},
+        OptionCase{"-p0x02f8,3 -B115200 --break --batch auto", 2, "", 115200, "auto", true, 0, "", true},
         // Refused, with the reason.
         OptionCase{"-p0x03f9,4", 0, "", 0, "", false, 0, "not a port address of COMM 1 to COMM 4"},
         OptionCase{"-p0x02e8,x", 0, "", 0, "", false, 0, "not a port address"},
@@ -95,8 +101,8 @@ TEST(SioconsOptions, HelpAndVersion) {
     EXPECT_TRUE(parseSioconsOptions(words("-h")).help);
     EXPECT_TRUE(parseSioconsOptions(words("--version")).version);
     // The help names every option and key it documents.
-    for (const char* shown : {"-pADDR,IRQ", "--device", "-BRATE", "--baud", "--batch", "--watch", "Ctrl+]", "Ctrl+T",
-                              "Exit status"})
+    for (const char* shown : {"-pADDR,IRQ", "--device", "-BRATE", "--baud", "--break", "--batch", "--watch", "Ctrl+C",
+                              "Ctrl+]", "Ctrl+T", "Exit status"})
         EXPECT_TRUE(sioconsUsage().contains(QLatin1String(shown))) << shown;
 }
 
