@@ -5,6 +5,7 @@
 #include "SimulatorProcess.h"
 #include "Tf_comm.h"
 #include "Workspace.h"
+#include "YarozePcPage.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -150,6 +151,76 @@ TEST_F(YarozePc, ThePortListsTooltipsNameEachDevice) {
     writePorts({sim.device(), QStringLiteral("/dev/ttyACM0")});
     page.ComboBox1->setCurrentIndex(1);
     EXPECT_EQ(page.ComboBox1->toolTip(), QStringLiteral("COMM 2 is /dev/ttyACM0, set in ports.dat"));
+}
+
+// The break is the one byte Ctrl+C on the wire, nothing before or after it.
+TEST_F(YarozePc, BreakSendsTheBreakByteAlone) {
+    comm.openport();
+    page.yarozePc->btnBreak->click();
+    comm.sendmsg(QStringLiteral("!"));
+    EXPECT_EQ(sim.wire(2), QByteArray("\x03!"));
+    EXPECT_TRUE(desk.boxes.isEmpty());
+}
+
+TEST_F(YarozePc, BreakOpensAClosedPortFirst) {
+    ASSERT_FALSE(comm.isOpen());
+    page.yarozePc->btnBreak->click();
+    EXPECT_TRUE(comm.isOpen());
+    EXPECT_EQ(sim.wire(1), QByteArray("\x03"));
+}
+
+// Its caption is its accessible name; Alt+B on the page and Ctrl+Break anywhere on the SIOCons
+// page press it.
+TEST_F(YarozePc, BreakHasItsKeys) {
+    QPushButton* button = page.yarozePc->btnBreak;
+    EXPECT_EQ(button->text(), QStringLiteral("&Break"));
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("Break"));
+    EXPECT_EQ(button->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    page.resize(900, 560);
+    page.show();
+    page.mpc->setCurrentWidget(page.TabSheet9);
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    comm.openport();
+    page.Edit6->setFocus();
+    QTest::keyClick(page.Edit6, Qt::Key_B, Qt::AltModifier);
+    EXPECT_EQ(sim.wire(1), QByteArray("\x03"));
+    page.Memo4->setFocus();
+    QTest::keyClick(page.Memo4, Qt::Key_Pause, Qt::ControlModifier);
+    EXPECT_EQ(sim.wire(2), QByteArray("\x03\x03"));
+}
+
+// Pressed while a download runs, it would land inside a block: it is refused like every other
+// command, and the download arrives whole.
+TEST_F(YarozePc, BreakIsRefusedWhileATransferRuns) {
+    comm.openport();
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    QByteArray data(2 * 2048 + 10, '\0');
+    for (int i = 0; i < data.size(); ++i) data[i] = char(i * 5 + 1);
+    QFile file(QDir(work.path()).filePath(QStringLiteral("data.bin")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    file.close();
+    // What the same download puts on the wire with nobody pressing anything.
+    sim.clearWire();
+    comm.sendfile(QStringLiteral("dload@data.bin@80100000"), work.path());
+    const QByteArray alone = sim.wire();
+    sim.clearWire();
+    desk.answerError();
+    bool pressed = false;
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(comm.transferRunning());
+        page.yarozePc->btnBreak->click();
+        pressed = true;
+    });
+    comm.sendfile(QStringLiteral("dload@data.bin@80100000"), work.path());
+    ASSERT_TRUE(pressed);
+    ASSERT_EQ(desk.boxes.size(), 1);
+    EXPECT_TRUE(desk.boxes[0].text.startsWith(QStringLiteral("A transfer is running on COMM 1")))
+        << desk.boxes[0].text.toStdString();
+    EXPECT_EQ(sim.peek(0x80100000u, int(data.size())), data);
+    EXPECT_EQ(sim.wire(alone.size()), alone) << "nothing of the break went out";
 }
 
 } // namespace
