@@ -26,6 +26,7 @@ TEST_F(BuiltInSimulatorWindow, ChosenInThePickerItRunsUntilKelvaneCloses) {
     const QByteArray userPorts = "/dev/ttyUSB3\n";
     writeBytes(programFile("ports.dat"), userPorts);
     start();
+    program->f_comm->setcom(0); // as the main window's activation does
     desk.inModal = [](QDialog& d) {
         auto& picker = static_cast<kelvane::target::PortPickerDialog&>(d);
         const auto rows = picker.devices->findItems(QStringLiteral("Simulated Net Yaroze (built in)"), Qt::MatchExactly);
