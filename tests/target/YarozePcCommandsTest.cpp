@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -188,6 +190,53 @@ TEST_F(YarozePc, BreakHasItsKeys) {
     page.Memo4->setFocus();
     QTest::keyClick(page.Memo4, Qt::Key_Pause, Qt::ControlModifier);
     EXPECT_EQ(sim.wire(2), QByteArray("\x03\x03"));
+}
+
+// With the simulator running programs: a program that loops forever holds the monitor; Break gives
+// the prompt back, and the next download goes in as ever.
+TEST_F(YarozePc, BreakStopsALoopingProgramAndTheNextDownloadWorks) {
+    const QString gcc = QStandardPaths::findExecutable(QStringLiteral("mipsel-linux-gnu-gcc"));
+    if (gcc.isEmpty()) {
+        EXPECT_TRUE(qEnvironmentVariableIsEmpty("CI")) << "mipsel-linux-gnu-gcc is not installed";
+        GTEST_SKIP() << "mipsel-linux-gnu-gcc is not installed";
+    }
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    QFile source(QDir(work.path()).filePath(QStringLiteral("loop.c")));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("int main(void) { volatile unsigned n = 0; for (;;) ++n; }\n");
+    source.close();
+    QProcess cc;
+    cc.setWorkingDirectory(work.path());
+    // Linked as Kelvane's makefile links it.
+    cc.start(gcc, {QStringLiteral("-O1"), QStringLiteral("-march=r3000"), QStringLiteral("-msoft-float"),
+                   QStringLiteral("-mno-abicalls"), QStringLiteral("-fno-pic"), QStringLiteral("-G0"),
+                   QStringLiteral("-ffreestanding"), QStringLiteral("-nostdlib"), QStringLiteral("-static"),
+                   QStringLiteral("-no-pie"), QStringLiteral("-Wl,-N,-e,main,--build-id=none"),
+                   QStringLiteral("-Wl,-Ttext=0x80100000"), QStringLiteral("-o"), QStringLiteral("loop"),
+                   QStringLiteral("loop.c")});
+    ASSERT_TRUE(cc.waitForFinished(60000));
+    ASSERT_EQ(cc.exitCode(), 0) << cc.readAllStandardError().toStdString();
+
+    comm.openport();
+    comm.sendfile(QStringLiteral("load@loop"), work.path());
+    comm.sendfile(QStringLiteral("go"), work.path());
+    ASSERT_FALSE(sim.take(QStringLiteral("go 80100000")).isEmpty()) << sim.lines().join('\n').toStdString();
+    // Whatever the start said is over; from here on the program only loops.
+    QTest::qWait(500);
+    comm.clearlog();
+    page.yarozePc->btnBreak->click();
+    EXPECT_TRUE(SimulatorProcess::waitUntil([&] { return logText().endsWith(QStringLiteral(">>")); }, 5000))
+        << "no prompt after the break: " << logText().toStdString();
+    EXPECT_TRUE(desk.boxes.isEmpty());
+
+    const QByteArray data(300, '\x5a');
+    QFile file(QDir(work.path()).filePath(QStringLiteral("data.bin")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    file.close();
+    comm.sendfile(QStringLiteral("dload@data.bin@80180000"), work.path());
+    EXPECT_EQ(sim.peek(0x80180000u, int(data.size())), data);
 }
 
 // Pressed while a download runs, it would land inside a block: it is refused like every other
