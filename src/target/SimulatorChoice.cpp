@@ -41,7 +41,8 @@ QString portDeviceText(int comPort, const QString& runDevice, const QString& dev
             .arg(builtInSimulatorName(), runDevice);
     QString text = QStringLiteral("COMM %1 is %2").arg(comPort).arg(device);
     if (!linkTarget.isEmpty()) text += QStringLiteral(" (a link to %1)").arg(linkTarget);
-    text += fromFile ? QStringLiteral(", set in ports.dat") : QStringLiteral(", the default; set another in ports.dat");
+    text += fromFile ? QStringLiteral(", set in ports.dat")
+                     : QStringLiteral(", the default; set another in ports.dat");
     return text;
 }
 

@@ -77,8 +77,10 @@ bool SimulatorRun::start(int rate) {
     }
     if (!named) {
         const QString said = m_lines.join(QLatin1Char(' ')).trimmed();
-        m_why = said.isEmpty() ? QStringLiteral("%1 named no device within %2 s.").arg(m_program).arg(StartLimitMs / 1000)
-                               : QStringLiteral("%1 did not start: %2").arg(m_program, said);
+        m_why =
+            said.isEmpty()
+                ? QStringLiteral("%1 named no device within %2 s.").arg(m_program).arg(StartLimitMs / 1000)
+                : QStringLiteral("%1 did not start: %2").arg(m_program, said);
         stop();
         return false;
     }
@@ -96,14 +98,16 @@ void SimulatorRun::readOutput() {
     m_partial.remove(0, from);
     // A line that never ends is cut, so that a babbling simulator cannot fill memory.
     if (m_partial.size() > 4096) m_partial.clear();
-    while (m_lines.size() > KeptLines) m_lines.removeFirst();
+    while (m_lines.size() > KeptLines)
+        m_lines.removeFirst();
 }
 
 void SimulatorRun::finished(int exitCode, QProcess::ExitStatus status) {
     readOutput();
     if (m_stopping) return;
-    m_why = status == QProcess::CrashExit ? QStringLiteral("The simulator ended abnormally.")
-                                          : QStringLiteral("The simulator ended (exit status %1).").arg(exitCode);
+    m_why = status == QProcess::CrashExit
+                ? QStringLiteral("The simulator ended abnormally.")
+                : QStringLiteral("The simulator ended (exit status %1).").arg(exitCode);
     if (!m_lines.isEmpty()) m_why += QLatin1Char(' ') + m_lines.last();
     m_folder.reset();
     emit endedOnItsOwn();

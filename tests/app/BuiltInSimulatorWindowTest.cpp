@@ -29,7 +29,8 @@ TEST_F(BuiltInSimulatorWindow, ChosenInThePickerItRunsUntilKelvaneCloses) {
     program->f_comm->setcom(0); // as the main window's activation does
     desk.inModal = [](QDialog& d) {
         auto& picker = static_cast<kelvane::target::PortPickerDialog&>(d);
-        const auto rows = picker.devices->findItems(QStringLiteral("Simulated Net Yaroze (built in)"), Qt::MatchExactly);
+        const auto rows =
+            picker.devices->findItems(QStringLiteral("Simulated Net Yaroze (built in)"), Qt::MatchExactly);
         ASSERT_EQ(rows.size(), 1);
         picker.devices->setCurrentItem(rows.first());
         picker.accept();

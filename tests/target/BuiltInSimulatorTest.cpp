@@ -109,7 +109,8 @@ TEST_F(BuiltIn, ThePickerOffersItAfterTheSystemsDevices) {
     QStringList rows;
     desk.inModal = [&rows](QDialog& d) {
         auto& picker = static_cast<PortPickerDialog&>(d);
-        for (int i = 0; i < picker.devices->count(); ++i) rows << picker.devices->item(i)->text();
+        for (int i = 0; i < picker.devices->count(); ++i)
+            rows << picker.devices->item(i)->text();
         picker.reject();
     };
     commands->pickDevice();

@@ -1,5 +1,5 @@
-#include "QtPrinters.h"
 #include "SimulatorChoice.h"
+#include "QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,12 +18,9 @@ struct ChosenCase {
 // What the picker hands back: its row's name, or what the user typed.
 TEST(SimulatorChoice, TheBuiltInSimulatorIsChosenByItsName) {
     const ChosenCase cases[] = {
-        {"Simulated Net Yaroze (built in)", true},
-        {"  simulated net yaroze (BUILT IN) ", true},
-        {"Simulated Net Yaroze", false},
-        {"/dev/ttyUSB0", false},
-        {"socket://127.0.0.1:4000", false},
-        {"", false},
+        {"Simulated Net Yaroze (built in)", true}, {"  simulated net yaroze (BUILT IN) ", true},
+        {"Simulated Net Yaroze", false},           {"/dev/ttyUSB0", false},
+        {"socket://127.0.0.1:4000", false},        {"", false},
     };
     for (const ChosenCase& c : cases) {
         SCOPED_TRACE(c.chosen);
@@ -36,7 +33,8 @@ TEST(SimulatorChoice, TheBuiltInSimulatorIsChosenByItsName) {
 TEST(SimulatorChoice, ItStartsAtTheGivenSpeedWithItsDeviceLinked) {
     EXPECT_EQ(simulatorArguments(QStringLiteral("/tmp/kelvane-sim-a/simulated-net-yaroze"), 115200),
               (QStringList{"--link", "/tmp/kelvane-sim-a/simulated-net-yaroze", "--rate", "115200"}));
-    EXPECT_EQ(simulatorArguments(QStringLiteral("/x"), 9600), (QStringList{"--link", "/x", "--rate", "9600"}));
+    EXPECT_EQ(simulatorArguments(QStringLiteral("/x"), 9600),
+              (QStringList{"--link", "/x", "--rate", "9600"}));
 }
 
 struct LineCase {
@@ -76,13 +74,14 @@ TEST(SimulatorChoice, HowEachPortsDeviceReads) {
         {3, "", "/dev/serial/by-id/usb-FTDI-if00", true, "/dev/ttyUSB1",
          "COMM 3 is /dev/serial/by-id/usb-FTDI-if00 (a link to /dev/ttyUSB1), set in ports.dat"},
         {1, "/tmp/kelvane-sim-a/simulated-net-yaroze", "/dev/ttyUSB0", true, "",
-         "COMM 1 is the Simulated Net Yaroze (built in) on /tmp/kelvane-sim-a/simulated-net-yaroze, for this run "
+         "COMM 1 is the Simulated Net Yaroze (built in) on /tmp/kelvane-sim-a/simulated-net-yaroze, for this "
+         "run "
          "only; ports.dat is unchanged"},
     };
     for (const TipCase& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(portDeviceText(c.comPort, QString::fromLatin1(c.runDevice), QString::fromLatin1(c.device), c.fromFile,
-                                 QString::fromLatin1(c.linkTarget)),
+        EXPECT_EQ(portDeviceText(c.comPort, QString::fromLatin1(c.runDevice), QString::fromLatin1(c.device),
+                                 c.fromFile, QString::fromLatin1(c.linkTarget)),
                   QString::fromLatin1(c.text));
     }
 }
