@@ -122,7 +122,7 @@ QString sioconsUsage() {
         "                  9600 (default), 14400, 19200, 28800, 33600, 57600 or 115200 bit/s\n"
         "  SCRIPT          a SIOCONS script: local dload FILE ADDRESS, local load FILE, go\n"
         "  --break         first send the break (Ctrl+C), which stops a program still running, and\n"
-        "                  wait up to a second for the monitor's prompt \">>\"\n"
+        "                  wait about a second for the monitor's prompt \">>\"\n"
         "  --batch         no terminal after the script, even when run from one\n"
         "  --watch SECONDS without a terminal, show the program's output for SECONDS more\n"
         "  --help, --version\n"
