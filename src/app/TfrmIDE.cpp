@@ -310,6 +310,7 @@ void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvan
     if (m_comm) {
         m_comm->bind(m_desk, siocons->Memo4, siocons->sendFiles->cfile, siocons->sendFiles->afile);
         buildCommands->setPortRelease([this] { m_comm->closecom(); });
+        buildCommands->setRunDevice([this](int comPort) { return m_comm->port().runDevice(comPort); });
         siocons->linkState->watch(*m_comm, [this] { return m_ws.connected; });
         yarozePc = new kelvane::target::YarozePcCommands(m_ws, m_desk, siocons, m_comm, this);
         const kelvane::target::TargetControls controls{
@@ -441,6 +442,8 @@ void TfrmIDE::closeEvent(QCloseEvent* event) {
     if (FormClose()) {
         // A build still running goes with the window; its processes are not left behind.
         buildCommands->stopBuild();
+        // The built-in simulator goes with the window too.
+        if (yarozePc) yarozePc->stopSimulator();
         event->accept();
     }
     else

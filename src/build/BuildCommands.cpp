@@ -224,13 +224,19 @@ bool BuildCommands::prepareSiocons() {
 
 void BuildCommands::Run1Click() {
     if (!schemaLoaded() || !prepareSiocons()) return;
-    m_desk.launch(runCommandLine(m_ui.ComboBox1->currentIndex(), speedText(), m_ui.options->Edit3->text()),
+    const int port = m_ui.ComboBox1->currentIndex();
+    const QString device = m_runDevice(port + 1);
+    m_desk.launch(device.isEmpty() ? runCommandLine(port, speedText(), m_ui.options->Edit3->text())
+                                   : runDeviceLine(device, speedText(), m_ui.options->Edit3->text()),
                   workDir());
 }
 
 void BuildCommands::LaunchSIOCONS1Click() {
     if (!prepareSiocons()) return;
-    m_desk.launch(sioconsCommandLine(m_ui.ComboBox1->currentIndex(), speedText()), workDir());
+    const int port = m_ui.ComboBox1->currentIndex();
+    const QString device = m_runDevice(port + 1);
+    m_desk.launch(device.isEmpty() ? sioconsCommandLine(port, speedText()) : sioconsDeviceLine(device, speedText()),
+                  workDir());
 }
 
 template <typename Rule> void BuildCommands::applyRule(Rule rule) {

@@ -48,6 +48,9 @@ public:
     // Closes Kelvane's own serial port, so that the console program that Run, Build and Run and
     // Launch SIOCONS start can open it.
     void setPortRelease(std::function<void()> release) { m_releasePort = std::move(release); }
+    // The device COMM n stands for in this run only (the built-in simulator), which "ports.dat"
+    // does not hold: Run and Launch SIOCONS then name it to the console program.
+    void setRunDevice(std::function<QString(int comPort)> device) { m_runDevice = std::move(device); }
 
     // The options as the pages show them now.
     MakefileOptions makefileOptions() const;
@@ -95,6 +98,7 @@ private:
     kelvane::common::Tfprog* m_fprog = nullptr;
     BuildRun* m_run = nullptr;
     std::function<void()> m_releasePort = [] {};
+    std::function<QString(int)> m_runDevice = [](int) { return QString(); };
     bool m_applyingRule = false;
 };
 

@@ -1,5 +1,6 @@
 #include "LaunchLines.h"
 
+#include "BatchScript.h"
 #include "Fields.h"
 
 namespace kelvane::build {
@@ -25,6 +26,14 @@ QString sioconsCommandLine(int portIndex, const QString& speed) {
 
 QString runCommandLine(int portIndex, const QString& speed, const QString& loadFile) {
     return sioconsCommandLine(portIndex, speed) + QLatin1Char(' ') + loadFile;
+}
+
+QString sioconsDeviceLine(const QString& device, const QString& speed) {
+    return QStringLiteral("siocons --device ") + kelvane::common::shellWord(device) + QStringLiteral(" -B") + speed;
+}
+
+QString runDeviceLine(const QString& device, const QString& speed, const QString& loadFile) {
+    return sioconsDeviceLine(device, speed) + QStringLiteral(" --break ") + loadFile;
 }
 
 } // namespace kelvane::build

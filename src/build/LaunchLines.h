@@ -21,4 +21,11 @@ QString sioconsCommandLine(int portIndex, const QString& speed);
 // empty loadFile still leaves the space.
 QString runCommandLine(int portIndex, const QString& speed, const QString& loadFile);
 
+// The same lines when COMM n is a device that "ports.dat" does not hold (the built-in simulator,
+// chosen for this run only): "siocons --device DEVICE -B" and the speed, the device quoted for the
+// shell when it needs to be. Run's line adds "--break" before the load file, so that a program that
+// still loops on the simulator is stopped before the next one is loaded.
+QString sioconsDeviceLine(const QString& device, const QString& speed);
+QString runDeviceLine(const QString& device, const QString& speed, const QString& loadFile);
+
 } // namespace kelvane::build

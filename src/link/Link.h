@@ -60,6 +60,8 @@ public:
 
     void sendmsg(const QString& text) { m_channel.sendmsg(text); }
     bool psxwait(const QString& text) { return m_channel.psxwait(text); }
+    void sendBreak() { m_channel.sendBreak(); }
+    bool breakAndWait() { return m_channel.breakAndWait(); }
     void sendhead(std::uint32_t address, std::uint32_t count) { m_channel.sendhead(address, count); }
     void sendblock(int length) { m_channel.sendblock(length); }
     const QString& rxtext() const { return m_channel.rxtext(); }

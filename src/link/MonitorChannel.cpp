@@ -36,6 +36,18 @@ void MonitorChannel::sendmsg(const QString& text) {
     if (m_log.lineCount() > LogLimit) m_log.clear();
 }
 
+void MonitorChannel::sendBreak() {
+    m_port.checkLink();
+    if (!m_port.isOpen()) return;
+    m_port.write(QByteArray(1, BreakByte));
+    m_port.flush();
+}
+
+bool MonitorChannel::breakAndWait() {
+    sendBreak();
+    return m_port.isOpen() && m_port.waitText(QByteArrayLiteral(">>"), BreakTicks, false, true);
+}
+
 bool MonitorChannel::psxwait(const QString& text) {
     return m_port.waitText(text.toLatin1(), PromptTicks, false, true);
 }

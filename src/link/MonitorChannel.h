@@ -24,11 +24,18 @@ public:
     static constexpr int BufferSize = 64000; // iobuf, reserved once
     static constexpr int PromptTicks = 30;   // limit of psxwait
     static constexpr int LogLimit = 50;      // sendmsg empties a log holding more lines
+    static constexpr char BreakByte = 0x03;  // Ctrl+C: stops the running program
+    static constexpr int BreakTicks = 20;    // how long the monitor's prompt is awaited after it
 
     MonitorChannel(Port& port, TransferLog& log);
 
     // Writes text as it is when the port is open, then empties a log of more than 50 lines.
     void sendmsg(const QString& text);
+    // Sends the break: a running program stops, and the monitor answers with one line and its
+    // prompt. Nothing is sent on a closed port.
+    void sendBreak();
+    // Sends the break and waits BreakTicks for the prompt; whether it came.
+    bool breakAndWait();
     // Waits 30 ticks for text, case ignored, without running events.
     bool psxwait(const QString& text);
     // "bwr" CR, then the 9-byte header of a binary write.

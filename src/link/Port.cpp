@@ -112,7 +112,16 @@ QIODevice* Port::io() const {
 QString Port::device() const {
     const QString dir = m_programDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_programDir;
     if (!m_namedDevice.isEmpty()) return m_namedDevice;
+    const QString run = m_runDevices.value(m_comPort);
+    if (!run.isEmpty()) return run;
     return PortMap::load(dir).device(m_comPort);
+}
+
+void Port::setRunDevice(int comPort, const QString& device) {
+    if (device.isEmpty())
+        m_runDevices.remove(comPort);
+    else
+        m_runDevices.insert(comPort, device);
 }
 
 bool Port::isOpen() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -46,6 +47,11 @@ public:
     // A device named outright (the console program's --device), in place of the one "ports.dat"
     // gives COMM n; messages then name the device alone. Empty: COMM n again.
     void setNamedDevice(const QString& path) { m_namedDevice = path; }
+    // COMM n stands for device in this run only, in place of its "ports.dat" line, which stays as
+    // it is (the simulator Kelvane starts). Empty: "ports.dat" again. An open port is left alone.
+    void setRunDevice(int comPort, const QString& device);
+    // The device COMM n stands for in this run only; empty when "ports.dat" says.
+    QString runDevice(int comPort) const { return m_runDevices.value(comPort); }
 
     // Port number := position + 1; an open port is closed and opened again on the new number.
     // During a transfer the open port is left alone until the transfer has ended.
@@ -64,7 +70,7 @@ public:
 
     int comPort() const { return m_comPort; }
     int baudRate() const { return m_baudRate; }
-    // The device of the current port number, from "ports.dat".
+    // The device of the current port number: its run device, else from "ports.dat".
     QString device() const;
     // The device the open port uses, without reading "ports.dat" again; device() when closed.
     QString deviceInUse() const { return isOpen() ? m_openDevice : device(); }
@@ -172,6 +178,7 @@ private:
     bool m_syncflag = false;
     QString m_programDir;
     QString m_namedDevice;
+    QHash<int, QString> m_runDevices;
     int m_comPort = 0;
     int m_baudRate = 115200;
     QString m_openDevice;

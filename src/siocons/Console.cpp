@@ -56,7 +56,8 @@ int terminalColumns() {
 }
 
 QString keysText() {
-    return QStringLiteral("siocons: keys go to the Net Yaroze (Enter as CR). Ctrl+] quits, Ctrl+T shows this.\n");
+    return QStringLiteral("siocons: keys go to the Net Yaroze (Enter as CR, Ctrl+C as the break that stops its "
+                          "program). Ctrl+] quits, Ctrl+T shows this.\n");
 }
 
 } // namespace
@@ -138,6 +139,8 @@ int Console::runAll() {
     });
 
     int status = open();
+    if (status == ExitDone && m_options.breakFirst) breakProgram();
+    if (m_status >= 0) status = m_status;
     if (status == ExitDone && !m_options.script.isEmpty()) status = probe();
     if (status == ExitDone) status = runScript();
     if (m_status >= 0) status = m_status;
@@ -161,6 +164,19 @@ int Console::open() {
         return fail(ExitPort, e.message());
     }
     return ExitDone;
+}
+
+void Console::breakProgram() {
+    try {
+        if (m_link.breakAndWait()) {
+            toError(QStringLiteral("siocons: break sent, the monitor's prompt is back\n"));
+            return;
+        }
+    } catch (const PortError&) {
+        // The probe that follows meets the same fault and reports it.
+        return;
+    }
+    toError(QStringLiteral("siocons: break sent, no prompt came back (was a program running?)\n"));
 }
 
 int Console::probe() {
@@ -323,6 +339,7 @@ void Console::key(const QByteArray& bytes) {
             toError(help.replace(QLatin1Char('\n'), QLatin1String("\r\n")));
             continue;
         }
+        // Ctrl+C goes through as it is: it is the break that stops the program on the target.
         out += c == '\n' ? '\r' : c;
     }
     if (out.isEmpty() || !m_link.isOpen()) return;

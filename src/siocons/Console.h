@@ -48,6 +48,9 @@ private:
     int finishOutput(int status);
     // Each returns ExitDone or the status of what failed (already reported).
     int open();
+    // --break: the break, and the wait for the monitor's prompt; a prompt that does not come is
+    // said, and the probe that follows finds out whether the target answers at all.
+    void breakProgram();
     int probe();
     int runScript();
     int talk();

@@ -86,6 +86,8 @@ SioconsOptions parseSioconsOptions(const QStringList& arguments) {
             o.version = true;
         } else if (a == QLatin1String("--batch")) {
             o.batch = true;
+        } else if (a == QLatin1String("--break")) {
+            o.breakFirst = true;
         } else if (value(QStringLiteral("--device"), &v)) {
             if (v.isEmpty()) fail(QStringLiteral("--device: needs a device path or socket://HOST:PORT"));
             o.device = v;
@@ -124,7 +126,8 @@ SioconsOptions parseSioconsOptions(const QStringList& arguments) {
 
 QString sioconsUsage() {
     return QStringLiteral(
-        "Usage: siocons [-pADDR,IRQ | --device PATH] [-BRATE | --baud RATE] [--batch] [--watch SECONDS] [SCRIPT]\n"
+        "Usage: siocons [-pADDR,IRQ | --device PATH] [-BRATE | --baud RATE] [--break] [--batch] [--watch SECONDS]\n"
+        "               [SCRIPT]\n"
         "Loads and runs a program on the Net Yaroze through its boot monitor, then talks to it.\n"
         "\n"
         "  -pADDR,IRQ      COMM 1 to 4 by I/O base: 0x02e8,4  0x02f8,3  0x03e8,4  0x03f8,3;\n"
@@ -134,12 +137,15 @@ QString sioconsUsage() {
         "  -BRATE, --baud RATE\n"
         "                  9600 (default), 14400, 19200, 28800, 33600, 57600 or 115200 bit/s\n"
         "  SCRIPT          a SIOCONS script: local dload FILE ADDRESS, local load FILE, go\n"
+        "  --break         first send the break (Ctrl+C), which stops a program still running, and\n"
+        "                  wait about a second for the monitor's prompt \">>\"\n"
         "  --batch         no terminal after the script, even when run from one\n"
         "  --watch SECONDS without a terminal, show the program's output for SECONDS more\n"
         "  --help, --version\n"
         "\n"
         "On a terminal, after the script, keys go to the target (Enter as CR) and its output is shown:\n"
-        "Ctrl+] quits, Ctrl+T shows this help. Without a terminal siocons runs the script and exits.\n"
+        "Ctrl+C is the break that stops the running program, Ctrl+] quits, Ctrl+T shows this help.\n"
+        "Without a terminal siocons runs the script and exits.\n"
         "Exit status: 0 done, 2 bad command line, 3 port, 4 target silent or lost, 5 file, 6 refused line.\n");
 }
 

@@ -5,7 +5,7 @@
 
 // The command line of the console program: the DOS form Kelvane writes for Run and Launch SIOCONS
 // ("-p0x02e8,4 -B115200 auto": the I/O base of COMM 1 to COMM 4 and its interrupt, the speed, the
-// script), and Linux options beside it (--device, --baud, --batch, --watch, --help, --version).
+// script), and Linux options beside it (--device, --baud, --break, --batch, --watch, --help, --version).
 namespace kelvane::siocons {
 
 struct SioconsOptions {
@@ -14,6 +14,7 @@ struct SioconsOptions {
     int baud = 9600;          // one of the seven speeds; the monitor's own when not given
     QString script;           // the script to run first; empty: none
     bool batch = false;       // --batch: no terminal afterwards, even on a terminal
+    bool breakFirst = false;  // --break: stop the running program before anything else
     int watchSeconds = 0;     // --watch N: without a terminal, show the target's output N s more
     bool help = false;
     bool version = false;

@@ -38,12 +38,18 @@ void LinkStateLine::watch(kelvane::link::Link& link, std::function<bool()> conne
     refresh();
 }
 
+void LinkStateLine::setDeviceText(std::function<QString(const QString&)> text) {
+    m_deviceText = std::move(text);
+    refresh();
+}
+
 LinkState LinkStateLine::state() const {
     LinkState s;
     if (!m_link) return s;
     s.comPort = m_link->comPort();
     // Asked on every block of a send: the open port's device, not a fresh read of ports.dat.
     s.device = m_link->deviceInUse();
+    if (m_deviceText) s.device = m_deviceText(s.device);
     s.rate = m_link->baudRate();
     s.open = m_link->isOpen();
     s.connected = m_connected && m_connected();

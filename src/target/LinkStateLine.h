@@ -22,6 +22,8 @@ public:
 
     // The link to show, and whether the user counts as connected.
     void watch(kelvane::link::Link& link, std::function<bool()> connected);
+    // How a device reads on the line (the built-in simulator by its name); the path itself until set.
+    void setDeviceText(std::function<QString(const QString&)> text);
     void refresh();
 
 protected:
@@ -34,6 +36,7 @@ private:
 
     kelvane::link::Link* m_link = nullptr;
     std::function<bool()> m_connected;
+    std::function<QString(const QString&)> m_deviceText;
     QString m_file;
     qint64 m_total = 0;
     qint64 m_start = 0;

@@ -10,7 +10,7 @@
 namespace kelvane::target {
 
 PortPickerDialog::PortPickerDialog(int comPort, const QString& current, Lister lister, QWidget* parent)
-    : QDialog(parent), m_lister(std::move(lister)) {
+    : QDialog(parent), m_lister(std::move(lister)), m_current(current) {
     setObjectName(QStringLiteral("PortPicker"));
     setWindowTitle(tr("Choose Device for COMM %1").arg(comPort));
     auto* layout = new QVBoxLayout(this);
@@ -37,12 +37,11 @@ PortPickerDialog::PortPickerDialog(int comPort, const QString& current, Lister l
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // A row chosen fills the path; Enter or a double click on a row takes it at once.
     connect(devices, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && row < m_shown.size()) path->setText(m_shown[row].path);
+        if (!pathAt(row).isEmpty()) path->setText(pathAt(row));
     });
     connect(devices, &QListWidget::itemActivated, this, [this] { accept(); });
-    relist();
-    for (int i = 0; i < m_shown.size(); ++i)
-        if (m_shown[i].path == current) devices->setCurrentRow(i);
+    m_shown = m_lister ? m_lister() : QList<kelvane::link::PortChoice>();
+    showRows(current);
     path->setText(current);
     // The device in use stays offered until the user picks a row or types another.
     path->setFocus();
@@ -57,27 +56,43 @@ QString PortPickerDialog::device() const {
     return path->text().trimmed();
 }
 
+QString PortPickerDialog::pathAt(int row) const {
+    return row >= 0 && row < m_rowPaths.size() ? m_rowPaths[row] : QString();
+}
+
 void PortPickerDialog::relist() {
     const QList<kelvane::link::PortChoice> now = m_lister ? m_lister() : QList<kelvane::link::PortChoice>();
     bool same = now.size() == m_shown.size();
     for (int i = 0; same && i < now.size(); ++i) same = now[i].path == m_shown[i].path && now[i].text == m_shown[i].text;
     if (same) return;
-    const QString typed = path ? path->text() : QString();
-    const QString selected = devices->currentRow() >= 0 && devices->currentRow() < m_shown.size()
-                                 ? m_shown[devices->currentRow()].path
-                                 : QString();
     m_shown = now;
+    showRows(pathAt(devices->currentRow()));
+}
+
+void PortPickerDialog::offer(const kelvane::link::PortChoice& choice) {
+    m_offered.append(choice);
+    const QString selected = pathAt(devices->currentRow());
+    showRows(selected.isEmpty() && choice.path == m_current ? choice.path : selected);
+}
+
+void PortPickerDialog::showRows(const QString& selected) {
+    const QString typed = path ? path->text() : QString();
     const QSignalBlocker quiet(devices);
     devices->clear();
-    for (const kelvane::link::PortChoice& choice : m_shown) {
+    m_rowPaths.clear();
+    const auto add = [this, &selected](const kelvane::link::PortChoice& choice) {
         auto* item = new QListWidgetItem(choice.text, devices);
         item->setData(Qt::AccessibleTextRole, choice.text);
+        m_rowPaths << choice.path;
         if (choice.path == selected) devices->setCurrentItem(item);
-    }
+    };
+    for (const kelvane::link::PortChoice& choice : m_shown) add(choice);
     if (m_shown.isEmpty()) {
         auto* item = new QListWidgetItem(tr("No serial device found: plug the adapter in, or type a path below."), devices);
         item->setFlags(Qt::NoItemFlags);
+        m_rowPaths << QString();
     }
+    for (const kelvane::link::PortChoice& choice : m_offered) add(choice);
     if (path) path->setText(typed);
 }
 

@@ -24,6 +24,11 @@ YarozePcPage::YarozePcPage(QWidget* parent) : QWidget(parent) {
     Edit6->setMinimumWidth(200);
     SpeedButton6 = new QPushButton(tr("Send Command"), this);
     SpeedButton6->setObjectName(QStringLiteral("SpeedButton6"));
+    btnBreak = new QPushButton(tr("&Break"), this);
+    btnBreak->setObjectName(QStringLiteral("btnBreak"));
+    btnBreak->setAccessibleName(tr("Break"));
+    btnBreak->setToolTip(tr("Stops the program running on the Net Yaroze: sends Ctrl+C, and the monitor's "
+                            "prompt comes back (Alt+B here, Ctrl+Break anywhere on the SIOCons page)"));
     auto label = [this](const QString& text, QWidget* buddy) {
         auto* l = new QLabel(text, this);
         l->setBuddy(buddy);
@@ -35,6 +40,7 @@ YarozePcPage::YarozePcPage(QWidget* parent) : QWidget(parent) {
     grid->addWidget(label(tr("Monitor Command"), Edit6), 1, 0);
     grid->addWidget(Edit6, 1, 1);
     grid->addWidget(SpeedButton6, 1, 2);
+    grid->addWidget(btnBreak, 1, 3, Qt::AlignLeft);
     auto button = [this](const char* name, const QString& caption, int tag) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));
@@ -57,7 +63,7 @@ YarozePcPage::YarozePcPage(QWidget* parent) : QWidget(parent) {
     grid->addWidget(label(tr("Audio Track"), SpinEdit2), 4, 0);
     grid->addWidget(SpinEdit2, 4, 1, Qt::AlignLeft);
     grid->addWidget(SpeedButton7, 4, 2);
-    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(4, 1);
     grid->setRowStretch(5, 1);
 }
 

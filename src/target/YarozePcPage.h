@@ -19,6 +19,7 @@ public:
     QPushButton* SpeedButton5 = nullptr; // "Set Baud on Yaroze"
     QLineEdit* Edit6 = nullptr;          // a command for the monitor
     QPushButton* SpeedButton6 = nullptr; // "Send Command"
+    QPushButton* btnBreak = nullptr;      // "Break": stops the running program
     QPushButton* SpeedButton10 = nullptr; // "Clear Screen", Tag 0
     QPushButton* SpeedButton11 = nullptr; // "Color Bars", Tag 1
     QPushButton* SpeedButton7 = nullptr;  // "DA (Audio) Play" / "STOP", Tag 8

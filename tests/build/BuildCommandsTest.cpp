@@ -180,6 +180,27 @@ TEST_F(BuildCommandsTest, RunWithAnEmptyLoadFileKeepsTheSpace) {
     EXPECT_EQ(desk.launched[0].commandLine, QStringLiteral("siocons -p0x03e8,4 -B9600 "));
 }
 
+// The built-in simulator stands for COMM 1 in this run only: Run and Launch SIOCONS name its device,
+// since ports.dat does not hold it; COMM 2 keeps the line as it was.
+TEST_F(BuildCommandsTest, RunAndLaunchNameTheBuiltInSimulatorsDevice) {
+    ws.schema = {"main.c"};
+    const QString sim = QStringLiteral("/tmp/kelvane-sim-Ab12/simulated-net-yaroze");
+    commands->setRunDevice([&sim](int comPort) { return comPort == 1 ? sim : QString(); });
+    ComboBox2->setCurrentIndex(6);
+    for (int i = 0; i < 4; ++i) desk.answerBox();
+    ComboBox1->setCurrentIndex(0);
+    commands->Run1Click();
+    commands->LaunchSIOCONS1Click();
+    ComboBox1->setCurrentIndex(1);
+    commands->Run1Click();
+    commands->LaunchSIOCONS1Click();
+    ASSERT_EQ(desk.launched.size(), 4);
+    EXPECT_EQ(desk.launched[0].commandLine, QStringLiteral("siocons --device %1 -B115200 --break auto").arg(sim));
+    EXPECT_EQ(desk.launched[1].commandLine, QStringLiteral("siocons --device %1 -B115200").arg(sim));
+    EXPECT_EQ(desk.launched[2].commandLine, QStringLiteral("siocons -p0x02f8,3 -B115200 auto"));
+    EXPECT_EQ(desk.launched[3].commandLine, QStringLiteral("siocons -p0x02f8,3 -B115200"));
+}
+
 TEST_F(BuildCommandsTest, RunInAWorkingDirectoryThatIsGoneStartsNothing) {
     ws.workPrefix = workFile("gone") + QDir::separator();
     ws.schema = {"main.c"};

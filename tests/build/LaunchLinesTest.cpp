@@ -41,4 +41,28 @@ TEST(SioconsLine, EmptyLoadFileKeepsTheSpaceAndNoPortGivesNoPortText) {
     EXPECT_EQ(portText(4), QString());
 }
 
+struct DeviceLineCase {
+    const char* device;
+    const char* speed;
+    const char* siocons; // Launch SIOCONS
+    const char* run;     // Run with the load file "auto"
+};
+
+// COMM n on the built-in simulator: the device named outright, quoted where the shell would split
+// it; Run stops a program still looping first.
+TEST(SioconsLine, ADeviceThatPortsDatDoesNotHold) {
+    const DeviceLineCase cases[] = {
+        {"/tmp/kelvane-sim-Ab12/simulated-net-yaroze", "115200",
+         "siocons --device /tmp/kelvane-sim-Ab12/simulated-net-yaroze -B115200",
+         "siocons --device /tmp/kelvane-sim-Ab12/simulated-net-yaroze -B115200 --break auto"},
+        {"/tmp/my sims/simulated-net-yaroze", "9600", "siocons --device '/tmp/my sims/simulated-net-yaroze' -B9600",
+         "siocons --device '/tmp/my sims/simulated-net-yaroze' -B9600 --break auto"},
+    };
+    for (const DeviceLineCase& c : cases) {
+        SCOPED_TRACE(c.device);
+        EXPECT_EQ(sioconsDeviceLine(c.device, c.speed), QString::fromLatin1(c.siocons));
+        EXPECT_EQ(runDeviceLine(c.device, c.speed, "auto"), QString::fromLatin1(c.run));
+    }
+}
+
 } // namespace

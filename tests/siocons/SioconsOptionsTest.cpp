@@ -40,6 +40,7 @@ struct OptionCase {
     bool batch;
     int watch;
     const char* error; // a part of the message; "" when none
+    bool breakFirst = false;
 };
 
 class Options : public ::testing::TestWithParam<OptionCase> {};
@@ -58,6 +59,7 @@ TEST_P(Options, ParseAsTheyShould) {
     EXPECT_EQ(o.script, QString::fromLatin1(c.script));
     EXPECT_EQ(o.batch, c.batch);
     EXPECT_EQ(o.watchSeconds, c.watch);
+    EXPECT_EQ(o.breakFirst, c.breakFirst);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,6 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The longest watch, a day; leading zeros are still a number.
         OptionCase{"--watch 86400", 1, "", 9600, "", false, 86400, ""},
         OptionCase{"-p02e8,04 --watch 007", 1, "", 9600, "", false, 7, ""},
+        // The break before the script, in both forms Kelvane's Run and a makefile write.
+        OptionCase{"--device /tmp/kelvane-sim-x/simulated-net-yaroze -B9600 --break auto", 1,
+                   "/tmp/kelvane-sim-x/simulated-net-yaroze", 9600, "auto", false, 0, "", true},
+        OptionCase{"-p0x02f8,3 -B115200 --break --batch auto", 2, "", 115200, "auto", true, 0, "", true},
         // Refused, with the reason.
         OptionCase{"-p0x03f9,4", 0, "", 0, "", false, 0, "not a port address of COMM 1 to COMM 4"},
         OptionCase{"-p0x02e8,x", 0, "", 0, "", false, 0, "not a port address"},
@@ -113,8 +119,8 @@ TEST(SioconsOptions, HelpAndVersion) {
     EXPECT_TRUE(parseSioconsOptions(words("-h")).help);
     EXPECT_TRUE(parseSioconsOptions(words("--version")).version);
     // The help names every option and key it documents.
-    for (const char* shown : {"-pADDR,IRQ", "--device", "-BRATE", "--baud", "--batch", "--watch", "Ctrl+]", "Ctrl+T",
-                              "Exit status"})
+    for (const char* shown : {"-pADDR,IRQ", "--device", "-BRATE", "--baud", "--break", "--batch", "--watch", "Ctrl+C",
+                              "Ctrl+]", "Ctrl+T", "Exit status"})
         EXPECT_TRUE(sioconsUsage().contains(QLatin1String(shown))) << shown;
 }
 

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSerialPort>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -397,6 +398,122 @@ TEST_F(Siocons, ARefusedConnectionIsAPortFailureWithItsLine) {
         << r.err.toStdString();
 }
 
+// A monitor played by the test on a pseudo-terminal: what siocons sends is read as it comes, and
+// answered only when the test says, so that the order of the bytes shows what siocons waited for.
+class SioconsBreak : public Siocons {
+protected:
+    void SetUp() override {
+        Siocons::SetUp();
+        ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        termios raw = {};
+        ::tcgetattr(slave, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(slave, TCSANOW, &raw);
+        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+        device = QString::fromLatin1(::ttyname(slave));
+    }
+    void TearDown() override {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+        ::close(master);
+        ::close(slave);
+    }
+    void start(const QStringList& arguments) {
+        process.setWorkingDirectory(work.path());
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(kSiocons, arguments);
+        ASSERT_TRUE(process.waitForStarted(10000));
+    }
+    // Everything siocons sent so far, once there are at least atLeast bytes (within 10 s).
+    QByteArray heard(int atLeast) {
+        SimulatorProcess::waitUntil(
+            [&] {
+                char buffer[256];
+                ssize_t got;
+                while ((got = ::read(master, buffer, sizeof buffer)) > 0) wire += QByteArray(buffer, int(got));
+                return wire.size() >= atLeast;
+            },
+            10000);
+        return wire;
+    }
+    void answer(const QByteArray& bytes) { ASSERT_EQ(::write(master, bytes.constData(), size_t(bytes.size())), bytes.size()); }
+    bool ended() { return SimulatorProcess::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10000); }
+
+    int master = -1, slave = -1;
+    QString device;
+    QProcess process;
+    QByteArray wire;
+};
+
+// --break: the break byte first, then nothing until the monitor's prompt has come back; only then
+// the probe and the script.
+TEST_F(SioconsBreak, TheBreakComesFirstAndThePromptIsAwaited) {
+    write(QStringLiteral("auto"), "go\r\n");
+    start({QStringLiteral("--device"), device, QStringLiteral("-B115200"), QStringLiteral("--break"),
+           QStringLiteral("--batch"), QStringLiteral("auto")});
+    ASSERT_EQ(heard(1), QByteArray("\x03"));
+    // Nothing else goes out while the prompt has not come.
+    SimulatorProcess::waitUntil([] { return false; }, 200);
+    EXPECT_EQ(heard(1), QByteArray("\x03"));
+    answer("\r\nProgram stopped by the break\r\n>>");
+    EXPECT_EQ(heard(2), QByteArray("\x03\r")) << "the probe follows the prompt";
+    answer("\r\n>>");
+    ASSERT_TRUE(ended());
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("siocons: break sent, the monitor's prompt is back"))) << err.toStdString();
+    // The script ran: its "go" without a load is refused as ever.
+    EXPECT_EQ(process.exitCode(), 6) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("No LOAD command"))) << err.toStdString();
+}
+
+// A break that nobody answers (no program was running, or a monitor that ignores it) is said, and
+// the wait for it ends.
+TEST_F(SioconsBreak, ABreakNobodyAnswersIsSaidAndTheWaitEnds) {
+    start({QStringLiteral("--device"), device, QStringLiteral("--break"), QStringLiteral("--batch")});
+    ASSERT_EQ(heard(1), QByteArray("\x03"));
+    ASSERT_TRUE(ended());
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("siocons: break sent, no prompt came back"))) << err.toStdString();
+    EXPECT_EQ(heard(1), QByteArray("\x03"));
+}
+
+// With the simulator running programs: one that loops forever holds the monitor until the break;
+// "--break" stops it, and the next program is loaded and started.
+TEST_F(Siocons, BreakStopsALoopingProgramSoTheNextOneLoads) {
+    const QString gcc = QStandardPaths::findExecutable(QStringLiteral("mipsel-linux-gnu-gcc"));
+    if (gcc.isEmpty()) {
+        EXPECT_TRUE(qEnvironmentVariableIsEmpty("CI")) << "mipsel-linux-gnu-gcc is not installed";
+        GTEST_SKIP() << "mipsel-linux-gnu-gcc is not installed";
+    }
+    write(QStringLiteral("loop.c"), "int main(void) { volatile unsigned n = 0; for (;;) ++n; }\n");
+    QProcess cc;
+    cc.setWorkingDirectory(work.path());
+    // Linked as Kelvane's makefile links it.
+    cc.start(gcc, {QStringLiteral("-O1"), QStringLiteral("-march=r3000"), QStringLiteral("-msoft-float"),
+                   QStringLiteral("-mno-abicalls"), QStringLiteral("-fno-pic"), QStringLiteral("-G0"),
+                   QStringLiteral("-ffreestanding"), QStringLiteral("-nostdlib"), QStringLiteral("-static"),
+                   QStringLiteral("-no-pie"), QStringLiteral("-Wl,-N,-e,main,--build-id=none"),
+                   QStringLiteral("-Wl,-Ttext=0x80100000"), QStringLiteral("-o"), QStringLiteral("loop"),
+                   QStringLiteral("loop.c")});
+    ASSERT_TRUE(cc.waitForFinished(60000));
+    ASSERT_EQ(cc.exitCode(), 0) << cc.readAllStandardError().toStdString();
+    write(QStringLiteral("auto"), "local load loop\r\ngo\r\n");
+    SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace")});
+    ASSERT_TRUE(sim.started()) << sim.error().toStdString();
+    const QStringList line{QStringLiteral("--device"), sim.device(), QStringLiteral("-B115200"), QStringLiteral("--batch")};
+    const Result first = run(line + QStringList{QStringLiteral("auto")});
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    ASSERT_FALSE(sim.take(QStringLiteral("go ")).isEmpty());
+    const Result again = run(line + QStringList{QStringLiteral("--break"), QStringLiteral("auto")});
+    EXPECT_EQ(again.status, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains(QStringLiteral("siocons: break sent, the monitor's prompt is back")))
+        << again.err.toStdString();
+    EXPECT_FALSE(sim.take(QStringLiteral("go ")).isEmpty()) << sim.lines().join('\n').toStdString();
+}
+
 // The program on a terminal: a pseudo-terminal pair stands for the user's terminal window.
 class SioconsTerminal : public Siocons {
 protected:
@@ -495,6 +612,24 @@ TEST_F(SioconsTerminal, KeysReachTheTargetItsAnswersTheScreenAndTheQuitKeyRestor
     type("dir\n");
     EXPECT_FALSE(sim.take(QStringLiteral("command dir")).isEmpty()) << sim.lines().join('\n').toStdString();
     EXPECT_TRUE(screenShows(QStringLiteral("MAIN.EXE"))) << screen.toStdString();
+    type("\x1d");
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(sameAsBefore());
+}
+
+// Ctrl+C is a key for the target, the break that stops its program: it goes out as it is and
+// siocons goes on.
+TEST_F(SioconsTerminal, CtrlCIsTheBreakForTheTargetNotTheEndOfSiocons) {
+    SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("9600"), QStringLiteral("--no-pace")});
+    ASSERT_TRUE(sim.started());
+    start({QStringLiteral("--device"), sim.device()});
+    ASSERT_TRUE(screenShows(QStringLiteral("Ctrl+C as the break"))) << screen.toStdString();
+    type("\x03");
+    EXPECT_EQ(sim.wire(1), QByteArray("\x03"));
+    type("cls\n");
+    EXPECT_EQ(sim.wire(5), QByteArray("\x03" "cls\r"));
+    EXPECT_EQ(process.state(), QProcess::Running);
     type("\x1d");
     ASSERT_TRUE(ended());
     EXPECT_EQ(process.exitCode(), 0);

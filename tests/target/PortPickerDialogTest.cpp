@@ -51,4 +51,35 @@ TEST(PortPicker, FollowsAdaptersPluggedInAndOutAndKeepsTheChoice) {
     EXPECT_EQ(dialog.devices->item(0)->flags(), Qt::NoItemFlags);
 }
 
+// A choice that is always there (the built-in simulator) follows the system's devices, and the
+// notice that none was found; chosen, it fills the path with its own name.
+TEST(PortPicker, OfferedChoicesFollowTheDevices) {
+    QList<PortChoice> now;
+    const PortChoice builtIn{"Simulated Net Yaroze (built in)", "Simulated Net Yaroze (built in)"};
+    PortPickerDialog dialog(1, QStringLiteral("/dev/ttyUSB0"), [&now] { return now; });
+    dialog.offer(builtIn);
+    ASSERT_EQ(dialog.devices->count(), 2);
+    EXPECT_TRUE(dialog.devices->item(0)->text().startsWith(QStringLiteral("No serial device found")));
+    EXPECT_EQ(dialog.devices->item(1)->text(), QStringLiteral("Simulated Net Yaroze (built in)"));
+    EXPECT_EQ(dialog.devices->currentRow(), -1) << "the current device is not it";
+    EXPECT_EQ(dialog.device(), QStringLiteral("/dev/ttyUSB0"));
+
+    now = {{"/dev/ttyS0", "/dev/ttyS0"}};
+    dialog.relist();
+    EXPECT_EQ(rows(dialog.devices), (QStringList{"/dev/ttyS0", "Simulated Net Yaroze (built in)"}));
+    dialog.devices->setCurrentRow(1);
+    EXPECT_EQ(dialog.device(), QStringLiteral("Simulated Net Yaroze (built in)"));
+    // A device plugged in meanwhile keeps the choice.
+    now.prepend(PortChoice{"/dev/ttyACM0", "/dev/ttyACM0"});
+    dialog.relist();
+    EXPECT_EQ(dialog.devices->currentRow(), 2);
+    EXPECT_EQ(dialog.device(), QStringLiteral("Simulated Net Yaroze (built in)"));
+
+    // When it is the current device, its row is the one selected.
+    PortPickerDialog again(1, builtIn.path, [&now] { return now; });
+    again.offer(builtIn);
+    EXPECT_EQ(again.devices->currentRow(), 2);
+    EXPECT_EQ(again.device(), builtIn.path);
+}
+
 } // namespace

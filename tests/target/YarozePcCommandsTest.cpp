@@ -5,13 +5,16 @@
 #include "SimulatorProcess.h"
 #include "Tf_comm.h"
 #include "Workspace.h"
+#include "YarozePcPage.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -150,6 +153,123 @@ TEST_F(YarozePc, ThePortListsTooltipsNameEachDevice) {
     writePorts({sim.device(), QStringLiteral("/dev/ttyACM0")});
     page.ComboBox1->setCurrentIndex(1);
     EXPECT_EQ(page.ComboBox1->toolTip(), QStringLiteral("COMM 2 is /dev/ttyACM0, set in ports.dat"));
+}
+
+// The break is the one byte Ctrl+C on the wire, nothing before or after it.
+TEST_F(YarozePc, BreakSendsTheBreakByteAlone) {
+    comm.openport();
+    page.yarozePc->btnBreak->click();
+    comm.sendmsg(QStringLiteral("!"));
+    EXPECT_EQ(sim.wire(2), QByteArray("\x03!"));
+    EXPECT_TRUE(desk.boxes.isEmpty());
+}
+
+TEST_F(YarozePc, BreakOpensAClosedPortFirst) {
+    ASSERT_FALSE(comm.isOpen());
+    page.yarozePc->btnBreak->click();
+    EXPECT_TRUE(comm.isOpen());
+    EXPECT_EQ(sim.wire(1), QByteArray("\x03"));
+}
+
+// Its caption is its accessible name; Alt+B on the page and Ctrl+Break anywhere on the SIOCons
+// page press it.
+TEST_F(YarozePc, BreakHasItsKeys) {
+    QPushButton* button = page.yarozePc->btnBreak;
+    EXPECT_EQ(button->text(), QStringLiteral("&Break"));
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("Break"));
+    EXPECT_EQ(button->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    page.resize(900, 560);
+    page.show();
+    page.mpc->setCurrentWidget(page.TabSheet9);
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    comm.openport();
+    page.Edit6->setFocus();
+    QTest::keyClick(page.Edit6, Qt::Key_B, Qt::AltModifier);
+    EXPECT_EQ(sim.wire(1), QByteArray("\x03"));
+    page.Memo4->setFocus();
+    QTest::keyClick(page.Memo4, Qt::Key_Pause, Qt::ControlModifier);
+    EXPECT_EQ(sim.wire(2), QByteArray("\x03\x03"));
+}
+
+// With the simulator running programs: a program that loops forever holds the monitor; Break gives
+// the prompt back, and the next download goes in as ever.
+TEST_F(YarozePc, BreakStopsALoopingProgramAndTheNextDownloadWorks) {
+    const QString gcc = QStandardPaths::findExecutable(QStringLiteral("mipsel-linux-gnu-gcc"));
+    if (gcc.isEmpty()) {
+        EXPECT_TRUE(qEnvironmentVariableIsEmpty("CI")) << "mipsel-linux-gnu-gcc is not installed";
+        GTEST_SKIP() << "mipsel-linux-gnu-gcc is not installed";
+    }
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    QFile source(QDir(work.path()).filePath(QStringLiteral("loop.c")));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("int main(void) { volatile unsigned n = 0; for (;;) ++n; }\n");
+    source.close();
+    QProcess cc;
+    cc.setWorkingDirectory(work.path());
+    // Linked as Kelvane's makefile links it.
+    cc.start(gcc, {QStringLiteral("-O1"), QStringLiteral("-march=r3000"), QStringLiteral("-msoft-float"),
+                   QStringLiteral("-mno-abicalls"), QStringLiteral("-fno-pic"), QStringLiteral("-G0"),
+                   QStringLiteral("-ffreestanding"), QStringLiteral("-nostdlib"), QStringLiteral("-static"),
+                   QStringLiteral("-no-pie"), QStringLiteral("-Wl,-N,-e,main,--build-id=none"),
+                   QStringLiteral("-Wl,-Ttext=0x80100000"), QStringLiteral("-o"), QStringLiteral("loop"),
+                   QStringLiteral("loop.c")});
+    ASSERT_TRUE(cc.waitForFinished(60000));
+    ASSERT_EQ(cc.exitCode(), 0) << cc.readAllStandardError().toStdString();
+
+    comm.openport();
+    comm.sendfile(QStringLiteral("load@loop"), work.path());
+    comm.sendfile(QStringLiteral("go"), work.path());
+    ASSERT_FALSE(sim.take(QStringLiteral("go 80100000")).isEmpty()) << sim.lines().join('\n').toStdString();
+    // Whatever the start said is over; from here on the program only loops.
+    QTest::qWait(500);
+    comm.clearlog();
+    page.yarozePc->btnBreak->click();
+    EXPECT_TRUE(SimulatorProcess::waitUntil([&] { return logText().endsWith(QStringLiteral(">>")); }, 5000))
+        << "no prompt after the break: " << logText().toStdString();
+    EXPECT_TRUE(desk.boxes.isEmpty());
+
+    const QByteArray data(300, '\x5a');
+    QFile file(QDir(work.path()).filePath(QStringLiteral("data.bin")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    file.close();
+    comm.sendfile(QStringLiteral("dload@data.bin@80180000"), work.path());
+    EXPECT_EQ(sim.peek(0x80180000u, int(data.size())), data);
+}
+
+// Pressed while a download runs, it would land inside a block: it is refused like every other
+// command, and the download arrives whole.
+TEST_F(YarozePc, BreakIsRefusedWhileATransferRuns) {
+    comm.openport();
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    QByteArray data(2 * 2048 + 10, '\0');
+    for (int i = 0; i < data.size(); ++i) data[i] = char(i * 5 + 1);
+    QFile file(QDir(work.path()).filePath(QStringLiteral("data.bin")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    file.close();
+    // What the same download puts on the wire with nobody pressing anything.
+    sim.clearWire();
+    comm.sendfile(QStringLiteral("dload@data.bin@80100000"), work.path());
+    const QByteArray alone = sim.wire();
+    sim.clearWire();
+    desk.answerError();
+    bool pressed = false;
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(comm.transferRunning());
+        page.yarozePc->btnBreak->click();
+        pressed = true;
+    });
+    comm.sendfile(QStringLiteral("dload@data.bin@80100000"), work.path());
+    ASSERT_TRUE(pressed);
+    ASSERT_EQ(desk.boxes.size(), 1);
+    EXPECT_TRUE(desk.boxes[0].text.startsWith(QStringLiteral("A transfer is running on COMM 1")))
+        << desk.boxes[0].text.toStdString();
+    EXPECT_EQ(sim.peek(0x80100000u, int(data.size())), data);
+    EXPECT_EQ(sim.wire(alone.size()), alone) << "nothing of the break went out";
 }
 
 } // namespace
