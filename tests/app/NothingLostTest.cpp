@@ -39,7 +39,7 @@ protected:
 TEST_F(NothingLost, AFullDiskKeepsEveryFileTheProgramWritesAndSaysSo) {
     FullDisk work(workDir());
     FullDisk settings(programFile(""));
-    if (!work.mounted() || !settings.mounted()) GTEST_SKIP() << work.whyNot().toStdString();
+    if (!work.usable() || !settings.usable()) GTEST_SKIP() << work.whyNot().toStdString();
     // The working directory now lies on the small disk.
     QDir::setCurrent(workDir());
     start();
