@@ -9,8 +9,10 @@
 using namespace kelvane::link;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QStringList lines = kelvane::common::splitTextLines(fuzzBytes(data, size));
-    const PortMap ports = PortMap::fromLines(lines);
+    const QByteArray bytes = fuzzBytes(data, size);
+    const QStringList lines = kelvane::common::splitTextLines(bytes);
+    const QList<kelvane::common::ByteLine> byteLines = kelvane::common::splitByteLines(bytes);
+    const PortMap ports = PortMap::fromFileBytes(bytes);
     for (int n = 1; n <= PortMap::Count; ++n) {
         const QString device = ports.device(n);
         QString host;
@@ -18,9 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (PortMap::isSocket(device) && PortMap::socketAddress(device, &host, &port) == AddressFault::None &&
             (host.isEmpty() || port == 0))
             __builtin_trap(); // an address taken as good names a host and a port
-        // What the picker writes for it reads back as the same device.
-        const QStringList written = portsLinesWith(lines, n, device.trimmed().isEmpty() ? QStringLiteral("x") : device);
-        if (written.size() < n) __builtin_trap();
+        // What the picker writes for it reads back as the same device, and the other lines keep their bytes.
+        const QByteArray written = portsFileWith(bytes, n, device);
+        if (PortMap::fromFileBytes(written).device(n) != device) __builtin_trap();
+        const QList<kelvane::common::ByteLine> after = kelvane::common::splitByteLines(written);
+        if (after.size() < qMax(qsizetype(n), byteLines.size())) __builtin_trap();
+        for (qsizetype k = 0; k < byteLines.size(); ++k)
+            if (k != n - 1 && after[k].text != byteLines[k].text) __builtin_trap();
     }
     for (const QString& line : lines) {
         const kelvane::siocons::SioconsOptions o =

@@ -3,6 +3,7 @@
 #include "TextFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace kelvane::app {
@@ -40,11 +41,17 @@ std::optional<QStringList> SettingsFiles::readKeywords(int n) const {
 }
 
 std::optional<QStringList> SettingsFiles::readLinesOf(const QString& name) const {
+    const std::optional<QByteArray> bytes = readBytesOf(name);
+    if (!bytes) return std::nullopt;
+    return splitTextLines(*bytes);
+}
+
+std::optional<QByteArray> SettingsFiles::readBytesOf(const QString& name) const {
     const QString file = path(name);
     if (!QFileInfo::exists(file))
         return std::nullopt;
     try {
-        return readTextLines(file);
+        return readFileBytes(file);
     } catch (const IoError& e) {
         throw IoError(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(file), e.runtimeText()),
                       QString());
@@ -52,13 +59,13 @@ std::optional<QStringList> SettingsFiles::readLinesOf(const QString& name) const
 }
 
 void SettingsFiles::writeKeywords(int n, const QStringList& lines) const {
-    writeLinesOf(keywordFile(n), lines);
+    writeBytesOf(keywordFile(n), joinTextLines(lines));
 }
 
-void SettingsFiles::writeLinesOf(const QString& name, const QStringList& lines) const {
+void SettingsFiles::writeBytesOf(const QString& name, const QByteArray& bytes) const {
     const QString file = path(name);
     try {
-        writeTextLines(file, lines);
+        writeFileAtomically(file, bytes);
     } catch (const IoError& e) {
         QString text = QStringLiteral("Cannot create file \"%1\"").arg(QDir::toNativeSeparators(file));
         if (e.runtimeText() != QLatin1String("Cannot create file"))
@@ -68,13 +75,26 @@ void SettingsFiles::writeLinesOf(const QString& name, const QStringList& lines) 
 }
 
 QString SettingsFiles::readCompiler() const {
-    const std::optional<QStringList> lines = readLinesOf(compilerFile());
-    return lines && !lines->isEmpty() ? lines->first().trimmed() : QString();
+    const std::optional<QByteArray> bytes = readBytesOf(compilerFile());
+    if (!bytes) return {};
+    const QList<ByteLine> lines = splitByteLines(*bytes);
+    const QByteArray line = lines.isEmpty() ? QByteArray() : lines.first().text;
+    const QString command = QFile::decodeName(line);
+    // A command shown changed would go to make changed, and be written back so at close.
+    const QString file = QDir::toNativeSeparators(path(compilerFile()));
+    if (line.contains('\0'))
+        throw IoError(QStringLiteral("The cross compiler in \"%1\" holds a NUL byte.").arg(file), QString());
+    if (QFile::encodeName(command) != line)
+        throw IoError(
+            QStringLiteral("The cross compiler in \"%1\" holds bytes that are not text in this system's encoding.")
+                .arg(file),
+            QString());
+    return command.trimmed();
 }
 
 void SettingsFiles::writeCompiler(const QString& command) const {
     if (command.trimmed().isEmpty() && !exists(compilerFile())) return;
-    writeLinesOf(compilerFile(), {command.trimmed()});
+    writeBytesOf(compilerFile(), QFile::encodeName(command.trimmed()) + "\r\n");
 }
 
 } // namespace kelvane::app

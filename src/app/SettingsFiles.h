@@ -28,9 +28,13 @@ public:
     // Writes keyword list n, replacing its file.
     void writeKeywords(int n, const QStringList& lines) const;
 
-    // The configured cross compiler; empty when "cc.dat" does not exist.
+    // The configured cross compiler, the first line of "cc.dat" as the file system's bytes
+    // (QFile::decodeName) without the blanks around it; empty when the file does not exist. A line
+    // holding a NUL byte, or bytes that would not come back the same when written again, is
+    // refused (IoError naming the file) rather than shown changed.
     QString readCompiler() const;
-    // Writes "cc.dat"; an empty command with no file there writes nothing.
+    // Writes "cc.dat", the command as the file system's bytes and CR LF; an empty command with no
+    // file there writes nothing.
     void writeCompiler(const QString& command) const;
 
     static QString defsFile() { return QStringLiteral("defs.dat"); }
@@ -39,9 +43,11 @@ public:
     static QString keywordFile(int n) { return QStringLiteral("key%1.dat").arg(n); }
 
 private:
-    // A text settings file's lines, nothing when it does not exist; and writing one whole.
+    // A settings file's bytes or text lines, nothing when it does not exist; and writing one
+    // whole. Failures name the file: "Cannot open file %s", "Cannot create file %s".
+    std::optional<QByteArray> readBytesOf(const QString& name) const;
     std::optional<QStringList> readLinesOf(const QString& name) const;
-    void writeLinesOf(const QString& name, const QStringList& lines) const;
+    void writeBytesOf(const QString& name, const QByteArray& bytes) const;
 
     QString m_dir;
 };

@@ -327,6 +327,7 @@ void TfrmIDE::FormCreate() {
     // In reading order; a file leaves the list once it has been read and applied.
     QStringList unread{SettingsFiles::colsFile(), SettingsFiles::keywordFile(1), SettingsFiles::keywordFile(2),
                        SettingsFiles::keywordFile(3), SettingsFiles::defsFile()};
+    QStringList problems;
     try {
         if (!files.exists(SettingsFiles::colsFile()))
             files.writeStyles(StyleTable{});
@@ -341,20 +342,43 @@ void TfrmIDE::FormCreate() {
             files.writeDefs(SettingsRecord::defaults());
         setdefs();
         unread.removeFirst();
-        optionsPage->EditCC->setText(files.readCompiler());
     } catch (const IoError& e) {
+        problems << e.message();
         for (const QString& name : std::as_const(unread))
             if (files.exists(name)) m_unreadSettings << name;
-        QString text = e.message();
-        if (!m_unreadSettings.isEmpty()) {
-            const bool one = m_unreadSettings.size() == 1;
-            text += QStringLiteral("\n\nNot read, and left as %1 when Kelvane closes: %2.\nRepair or remove %3 to "
-                                   "use the stored settings again.")
-                        .arg(one ? QStringLiteral("it is") : QStringLiteral("they are"),
-                             m_unreadSettings.join(QStringLiteral(", ")),
-                             one ? QStringLiteral("it") : QStringLiteral("them"));
-        }
-        m_desk.showError(text);
+    }
+    // Kelvane's own preference, not one of the chain above: a damaged settings file does not cost it.
+    readCompilerSetting(problems);
+    if (problems.isEmpty()) return;
+    QString text = problems.join(QStringLiteral("\n\n"));
+    if (!m_unreadSettings.isEmpty()) {
+        const bool one = m_unreadSettings.size() == 1;
+        text += QStringLiteral("\n\nNot read, and left as %1 when Kelvane closes: %2.\nRepair or remove %3 to "
+                               "use the stored settings again.")
+                    .arg(one ? QStringLiteral("it is") : QStringLiteral("they are"),
+                         m_unreadSettings.join(QStringLiteral(", ")), one ? QStringLiteral("it") : QStringLiteral("them"));
+    }
+    m_desk.showError(text);
+}
+
+void TfrmIDE::readCompilerSetting(QStringList& problems) {
+    const SettingsFiles files(m_ws.programDir);
+    QLineEdit* field = optionsPage->EditCC;
+    try {
+        const QString command = files.readCompiler();
+        // Shown cut, it would be written back cut.
+        if (command.size() > field->maxLength())
+            throw IoError(QStringLiteral("The cross compiler in \"%1\" is %2 characters long, more than the %3 the "
+                                         "field holds.")
+                              .arg(QDir::toNativeSeparators(files.path(SettingsFiles::compilerFile())))
+                              .arg(command.size())
+                              .arg(field->maxLength()),
+                          QString());
+        field->setText(command);
+        m_compilerAsRead = command;
+    } catch (const IoError& e) {
+        problems << e.message();
+        if (files.exists(SettingsFiles::compilerFile())) m_unreadSettings << SettingsFiles::compilerFile();
     }
 }
 
@@ -425,10 +449,19 @@ bool TfrmIDE::FormClose() {
             if (!lines.isEmpty() && !keep(SettingsFiles::keywordFile(n)))
                 files.writeKeywords(n, lines);
         }
-        files.writeCompiler(optionsPage->EditCC->text());
     } catch (const IoError& e) {
         m_desk.showError(e.message());
         return false;
+    }
+    const QString compiler = optionsPage->EditCC->text();
+    if (!keep(SettingsFiles::compilerFile()) && compiler.trimmed() != m_compilerAsRead) {
+        // One preference that cannot be stored must not keep the window from closing.
+        try {
+            files.writeCompiler(compiler);
+            m_compilerAsRead = compiler.trimmed();
+        } catch (const IoError& e) {
+            m_desk.showError(e.message() + QStringLiteral("\n\nThe cross compiler is not kept; Kelvane closes all the same."));
+        }
     }
     return true;
 }

@@ -69,7 +69,9 @@ public:
     void setdefs();
     void FormActivate();
     void FormResize();
-    // Writes the settings back; false (and the window stays open) when a file could not be written.
+    // Writes the settings back; false (and the window stays open) when a settings file could not
+    // be written. Kelvane's own preference "cc.dat" is written only when its value changed; when it
+    // cannot be, the user is told and the close goes on.
     bool FormClose();
 
     kelvane::common::StatusPanels* sbar = nullptr;
@@ -129,6 +131,11 @@ private:
     // Settings files that exist but were not read at start (a read failed, or came after one that
     // did): what the window holds is not what they say, so the close leaves them as they are.
     QStringList m_unreadSettings;
+    // The cross compiler as "cc.dat" gave it at start: unchanged, the file is left as it is.
+    QString m_compilerAsRead;
+
+    // Reads "cc.dat" into the Compiler Options field; a failure is added to problems.
+    void readCompilerSetting(QStringList& problems);
 };
 
 } // namespace kelvane::app

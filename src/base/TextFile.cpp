@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -46,6 +47,25 @@ QString notRegularText(const QFileInfo& info) {
 
 } // namespace
 
+namespace {
+
+int systemSync(int descriptor) {
+#ifdef Q_OS_UNIX
+    return ::fsync(descriptor);
+#else
+    Q_UNUSED(descriptor);
+    return 0;
+#endif
+}
+
+FileSync g_fileSync = systemSync;
+
+} // namespace
+
+FileSync setFileSync(FileSync sync) {
+    return std::exchange(g_fileSync, sync ? sync : systemSync);
+}
+
 QString ioErrorText(int code) {
     return QStringLiteral("I/O error %1").arg(code);
 }
@@ -53,21 +73,26 @@ QString ioErrorText(int code) {
 IoError::IoError(const QString& runtimeText, const QString& path, const QString& detail)
     : std::runtime_error(whatText(runtimeText, path, detail)), m_runtimeText(runtimeText), m_path(path) {}
 
-QStringList splitTextLines(const QByteArray& bytes) {
-    QStringList lines;
-    QString line;
+QList<ByteLine> splitByteLines(const QByteArray& bytes) {
+    QList<ByteLine> lines;
+    qsizetype start = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char ch = bytes[i];
-        if (ch == '\0') break;
-        if (ch == '\r' || ch == '\n') {
-            lines.append(line);
-            line.clear();
-            if (ch == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-            continue;
-        }
-        line.append(QChar(static_cast<unsigned char>(ch)));
+        if (ch != '\r' && ch != '\n') continue;
+        const qsizetype endSize = ch == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
+        lines.append({bytes.mid(start, i - start), bytes.mid(i, endSize)});
+        i += endSize - 1;
+        start = i + 1;
     }
-    if (!line.isEmpty()) lines.append(line);
+    if (start < bytes.size()) lines.append({bytes.mid(start), QByteArray()});
+    return lines;
+}
+
+QStringList splitTextLines(const QByteArray& bytes) {
+    const qsizetype nul = bytes.indexOf('\0');
+    QStringList lines;
+    for (const ByteLine& line : splitByteLines(nul < 0 ? bytes : bytes.left(nul)))
+        lines.append(QString::fromLatin1(line.text));
     return lines;
 }
 
@@ -98,6 +123,14 @@ QByteArray readFileBytes(const QString& path) {
     return bytes;
 }
 
+QByteArray readFileStart(const QString& path, qint64 limit) {
+    QFile file(path);
+    openForReading(file);
+    QByteArray bytes = file.read(limit);
+    if (file.error() != QFileDevice::NoError) throw IoError(ioErrorText(file.error()), path);
+    return bytes;
+}
+
 QStringList readTextLines(const QString& path) {
     return splitTextLines(readFileBytes(path));
 }
@@ -120,10 +153,9 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes) {
     };
     errno = 0;
     if (file.write(bytes) != bytes.size() || !file.flush()) fail(errno);
-#ifdef Q_OS_UNIX
     // Some file systems only find out at this point that the data has no room.
-    if (::fsync(file.handle()) != 0) fail(errno);
-#endif
+    errno = 0;
+    if (g_fileSync(file.handle()) != 0) fail(errno);
     if (!file.commit()) throw IoError(ioErrorText(file.error()), path, file.errorString());
 }
 

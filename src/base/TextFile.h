@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,18 @@ private:
 // The runtime's text for a failed read or write: "I/O error %d".
 QString ioErrorText(int code);
 
+// A line of a file as it lies there: its bytes, and the line end after them ("\r\n", "\r", "\n", or
+// nothing for a last line without one).
+struct ByteLine {
+    QByteArray text;
+    QByteArray end;
+};
+
+// Splits bytes into lines and keeps every byte: the texts and ends joined give the bytes back.
+// CR LF, CR or LF end a line, a final line end does not start another (empty) line, and every
+// other byte, NUL included, belongs to its line.
+QList<ByteLine> splitByteLines(const QByteArray& bytes);
+
 // Splits 8-bit text into lines: CR LF, CR or LF end a line, a NUL byte ends the text, and a
 // final line end does not start another (empty) line.
 QStringList splitTextLines(const QByteArray& bytes);
@@ -46,6 +59,10 @@ void openForReading(QFile& file);
 // The whole file's bytes. Throws IoError ("File not found", "File access denied", "I/O error %d").
 QByteArray readFileBytes(const QString& path);
 
+// The file's first bytes, at most limit of them, for a reader that needs only the start of a file
+// however large it has grown. Throws IoError as readFileBytes.
+QByteArray readFileStart(const QString& path, qint64 limit);
+
 // The file's lines by splitTextLines. Throws IoError as readFileBytes.
 QStringList readTextLines(const QString& path);
 
@@ -53,6 +70,12 @@ QStringList readTextLines(const QString& path);
 // old one. A failure leaves any old file untouched and throws IoError ("File access denied",
 // "Cannot create file %s", "I/O error %d").
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// The call that makes a written file's bytes reach the disk before it replaces the old one: fsync
+// on Unix, answering 0 or -1 with errno set. A test puts another in place to make it fail as a
+// disk may; setFileSync returns the one it replaces.
+using FileSync = int (*)(int descriptor);
+FileSync setFileSync(FileSync sync);
 
 // writeFileAtomically of joinTextLines(lines).
 void writeTextLines(const QString& path, const QStringList& lines);

@@ -4,6 +4,7 @@
 #include "TextFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
@@ -53,19 +54,28 @@ QList<DeviceLink> serialByIdLinks(const QString& dir) {
     return links;
 }
 
-QStringList portsLinesWith(const QStringList& lines, int comPort, const QString& device) {
-    QStringList out = lines;
-    while (out.size() < comPort) out << PortMap::defaultDevice(int(out.size()) + 1);
-    out[comPort - 1] = device;
+QByteArray portsFileWith(const QByteArray& file, int comPort, const QString& device) {
+    using kelvane::common::ByteLine;
+    QList<ByteLine> lines = kelvane::common::splitByteLines(file);
+    const QByteArray end = lines.isEmpty() || lines.first().end.isEmpty() ? QByteArray("\n") : lines.first().end;
+    while (lines.size() < comPort) {
+        if (!lines.isEmpty() && lines.last().end.isEmpty()) lines.last().end = end;
+        lines.append({QFile::encodeName(PortMap::defaultDevice(int(lines.size()) + 1)), end});
+    }
+    ByteLine& chosen = lines[comPort - 1];
+    chosen.text = QFile::encodeName(device);
+    if (chosen.end.isEmpty()) chosen.end = end;
+    QByteArray out;
+    out.reserve(file.size() + chosen.text.size() + 64);
+    for (const ByteLine& line : std::as_const(lines)) out += line.text + line.end;
     return out;
 }
 
 void writePortChoice(const QString& dir, int comPort, const QString& device) {
     const QString path = QDir(dir).filePath(QString::fromLatin1(PortMap::FileName));
-    const QStringList lines = QFileInfo::exists(path) ? kelvane::common::readTextLines(path) : QStringList();
-    kelvane::common::writeFileAtomically(path, (portsLinesWith(lines, comPort, device).join(QLatin1Char('\n')) +
-                                                QLatin1Char('\n'))
-                                                   .toLocal8Bit());
+    // Every line is kept, so this one read is of the whole file.
+    const QByteArray old = QFileInfo::exists(path) ? kelvane::common::readFileBytes(path) : QByteArray();
+    kelvane::common::writeFileAtomically(path, portsFileWith(old, comPort, device));
 }
 
 } // namespace kelvane::link

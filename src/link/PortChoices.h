@@ -37,9 +37,11 @@ QList<PortChoice> portChoices(const QList<SerialDevice>& devices, const QList<De
 QList<SerialDevice> systemSerialDevices();
 QList<DeviceLink> serialByIdLinks(const QString& dir = QStringLiteral("/dev/serial/by-id"));
 
-// The lines of "ports.dat" with line comPort (1 to 4) naming device: the other lines kept as they
-// are, missing lines before it filled with their defaults.
-QStringList portsLinesWith(const QStringList& lines, int comPort, const QString& device);
+// The bytes of "ports.dat" with line comPort (1 to 4) naming device in the file system's bytes
+// (QFile::encodeName): every other line kept byte for byte with its own line end, missing lines
+// before it filled with their defaults. A line made or ended anew takes the file's first line end,
+// LF in a file that has none.
+QByteArray portsFileWith(const QByteArray& file, int comPort, const QString& device);
 
 // Records device for COMM comPort in dir's "ports.dat", whole or not at all: a failure throws
 // IoError and leaves the old file as it was.

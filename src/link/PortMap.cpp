@@ -3,9 +3,21 @@
 #include "TextFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace kelvane::link {
+
+namespace {
+
+// A line's bytes as a device path.
+QString decodeLine(const QByteArray& line) {
+    QString text = QFile::decodeName(line);
+    text.replace(QChar(0), QChar::ReplacementCharacter);
+    return text;
+}
+
+} // namespace
 
 QString PortMap::defaultDevice(int comPort) {
     static const char* const devices[Count] = {"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyS0", "/dev/ttyS1"};
@@ -25,6 +37,15 @@ PortMap PortMap::fromLines(const QStringList& lines) {
         map.m_fromFile << given;
     }
     return map;
+}
+
+PortMap PortMap::fromFileBytes(const QByteArray& bytes) {
+    QStringList lines;
+    for (const kelvane::common::ByteLine& line : kelvane::common::splitByteLines(bytes)) {
+        if (lines.size() == Count) break;
+        lines << decodeLine(line.text);
+    }
+    return fromLines(lines);
 }
 
 bool PortMap::isSocket(const QString& device) {
@@ -67,7 +88,7 @@ PortMap PortMap::load(const QString& dir) {
     const QString path = QDir(dir).filePath(QString::fromLatin1(FileName));
     if (!QFileInfo::exists(path)) return fromLines({});
     try {
-        return fromLines(kelvane::common::readTextLines(path));
+        return fromFileBytes(kelvane::common::readFileStart(path, ReadLimit));
     } catch (const kelvane::common::IoError&) {
         return fromLines({});
     }

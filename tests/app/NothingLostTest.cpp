@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -39,7 +40,7 @@ protected:
 TEST_F(NothingLost, AFullDiskKeepsEveryFileTheProgramWritesAndSaysSo) {
     FullDisk work(workDir());
     FullDisk settings(programFile(""));
-    if (!work.mounted() || !settings.mounted()) GTEST_SKIP() << work.whyNot().toStdString();
+    if (!work.usable() || !settings.usable()) GTEST_SKIP() << work.whyNot().toStdString();
     // The working directory now lies on the small disk.
     QDir::setCurrent(workDir());
     start();
@@ -174,18 +175,22 @@ TEST_F(NothingLost, SettingsFilesThatCouldNotBeReadAreNotOverwrittenAtClose) {
     writeBytes(programFile("defs.dat"), defs);
     writeBytes(programFile("cols.dat"), QByteArray(40, '\x0f')); // short of its 72 bytes
     writeBytes(programFile("key1.dat"), "sprite\r\n");
+    writeBytes(programFile("cc.dat"), "mipsel-custom-gcc -march=r3000\r\n");
     desk.answerError();
     start();
     ASSERT_EQ(desk.boxes.size(), 1);
     const QString text = desk.boxes[0].text;
     EXPECT_TRUE(text.startsWith("Read beyond end of file")) << text.toStdString();
-    EXPECT_TRUE(text.contains("left as they are when Kelvane closes: cols.dat, key1.dat, defs.dat"))
+    EXPECT_TRUE(text.contains("left as they are when Kelvane closes: cols.dat, key1.dat, defs.dat.\n"))
         << text.toStdString();
 
     ASSERT_TRUE(ide().FormClose());
     EXPECT_EQ(readBytes(programFile("defs.dat")), defs) << "the user's settings were not read, so not replaced";
     EXPECT_EQ(readBytes(programFile("cols.dat")), QByteArray(40, '\x0f'));
     EXPECT_EQ(readBytes(programFile("key1.dat")), "sprite\r\n");
+    // Kelvane's own cross compiler setting does not hang on the settings files: read, and kept.
+    EXPECT_EQ(child<QLineEdit>("EditCC")->text(), "mipsel-custom-gcc -march=r3000");
+    EXPECT_EQ(readBytes(programFile("cc.dat")), "mipsel-custom-gcc -march=r3000\r\n");
 }
 
 TEST_F(NothingLost, ANamedPipeCalledReadmeDoesNotHoldUpTheStart) {

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QFileInfo>
+#include <cerrno>
 #include <vector>
 
 using namespace kelvane::common;
@@ -78,6 +79,40 @@ TEST(TextLinesTest, SplitsAtEveryKindOfLineEnd) {
         EXPECT_EQ(splitTextLines(c.bytes), c.lines) << c.bytes.toPercentEncoding().toStdString();
 }
 
+TEST(TextLinesTest, ByteLinesKeepEveryByteAndTheirOwnLineEnds) {
+    struct Case {
+        QByteArray bytes;
+        QList<QByteArray> texts;
+        QList<QByteArray> ends;
+    };
+    const std::vector<Case> cases = {
+        {"", {}, {}},
+        {"a", {"a"}, {""}},
+        {"a\r\n", {"a"}, {"\r\n"}},
+        {"a\nb\rc\r\nd", {"a", "b", "c", "d"}, {"\n", "\r", "\r\n", ""}},
+        {"a\r\r\n", {"a", ""}, {"\r", "\r\n"}},
+        {"a\n\rb", {"a", "", "b"}, {"\n", "\r", ""}},
+        // A NUL is a byte of its line like any other: the lines after it stay.
+        {bytesOf("a\0b\r\nc\n", 7), {bytesOf("a\0b", 3), "c"}, {"\r\n", "\n"}},
+        {bytesOf("\0\n\0", 3), {bytesOf("\0", 1), bytesOf("\0", 1)}, {"\n", ""}},
+        {"caf\xe9\ncaf\xc3\xa9\n", {"caf\xe9", "caf\xc3\xa9"}, {"\n", "\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toPercentEncoding().toStdString());
+        const QList<ByteLine> lines = splitByteLines(c.bytes);
+        QList<QByteArray> texts, ends;
+        QByteArray joined;
+        for (const ByteLine& line : lines) {
+            texts << line.text;
+            ends << line.end;
+            joined += line.text + line.end;
+        }
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(ends, c.ends);
+        EXPECT_EQ(joined, c.bytes);
+    }
+}
+
 TEST(TextLinesTest, JoinsWithCrLfAfterEveryLine) {
     struct Case {
         QStringList lines;
@@ -135,6 +170,26 @@ TEST_F(TextFileTest, ReadsEveryByteAsStored) {
     writeRaw(path("empty.c"), "");
     EXPECT_EQ(readFileBytes(path("all.bin")), all);
     EXPECT_EQ(readFileBytes(path("empty.c")), QByteArray());
+}
+
+TEST_F(TextFileTest, ReadsOnlyTheStartOfALargeFile) {
+    writeRaw(path("big.dat"), QByteArray("/dev/ttyUSB3\n") + QByteArray(3 * 1024 * 1024, 'x'));
+    struct Case {
+        qint64 limit;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {{0, ""}, {5, "/dev/"}, {13, "/dev/ttyUSB3\n"}, {15, "/dev/ttyUSB3\nxx"}};
+    for (const Case& c : cases) EXPECT_EQ(readFileStart(path("big.dat"), c.limit), c.bytes) << c.limit;
+    writeRaw(path("short.dat"), "ab\r\n");
+    EXPECT_EQ(readFileStart(path("short.dat"), 65536), "ab\r\n");
+    EXPECT_THROW(readFileStart(path("missing.dat"), 10), IoError);
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder"));
+    try {
+        readFileStart(path("folder"), 10);
+        ADD_FAILURE() << "a folder was read";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.runtimeText(), "File access denied");
+    }
 }
 
 TEST_F(TextFileTest, ReadsTextLines) {
@@ -279,7 +334,7 @@ TEST_F(TextFileTest, WritesRefusedByPermissionsLeaveTheOldFile) {
 // and the error says why. Small files are the ones a buffered write used to lose silently.
 TEST_F(TextFileTest, AFullDiskLeavesTheOldFileAndSaysWhy) {
     FullDisk disk(m_dir.path());
-    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot().toStdString();
+    if (!disk.usable()) GTEST_SKIP() << disk.whyNot().toStdString();
     const QByteArray old = "int old;\r\n";
     struct Case {
         int size;       // of the new content
@@ -305,6 +360,52 @@ TEST_F(TextFileTest, AFullDiskLeavesTheOldFileAndSaysWhy) {
     disk.clear();
     writeTextLines(path("main.c"), {"int new;"});
     EXPECT_EQ(readRaw(path("main.c")), "int new;\r\n") << "with room again, the write goes through";
+}
+
+// Some file systems only say at fsync that the bytes found no room or could not be written; a
+// tmpfs refuses in write() already, so the disk's answer is put in place of the call itself.
+TEST_F(TextFileTest, AFailingSyncLeavesTheOldFileAndNoTemporaryFile) {
+    struct FailingSync {
+        static int noSpace(int) {
+            errno = ENOSPC;
+            return -1;
+        }
+        static int ioError(int) {
+            errno = EIO;
+            return -1;
+        }
+    };
+    struct Case {
+        const char* name;
+        QByteArray old; // empty: no file before
+        FileSync sync;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"main.c", "int old;\r\n", FailingSync::noSpace, "No space left on device"},
+        {"main.c", "int old;\r\n", FailingSync::ioError, "Input/output error"},
+        {"new.c", "", FailingSync::ioError, "Input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.reason);
+        if (!c.old.isEmpty()) writeRaw(path(c.name), c.old);
+        const FileSync before = setFileSync(c.sync);
+        try {
+            writeFileAtomically(path(c.name), "int new;\r\n");
+            ADD_FAILURE() << "the write reported success";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.runtimeText(), "I/O error 2");
+            EXPECT_EQ(e.path(), path(c.name));
+            EXPECT_EQ(e.message(), "I/O error 2\n" + path(c.name) + "\n" + c.reason);
+        }
+        setFileSync(before);
+        if (!c.old.isEmpty()) {
+            EXPECT_EQ(readRaw(path(c.name)), c.old);
+        }
+        EXPECT_EQ(entries(), QStringList({"main.c"})) << "a temporary or half-made file was left";
+    }
+    writeFileAtomically(path("main.c"), "int new;\r\n");
+    EXPECT_EQ(readRaw(path("main.c")), "int new;\r\n") << "with the disk's own fsync, the write goes through";
 }
 
 TEST(EditorTextTest, ConvertsBetweenFileBytesAndEditorText) {

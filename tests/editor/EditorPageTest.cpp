@@ -62,7 +62,9 @@ TEST(EditorPageTabs, BothTabCaptionsShowWholeInTheNarrowPane) {
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         const QTabBar* bar = page->jumps->tabBar();
-        if (extra < 2) EXPECT_EQ(page->jumps->width(), 156);
+        if (extra < 2) {
+            EXPECT_EQ(page->jumps->width(), 156);
+        }
         for (int i = 0; i < bar->count(); ++i) {
             SCOPED_TRACE(bar->tabText(i).toStdString());
             EXPECT_LE(bar->tabRect(i).right(), page->jumps->width() - 1);

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QSerialPort>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace kelvane::link;
 
@@ -51,8 +53,51 @@ INSTANTIATE_TEST_SUITE_P(
         MapCase{"ExtraLinesIgnored", "a\nb\nc\nd\ne\n", {"/dev/a", "/dev/b", "/dev/c", "/dev/d"}},
         MapCase{"SocketLinesKeptAsWritten",
                 "  socket://192.168.1.20:4000 \r\nSOCKET://Board.local:2001\r\nsocket:/x:1\r\n",
-                {"socket://192.168.1.20:4000", "SOCKET://Board.local:2001", "/dev/socket:/x:1", "/dev/ttyS1"}}),
+                {"socket://192.168.1.20:4000", "SOCKET://Board.local:2001", "/dev/socket:/x:1", "/dev/ttyS1"}},
+        // Paths are the file system's bytes: UTF-8 names come back as the names they are.
+        MapCase{"FileSystemBytes",
+                "/dev/serial/by-id/usb-Caf\xc3\xa9-if00\r\n\r\n/tmp/\xc3\xa9t\xc3\xa9\r\n",
+                {"/dev/serial/by-id/usb-Caf\u00e9-if00", "/dev/ttyUSB1", "/tmp/\u00e9t\u00e9", "/dev/ttyS1"}},
+        // A NUL cannot be in a path: the line shows it, and the lines after it still count.
+        MapCase{"NulInALineKeepsTheLinesAfterIt",
+                QByteArray("/dev/a\n/dev/b\0c\n/dev/c\n/dev/d\n", 30),
+                {"/dev/a", "/dev/b\ufffdc", "/dev/c", "/dev/d"}},
+        // Only the start is read; what lies far beyond the fourth line changes nothing.
+        MapCase{"AHugeFileGivesTheSameDevices",
+                QByteArray("/dev/a\n/dev/b\n/dev/c\n/dev/d\n") + QByteArray(8 * 1024 * 1024, '\0'),
+                {"/dev/a", "/dev/b", "/dev/c", "/dev/d"}}),
     [](const ::testing::TestParamInfo<MapCase>& info) { return std::string(info.param.name); });
+
+// The heap this process may grow by from now on; what a death test's child sets before it runs.
+void limitHeapGrowth(rlim_t bytes) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) std::_Exit(3);
+    rlim_t dataKiB = 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmData:")) dataKiB = line.mid(7).trimmed().split(' ').first().toULongLong();
+    const rlimit limit{dataKiB * 1024 + bytes, dataKiB * 1024 + bytes};
+    if (dataKiB == 0 || setrlimit(RLIMIT_DATA, &limit) != 0) std::_Exit(3);
+}
+
+// Only the start of the file is read, on every port open and every change of the port list: a
+// "ports.dat" grown to a gigabyte costs what a small one does. The child that reads it may not
+// take the memory the whole file would need.
+TEST(PortMapDeathTest, AGigabyteFileIsNotReadWhole) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile f(QDir(dir.path()).filePath(QStringLiteral("ports.dat")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("/dev/a\n/dev/b\n/dev/c\n/dev/d\n");
+    ASSERT_TRUE(f.resize(qint64(1) << 30)); // sparse: no room taken on the disk
+    f.close();
+    EXPECT_EXIT(
+        {
+            limitHeapGrowth(rlim_t(256) << 20);
+            const PortMap map = PortMap::load(dir.path());
+            std::_Exit(map.device(1) == QLatin1String("/dev/a") && map.device(4) == QLatin1String("/dev/d") ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 TEST(PortMap, OnlyFourPorts) {
     const PortMap map = PortMap::fromLines({"/dev/x"});

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
@@ -24,6 +25,13 @@ FullDisk::FullDisk(const QString& folder, long long bytes) : m_folder(folder) {
 
 FullDisk::~FullDisk() {
     if (m_mounted) ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+}
+
+bool FullDisk::usable() const {
+    if (m_mounted) return true;
+    // Like a missing cross compiler: on CI a disk the tests cannot make is a missing step.
+    EXPECT_TRUE(qEnvironmentVariableIsEmpty("CI")) << "CI runs as root, yet: " << m_whyNot.toStdString();
+    return false;
 }
 
 void FullDisk::fill(long long left) {

@@ -4,7 +4,7 @@
 
 // A small file system of its own (tmpfs) mounted over a folder, so that a test can fill it up and
 // see what a write onto a full disk does. Mounting needs root: elsewhere mounted() is false and
-// the test skips. The folder is unmounted again when this goes.
+// the test skips, except on CI (see usable()). The folder is unmounted again when this goes.
 class FullDisk {
 public:
     explicit FullDisk(const QString& folder, long long bytes = 512 * 1024);
@@ -13,6 +13,10 @@ public:
     FullDisk& operator=(const FullDisk&) = delete;
 
     bool mounted() const { return m_mounted; }
+    // Whether a test can run on it: mounted() where it is mounted. On CI, where the tests run as
+    // root, a refused mount is a fault of the set-up and fails the test (with whyNot()); elsewhere
+    // the caller skips.
+    bool usable() const;
     QString whyNot() const { return m_whyNot; }
 
     // Fills the file system with a file named "zz-filler" until nothing more fits, then frees
