@@ -69,8 +69,9 @@ TEST_F(OptionsPagesTest, OptimisationStartsDisabled) {
 TEST_F(OptionsPagesTest, EveryControlIsReachedWithTheKeyboard) {
     for (QWidget* page : {static_cast<QWidget*>(options), static_cast<QWidget*>(warnings)})
         for (QWidget* w : page->findChildren<QWidget*>())
-            if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w))
+            if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w)) {
                 EXPECT_TRUE(w->focusPolicy() & Qt::TabFocus) << w->objectName().toStdString();
+            }
 }
 
 TEST_F(OptionsPagesTest, TypedBuildAddressReachesTheMakefile) {
