@@ -133,16 +133,16 @@ void BuildOutputPane::setRunning(bool running) {
 
 void BuildOutputPane::showSlice() {
     if (m_pending.isEmpty()) return;
-    const qsizetype n = std::min<qsizetype>(m_pending.size(), SliceLines);
     const QScrollBar* bar = text->verticalScrollBar();
     const bool atEnd = bar->value() >= bar->maximum();
     QTextCursor cursor(text->document());
     cursor.movePosition(QTextCursor::End);
     const bool empty = text->document()->isEmpty();
     QString chunk;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 || !empty) chunk += QLatin1Char('\n');
-        chunk += m_pending.at(i);
+    qsizetype n = 0;
+    for (; n < m_pending.size() && n < SliceLines && chunk.size() < SliceChars; ++n) {
+        if (n > 0 || !empty) chunk += QLatin1Char('\n');
+        chunk += m_pending.at(n);
     }
     cursor.insertText(chunk);
     m_pending.remove(0, n);

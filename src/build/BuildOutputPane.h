@@ -22,8 +22,10 @@ namespace kelvane::build {
 class BuildOutputPane : public QWidget {
     Q_OBJECT
 public:
-    // Lines shown per slice, and the pause between slices.
+    // Lines shown per slice, at most SliceChars characters of them (lines of cut pieces are long),
+    // and the pause between slices.
     static constexpr int SliceLines = 1000;
+    static constexpr int SliceChars = 64 * 1024;
     static constexpr int SliceMs = 10;
     // The lines kept: far more than a build of a console program prints, and at most some tens of
     // megabytes however long its lines (cut at BuildRun::LineLimit characters).

@@ -29,7 +29,8 @@ BuildRun::~BuildRun() {
 }
 
 QString BuildRun::cutMark() {
-    return QStringLiteral(" [cut after %1 characters, continued on the next line]").arg(LineLimit);
+    static const QString mark = QStringLiteral(" [cut after %1 characters, continued on the next line]").arg(LineLimit);
+    return mark;
 }
 
 QString BuildRun::script(const QStringList& batchLines) {
@@ -101,7 +102,11 @@ void BuildRun::stopAndWait() {
             m_process->waitForFinished(StopGraceMs);
         }
     }
-    if (!groupLeft()) return;
+    if (!groupLeft()) {
+        m_kill->stop();
+        m_group = 0;
+        return;
+    }
     if (!m_kill->isActive()) {
         signalGroup(SIGTERM);
         m_kill->start(StopGraceMs);
