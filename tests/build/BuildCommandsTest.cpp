@@ -74,6 +74,19 @@ TEST_F(BuildCommandsTest, HostileIncludeNamesWriteNoMakefileAndRunNothing) {
     }
 }
 
+TEST_F(BuildCommandsTest, BuildAndRunWithAHostileNameStartsNothing) {
+    ws.schema = {"main.c", "a;b.c"};
+    desk.answerBox();
+    trigger("BuildandRun1");
+    expectBox(0, QStringLiteral("The makefile was not written: the schema entry \"a;b.c\" can not go into it, as it "
+                                "holds \";\", which make or the shell that runs its commands would read as more than "
+                                "a file name.~~Rename the file."),
+              kCompileError);
+    EXPECT_EQ(desk.boxes.size(), 1) << "no SIOCONS warning: nothing is started";
+    EXPECT_TRUE(desk.launched.isEmpty());
+    EXPECT_TRUE(workFiles().isEmpty());
+}
+
 TEST_F(BuildCommandsTest, BuildMakefileReadsEveryControl) {
     ws.schema = {"main.c", "pad.c"};
     warnings->opts->setItemIndex(2);

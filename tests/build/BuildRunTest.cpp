@@ -296,7 +296,9 @@ TEST_F(Run, ALetterSplitBetweenReadsStaysWhole) {
 // No process of a build is left: a step that ignores SIGTERM after Stop, a job a recipe put in the
 // background after "Build finished", and both when the window closes.
 TEST_F(Run, StopEndsAStepThatIgnoresSigterm) {
-    ASSERT_TRUE(start(run, {QStringLiteral("echo group $$"), QStringLiteral("sh -c 'trap \"\" TERM; exec sleep 301'")}));
+    // The last line keeps the shell from handing its process over to the step.
+    ASSERT_TRUE(start(run, {QStringLiteral("echo group $$"), QStringLiteral("sh -c 'trap \"\" TERM; exec sleep 301'"),
+                            QStringLiteral("echo after")}));
     const pid_t g = group();
     ASSERT_GT(g, 0);
     ASSERT_TRUE(waitUntil([g] { return liveMembers(g).size() == 2; }, 10000));
@@ -320,7 +322,7 @@ TEST_F(Run, TheEndEndsWhatARecipeLeftInTheBackground) {
 
 TEST_F(Run, ClosingWhileABuildRunsLeavesNothingOfItsGroup) {
     ASSERT_TRUE(start(run, {QStringLiteral("echo group $$"), QStringLiteral("sleep 303 &"),
-                            QStringLiteral("sh -c 'trap \"\" TERM; exec sleep 301'")}));
+                            QStringLiteral("sh -c 'trap \"\" TERM; exec sleep 301'"), QStringLiteral("echo after")}));
     const pid_t g = group();
     ASSERT_GT(g, 0);
     ASSERT_TRUE(waitUntil([g] { return liveMembers(g).size() == 3; }, 10000));
