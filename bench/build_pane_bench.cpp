@@ -20,8 +20,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
-#include <QTextBlock>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -145,9 +145,10 @@ void paneTakes(benchmark::State& state, const QString& script) {
 
 void BM_PaneTakes100000Lines(benchmark::State& state) {
     // Compiler-like output: every tenth line a warning that becomes a row.
-    paneTakes(state, QStringLiteral("awk 'BEGIN { for (i = 1; i <= 100000; i++) if (i % 10 == 0) "
-                                    "printf \"main.c:%d:5: warning: unused variable x%d\\n\", i, i; "
-                                    "else printf \"mipsel-linux-gnu-gcc -c -o obj%d.o part%d.c\\n\", i, i }'"));
+    paneTakes(state,
+              QStringLiteral("awk 'BEGIN { for (i = 1; i <= 100000; i++) if (i % 10 == 0) "
+                             "printf \"main.c:%d:5: warning: unused variable x%d\\n\", i, i; "
+                             "else printf \"mipsel-linux-gnu-gcc -c -o obj%d.o part%d.c\\n\", i, i }'"));
 }
 BENCHMARK(BM_PaneTakes100000Lines)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -70,11 +70,12 @@ bool SchemaCommands::mayLoad(const QString& path) {
     }
     constexpr qint64 limit = kelvane::editor::TSRichEdit::MaxFileBytes;
     if (file.size() > limit) {
-        m_desk.showmsg(QStringLiteral("%1 is %2 bytes long, too large for the editor, which opens files of up to "
-                                      "%3 bytes (%4 MiB).")
-                           .arg(QDir::toNativeSeparators(path), QString::number(file.size()),
-                                QString::number(limit), QString::number(limit >> 20)),
-                       QStringLiteral("File Too Large"), IconExclamation, ButtonsOk, SoundNone);
+        m_desk.showmsg(
+            QStringLiteral("%1 is %2 bytes long, too large for the editor, which opens files of up to "
+                           "%3 bytes (%4 MiB).")
+                .arg(QDir::toNativeSeparators(path), QString::number(file.size()), QString::number(limit),
+                     QString::number(limit >> 20)),
+            QStringLiteral("File Too Large"), IconExclamation, ButtonsOk, SoundNone);
         return false;
     }
     return true;

@@ -183,7 +183,8 @@ void BuildOutputPane::showSummary() {
                        .arg(m_counts.warnings)
                        .arg(m_counts.notes);
     if (const qint64 dropped = droppedLines(); dropped > 0)
-        text += tr(" — the first %1 lines of output were not kept, only the last %2").arg(dropped).arg(KeptLines);
+        text +=
+            tr(" — the first %1 lines of output were not kept, only the last %2").arg(dropped).arg(KeptLines);
     summary->setText(text);
 }
 

@@ -29,7 +29,8 @@ BuildRun::~BuildRun() {
 }
 
 QString BuildRun::cutMark() {
-    static const QString mark = QStringLiteral(" [cut after %1 characters, continued on the next line]").arg(LineLimit);
+    static const QString mark =
+        QStringLiteral(" [cut after %1 characters, continued on the next line]").arg(LineLimit);
     return mark;
 }
 

@@ -72,8 +72,8 @@ private:
     QProcess* m_process = nullptr;
     QTimer* m_kill = nullptr;
     QStringDecoder m_decoder{QStringDecoder::System};
-    QString m_partial;      // the line being received, never longer than LineLimit + 1
-    qint64 m_group = 0;     // the build's process group while any of it may be left
+    QString m_partial;  // the line being received, never longer than LineLimit + 1
+    qint64 m_group = 0; // the build's process group while any of it may be left
     bool m_stopping = false;
     QString m_why;
 };

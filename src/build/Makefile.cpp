@@ -67,8 +67,8 @@ QString unreadable(const QString& name, bool inRule) {
         return QStringLiteral("it begins with \"-\", which the compiler would read as an option");
     if (name.startsWith(QLatin1Char('~')))
         return QStringLiteral("it begins with \"~\", which make and the shell read as a home folder");
-    const QString syntax =
-        QStringLiteral(", which make or the shell that runs its commands would read as more than a file name");
+    const QString syntax = QStringLiteral(
+        ", which make or the shell that runs its commands would read as more than a file name");
     for (qsizetype i = 0; i < name.size(); ++i) {
         const QChar c = name.at(i);
         if (c.isSpace() || c.category() == QChar::Other_Control)
@@ -76,7 +76,8 @@ QString unreadable(const QString& name, bool inRule) {
         // The makefile is 8-bit text, one byte a character: beyond that a letter turns into "?".
         if (c.unicode() > 0xFF)
             return QStringLiteral("it holds \"%1\", which the makefile's 8-bit text can not hold").arg(c);
-        if (isSyntax(c) || (inRule && isRuleSyntax(c))) return QStringLiteral("it holds \"%1\"").arg(c) + syntax;
+        if (isSyntax(c) || (inRule && isRuleSyntax(c)))
+            return QStringLiteral("it holds \"%1\"").arg(c) + syntax;
         if (c == QLatin1Char('$') && i + 1 < name.size() && startsExpansion(name.at(i + 1)))
             return QStringLiteral("it holds \"%1\"").arg(name.mid(i, 2)) + syntax;
     }
@@ -111,8 +112,9 @@ QString makefileRefusal(const QStringList& schema, const MakefileOptions& option
         if (why.isEmpty() && i == 0 && options.mapFile) why = unreadable(mapFileName(schema), false);
         if (why.isEmpty() && namesObject(entry)) why = unreadable(objectName(entry), true);
         if (!why.isEmpty())
-            return QStringLiteral("The makefile was not written: the schema entry \"%1\" can not go into it, as "
-                                  "%2.~~Rename the file.")
+            return QStringLiteral(
+                       "The makefile was not written: the schema entry \"%1\" can not go into it, as "
+                       "%2.~~Rename the file.")
                 .arg(shownEntry(entry), why);
     }
     return QString();

@@ -61,11 +61,13 @@ TEST_F(BuildCommandsTest, HostileIncludeNamesWriteNoMakefileAndRunNothing) {
         desk.boxes.clear();
         desk.answerBox();
         trigger("BuildMakefile1");
-        expectBox(0, QStringLiteral("The makefile was not written: the schema entry \"%1\" can not go into it, as "
-                                    "it holds \"$(\", which make or the shell that runs its commands would read "
-                                    "as more than a file name.~~Rename the file.")
-                         .arg(QString::fromUtf8(c.shown)),
-                  kCompileError);
+        expectBox(
+            0,
+            QStringLiteral("The makefile was not written: the schema entry \"%1\" can not go into it, as "
+                           "it holds \"$(\", which make or the shell that runs its commands would read "
+                           "as more than a file name.~~Rename the file.")
+                .arg(QString::fromUtf8(c.shown)),
+            kCompileError);
         EXPECT_FALSE(QFile::exists(workFile("main.mak")));
         EXPECT_FALSE(fprog->isVisible());
         runRecordingMake(workDir(), QStringLiteral("main.mak"));
@@ -78,10 +80,12 @@ TEST_F(BuildCommandsTest, BuildAndRunWithAHostileNameStartsNothing) {
     ws.schema = {"main.c", "a;b.c"};
     desk.answerBox();
     trigger("BuildandRun1");
-    expectBox(0, QStringLiteral("The makefile was not written: the schema entry \"a;b.c\" can not go into it, as it "
-                                "holds \";\", which make or the shell that runs its commands would read as more than "
-                                "a file name.~~Rename the file."),
-              kCompileError);
+    expectBox(
+        0,
+        QStringLiteral("The makefile was not written: the schema entry \"a;b.c\" can not go into it, as it "
+                       "holds \";\", which make or the shell that runs its commands would read as more than "
+                       "a file name.~~Rename the file."),
+        kCompileError);
     EXPECT_EQ(desk.boxes.size(), 1) << "no SIOCONS warning: nothing is started";
     EXPECT_TRUE(desk.launched.isEmpty());
     EXPECT_TRUE(workFiles().isEmpty());

@@ -174,7 +174,8 @@ TEST(BuildPane, ShowsAFloodOfLinesWholeAndTheDiagnosticsAsRows) {
     EXPECT_EQ(pane.droppedLines(), 0);
     ASSERT_EQ(pane.rows->topLevelItemCount(), 1);
     EXPECT_EQ(pane.counts().errors, 1);
-    EXPECT_EQ(pane.summary->text(), QStringLiteral("Build failed (exit status 2) — 1 errors, 0 warnings, 0 notes"));
+    EXPECT_EQ(pane.summary->text(),
+              QStringLiteral("Build failed (exit status 2) — 1 errors, 0 warnings, 0 notes"));
     QTreeWidgetItem* row = pane.rows->topLevelItem(0);
     EXPECT_EQ(row->data(0, Qt::AccessibleTextRole).toString(),
               QStringLiteral("error: main.c, line 5: 'x' undeclared (first use in this function)"));
@@ -202,9 +203,10 @@ TEST(BuildPane, KeepsTheNewestLinesAndEveryDiagnosticAndSaysHowManyWent) {
     pane.append({QStringLiteral("main.c:5:3: error: 'x' undeclared (first use in this function)")});
     pane.end(QStringLiteral("Build failed (exit status 2)"));
     EXPECT_LT(pane.text->document()->blockCount(), 20000) << "the end left the backlog to the slices";
-    EXPECT_EQ(pane.summary->text(),
-              QStringLiteral("Build failed (exit status 2) — 1 errors, 1 warnings, 0 notes — the first 80004 lines "
-                             "of output were not kept, only the last 20000"));
+    EXPECT_EQ(
+        pane.summary->text(),
+        QStringLiteral("Build failed (exit status 2) — 1 errors, 1 warnings, 0 notes — the first 80004 lines "
+                       "of output were not kept, only the last 20000"));
     EXPECT_EQ(pane.droppedLines(), 80004);
     EXPECT_FALSE(pane.stopButton->isEnabled());
     QElapsedTimer clock;
@@ -220,7 +222,8 @@ TEST(BuildPane, KeepsTheNewestLinesAndEveryDiagnosticAndSaysHowManyWent) {
     EXPECT_EQ(pane.text->document()->blockCount(), 20000);
     EXPECT_EQ(kept.first(), QStringLiteral("line 80002"));
     EXPECT_EQ(kept.at(19997), QStringLiteral("line 99999"));
-    EXPECT_EQ(kept.at(19998), QStringLiteral("main.c:5:3: error: 'x' undeclared (first use in this function)"));
+    EXPECT_EQ(kept.at(19998),
+              QStringLiteral("main.c:5:3: error: 'x' undeclared (first use in this function)"));
     EXPECT_EQ(kept.last(), QStringLiteral("Build failed (exit status 2)"));
     ASSERT_EQ(pane.rows->topLevelItemCount(), 2) << "a diagnostic whose line went is still a row";
     EXPECT_EQ(pane.rows->topLevelItem(0)->text(0), QStringLiteral("pad.c"));
@@ -265,15 +268,21 @@ TEST_P(RunCuts, LongLinesComeInMarkedPieces) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, RunCuts,
-    ::testing::Values(
-        CutCase{"exactly 1024", QByteArray(1024, 'a') + "\nend\n", {QString(1024, u'a'), QStringLiteral("end")}},
-        CutCase{"1025 and CR LF", QByteArray(1025, 'b') + "\r\n", {QString(1024, u'b') + kCut, QStringLiteral("b")}},
-        CutCase{"3000 without an end", QByteArray(3000, 'c'),
-                {QString(1024, u'c') + kCut, QString(1024, u'c') + kCut, QString(952, u'c')}},
-        CutCase{"UTF-8 letters count as one", QByteArray("\xc3\xa9").repeated(1500) + "\n",
-                {QString(1024, u'\u00e9') + kCut, QString(476, u'\u00e9')}},
-        CutCase{"5 MiB over many reads", QByteArray(5 << 20, 'd') + "\nnext",
-                repeatedPieces(5119, QString(1024, u'd')) + QStringList{QString(1024, u'd'), QStringLiteral("next")}}));
+    ::testing::Values(CutCase{"exactly 1024",
+                              QByteArray(1024, 'a') + "\nend\n",
+                              {QString(1024, u'a'), QStringLiteral("end")}},
+                      CutCase{"1025 and CR LF",
+                              QByteArray(1025, 'b') + "\r\n",
+                              {QString(1024, u'b') + kCut, QStringLiteral("b")}},
+                      CutCase{"3000 without an end",
+                              QByteArray(3000, 'c'),
+                              {QString(1024, u'c') + kCut, QString(1024, u'c') + kCut, QString(952, u'c')}},
+                      CutCase{"UTF-8 letters count as one",
+                              QByteArray("\xc3\xa9").repeated(1500) + "\n",
+                              {QString(1024, u'\u00e9') + kCut, QString(476, u'\u00e9')}},
+                      CutCase{"5 MiB over many reads", QByteArray(5 << 20, 'd') + "\nnext",
+                              repeatedPieces(5119, QString(1024, u'd')) +
+                                  QStringList{QString(1024, u'd'), QStringLiteral("next")}}));
 
 // A line that never ends is handed out in pieces while the build still runs, not kept to the end.
 TEST_F(Run, PiecesOfALineThatNeverEndsComeWhileItRuns) {
@@ -297,8 +306,9 @@ TEST_F(Run, ALetterSplitBetweenReadsStaysWhole) {
 // background after "Build finished", and both when the window closes.
 TEST_F(Run, StopEndsAStepThatIgnoresSigterm) {
     // The last line keeps the shell from handing its process over to the step.
-    ASSERT_TRUE(start(run, {QStringLiteral("echo group $$"), QStringLiteral("sh -c 'trap \"\" TERM; exec sleep 301'"),
-                            QStringLiteral("echo after")}));
+    ASSERT_TRUE(
+        start(run, {QStringLiteral("echo group $$"), QStringLiteral("sh -c 'trap \"\" TERM; exec sleep 301'"),
+                    QStringLiteral("echo after")}));
     const pid_t g = group();
     ASSERT_GT(g, 0);
     ASSERT_TRUE(waitUntil([g] { return liveMembers(g).size() == 2; }, 10000));
@@ -321,8 +331,9 @@ TEST_F(Run, TheEndEndsWhatARecipeLeftInTheBackground) {
 }
 
 TEST_F(Run, ClosingWhileABuildRunsLeavesNothingOfItsGroup) {
-    ASSERT_TRUE(start(run, {QStringLiteral("echo group $$"), QStringLiteral("sleep 303 &"),
-                            QStringLiteral("sh -c 'trap \"\" TERM; exec sleep 301'"), QStringLiteral("echo after")}));
+    ASSERT_TRUE(
+        start(run, {QStringLiteral("echo group $$"), QStringLiteral("sleep 303 &"),
+                    QStringLiteral("sh -c 'trap \"\" TERM; exec sleep 301'"), QStringLiteral("echo after")}));
     const pid_t g = group();
     ASSERT_GT(g, 0);
     ASSERT_TRUE(waitUntil([g] { return liveMembers(g).size() == 3; }, 10000));
@@ -334,7 +345,8 @@ TEST_F(Run, ClosingWhileABuildRunsLeavesNothingOfItsGroup) {
 TEST_F(Run, ClosingRightAfterTheEndLeavesNothingOfItsGroup) {
     auto closing = std::make_unique<BuildRun>();
     ASSERT_TRUE(start(*closing, {QStringLiteral("echo group $$"),
-                                 QStringLiteral("sh -c 'trap \"\" TERM; exec sleep 302' &"), QStringLiteral("sleep 0.2")}));
+                                 QStringLiteral("sh -c 'trap \"\" TERM; exec sleep 302' &"),
+                                 QStringLiteral("sleep 0.2")}));
     const pid_t g = group();
     ASSERT_GT(g, 0);
     ASSERT_TRUE(waitUntil([this] { return done; }, 10000));

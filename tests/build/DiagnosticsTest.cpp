@@ -111,10 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "[\x1b]8;;https://gcc.gnu.org/onlinedocs/gcc/Warning-Options.html#index-Wunused-variable\x07"
                 "-Wunused-variable\x1b]8;;\x07]",
                 "w.c", 1, 20, "unused variable ‘u’ [-Wunused-variable]"),
-        warning("w.c:1:20: warning: unused variable ‘u’ "
-                "[\x1b]8;;https://gcc.gnu.org/onlinedocs/gcc/Warning-Options.html#index-Wunused-variable\x1b\\"
-                "-Wunused-variable\x1b]8;;\x1b\\]",
-                "w.c", 1, 20, "unused variable ‘u’ [-Wunused-variable]"),
+        warning(
+            "w.c:1:20: warning: unused variable ‘u’ "
+            "[\x1b]8;;https://gcc.gnu.org/onlinedocs/gcc/Warning-Options.html#index-Wunused-variable\x1b\\"
+            "-Wunused-variable\x1b]8;;\x1b\\]",
+            "w.c", 1, 20, "unused variable ‘u’ [-Wunused-variable]"),
         warning("\x1b[01m\x1b[Kw.c:1:20:\x1b[m\x1b[K \x1b[01;35m\x1b[Kwarning: \x1b[m\x1b[Kunused variable "
                 "‘\x1b[01m\x1b[Ku\x1b[m\x1b[K’ [\x1b[01;35m\x1b[K"
                 "\x1b]8;;https://gcc.gnu.org/onlinedocs/gcc/Warning-Options.html#index-Wunused-variable\x1b\\"
@@ -152,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A library of another machine on the search path: the linker passes it by and goes on.
         note(std::string(kLd) + "skipping incompatible inc/libc.a when searching for -lc", "", 0, 0,
              "skipping incompatible inc/libc.a when searching for -lc"),
-        note(std::string(kLd) + "skipping incompatible /usr/lib/x86_64-linux-gnu/libc.so when searching for -lc",
+        note(std::string(kLd) +
+                 "skipping incompatible /usr/lib/x86_64-linux-gnu/libc.so when searching for -lc",
              "", 0, 0, "skipping incompatible /usr/lib/x86_64-linux-gnu/libc.so when searching for -lc"),
         error(std::string(kLd) + "no input files", "", 0, 0, "no input files"),
         error("collect2: error: ld returned 1 exit status", "", 0, 0, "ld returned 1 exit status"),
