@@ -123,6 +123,10 @@ void BuildOutputPane::append(const QStringList& lines) {
 void BuildOutputPane::end(const QString& outcome) {
     m_outcome = outcome;
     append({outcome});
+    // One slice now, so that the end of a build of ordinary length shows with its summary; what a
+    // flood left waiting goes on in slices.
+    m_slice->stop();
+    showSlice();
     setRunning(false);
     showSummary();
 }

@@ -38,7 +38,7 @@ public:
     // Output of the running build: read for diagnostics now, shown in slices.
     void append(const QStringList& lines);
     // The build is over: its last line says how ("Build finished", "Build failed (exit status N)").
-    // What is still waiting goes on being shown in slices.
+    // One slice is shown at once; what is still waiting after it goes on being shown in slices.
     void end(const QString& outcome);
     // The Stop button is offered while a build runs.
     void setRunning(bool running);

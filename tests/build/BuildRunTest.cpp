@@ -189,6 +189,16 @@ TEST(BuildPane, ShowsAFloodOfLinesWholeAndTheDiagnosticsAsRows) {
     EXPECT_EQ(d.column, 3);
 }
 
+// A build of ordinary length shows its last line together with its summary.
+TEST(BuildPane, TheEndOfAShortBuildShowsAtOnce) {
+    BuildOutputPane pane;
+    pane.begin({QStringLiteral("Working directory: /w")});
+    pane.append({QStringLiteral("one"), QStringLiteral("two")});
+    pane.end(QStringLiteral("Build finished"));
+    EXPECT_EQ(pane.text->toPlainText(), QStringLiteral("Working directory: /w\none\ntwo\nBuild finished"));
+    EXPECT_EQ(pane.summary->text(), QStringLiteral("Build finished — 0 errors, 0 warnings, 0 notes"));
+}
+
 // A flood: the newest 20,000 lines are kept and every diagnostic stays a row, the summary says how
 // many lines went; the end goes on showing slices instead of laying out the backlog at once.
 TEST(BuildPane, KeepsTheNewestLinesAndEveryDiagnosticAndSaysHowManyWent) {
