@@ -1,10 +1,13 @@
 // Compile as the user waits for it: in the whole main window over the sample program, from Compile
-// to the first line make prints in the Build Output pane; and the pane taking 100,000 lines of
-// output from a real process, until the last is shown, with the longest time the window went
-// without serving its events meanwhile (counter stall_ms).
+// to the first line make prints in the Build Output pane; and the pane taking the output of a real
+// process - 100,000 lines, a flood of 4,000,000 lines, one line of 300 MiB without an end - until
+// the build's end line is shown, with the longest time the window went without serving its events
+// meanwhile (counter stall_ms), the CPU time, and the memory the process holds afterwards
+// (counter rss_mib).
 #include "BuildCommands.h"
 #include "BuildOutputPane.h"
 #include "BuildRun.h"
+#include "CpuTime.h"
 #include "QuietDesk.h"
 #include "TfrmIDE.h"
 
@@ -18,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -84,25 +88,33 @@ void BM_CompileToFirstOutputLine(benchmark::State& state) {
 }
 BENCHMARK(BM_CompileToFirstOutputLine)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-void BM_PaneTakes100000Lines(benchmark::State& state) {
-    constexpr int kLines = 100000;
+// The memory the process holds now (resident set), in MiB.
+double residentMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// The pane fed by a real process running script, wired as Compile wires it: the end line comes
+// when the process has ended. Times the whole run until the end line is shown.
+void paneTakes(benchmark::State& state, const QString& script) {
     kelvane::build::BuildOutputPane pane;
     pane.resize(900, 400);
     pane.show();
     QApplication::processEvents();
     kelvane::build::BuildRun run;
     QObject::connect(&run, &kelvane::build::BuildRun::output, &pane, &kelvane::build::BuildOutputPane::append);
-    bool ended = false;
-    QObject::connect(&run, &kelvane::build::BuildRun::ended, [&ended](int, bool) { ended = true; });
-    // Compiler-like output: every tenth line a warning that becomes a row.
-    const QString script = QStringLiteral(
-        "awk 'BEGIN { for (i = 1; i <= 100000; i++) if (i % 10 == 0) "
-        "printf \"main.c:%d:5: warning: unused variable x%d\\n\", i, i; "
-        "else printf \"mipsel-linux-gnu-gcc -c -o obj%d.o part%d.c\\n\", i, i }'");
+    QObject::connect(&run, &kelvane::build::BuildRun::ended, &pane,
+                     [&pane](int, bool) { pane.end(QStringLiteral("Build finished")); });
+    const auto endShown = [&pane] {
+        return pane.text->document()->lastBlock().text() == QLatin1String("Build finished");
+    };
     double longestStallMs = 0;
+    const double cpuBefore = cpuSeconds();
     for (auto _ : state) {
         pane.begin({QStringLiteral("bench")});
-        ended = false;
         // The window's view of time: the longest gap between turns of its event loop.
         QElapsedTimer sinceTurn;
         sinceTurn.start();
@@ -117,16 +129,42 @@ void BM_PaneTakes100000Lines(benchmark::State& state) {
             state.SkipWithError(qPrintable(run.why()));
             break;
         }
-        if (!serveUntil([&] { return ended && pane.text->blockCount() >= kLines + 1; }, 120000)) {
-            state.SkipWithError("the pane never showed every line");
+        if (!serveUntil(endShown, 300000)) {
+            state.SkipWithError("the pane never showed the end");
+            run.stopAndWait();
             break;
         }
         turn.stop();
-        pane.end(QStringLiteral("Build finished"));
     }
     state.counters["stall_ms"] = longestStallMs;
+    state.counters["cpu_s"] = (cpuSeconds() - cpuBefore) / double(state.iterations());
     state.counters["rows"] = double(pane.diagnostics().size());
+    state.counters["kept_lines"] = double(pane.lines().size());
+    state.counters["rss_mib"] = residentMiB();
+}
+
+void BM_PaneTakes100000Lines(benchmark::State& state) {
+    // Compiler-like output: every tenth line a warning that becomes a row.
+    paneTakes(state,
+              QStringLiteral("awk 'BEGIN { for (i = 1; i <= 100000; i++) if (i % 10 == 0) "
+                             "printf \"main.c:%d:5: warning: unused variable x%d\\n\", i, i; "
+                             "else printf \"mipsel-linux-gnu-gcc -c -o obj%d.o part%d.c\\n\", i, i }'"));
 }
 BENCHMARK(BM_PaneTakes100000Lines)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A tool gone wrong: 4,000,000 lines as fast as a process can write them, every thousandth a
+// warning, then the end.
+void BM_PaneTakes4MLinesAndEnds(benchmark::State& state) {
+    paneTakes(state, QStringLiteral("awk 'BEGIN { for (i = 1; i <= 4000000; i++) if (i % 1000 == 0) "
+                                    "printf \"main.c:%d:5: warning: unused variable x%d\\n\", i, i; "
+                                    "else printf \"line %d of a flood\\n\", i }'"));
+}
+BENCHMARK(BM_PaneTakes4MLinesAndEnds)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// One line of 300 MiB that never ends, then the end.
+void BM_PaneTakesA300MiBLine(benchmark::State& state) {
+    paneTakes(state, QStringLiteral("head -c 314572800 /dev/zero | tr '\\0' x"));
+}
+BENCHMARK(BM_PaneTakesA300MiBLine)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace

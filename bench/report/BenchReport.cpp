@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -296,6 +297,19 @@ int main(int argc, char** argv) {
         row(QStringLiteral("Build Output pane taking 100,000 lines"),
             r ? QStringLiteral("%1 ms, longest stall %2 ms")
                     .arg(number(milliseconds(*r), 0), number(r->value(QStringLiteral("stall_ms")).toDouble(), 1))
+              : missing);
+    }
+    // A flood and an endless line, up to the end line shown: the longest stall and what is held after.
+    for (const auto& [name, text] :
+         {std::pair{"BM_PaneTakes4MLinesAndEnds", "Build Output pane: 4,000,000 lines, then the end"},
+          std::pair{"BM_PaneTakesA300MiBLine", "Build Output pane: one line of 300 MiB, then the end"}}) {
+        const QJsonObject* r = result(QString::fromLatin1(name));
+        row(QString::fromUtf8(text),
+            r ? QStringLiteral("%1 ms, longest stall %2 ms, %3 CPU s, %4 MiB resident after")
+                    .arg(number(milliseconds(*r), 0),
+                         number(r->value(QStringLiteral("stall_ms")).toDouble(), 1),
+                         number(r->value(QStringLiteral("cpu_s")).toDouble(), 1),
+                         number(r->value(QStringLiteral("rss_mib")).toDouble(), 1))
               : missing);
     }
     {

@@ -60,7 +60,29 @@ QString SchemaCommands::workDir() const {
     return m_ws.workPrefix.isEmpty() ? QDir::currentPath() : m_ws.workPrefix;
 }
 
+bool SchemaCommands::mayLoad(const QString& path) {
+    QFile file(path);
+    try {
+        openForReading(file);
+    } catch (const IoError& e) {
+        m_desk.showError(e.message());
+        return false;
+    }
+    constexpr qint64 limit = kelvane::editor::TSRichEdit::MaxFileBytes;
+    if (file.size() > limit) {
+        m_desk.showmsg(
+            QStringLiteral("%1 is %2 bytes long, too large for the editor, which opens files of up to "
+                           "%3 bytes (%4 MiB).")
+                .arg(QDir::toNativeSeparators(path), QString::number(file.size()), QString::number(limit),
+                     QString::number(limit >> 20)),
+            QStringLiteral("File Too Large"), IconExclamation, ButtonsOk, SoundNone);
+        return false;
+    }
+    return true;
+}
+
 bool SchemaCommands::loadIntoEditor(const QString& path) {
+    if (!mayLoad(path)) return false;
     QByteArray bytes;
     try {
         bytes = readFileBytes(path);
@@ -142,12 +164,14 @@ void SchemaCommands::fipDblClick() {
 
 bool SchemaCommands::openAt(const QString& path, int line, int column) {
     const QFileInfo file(path);
-    if (!file.isFile()) {
+    if (!file.exists()) {
         m_desk.showmsg(QStringLiteral("%1 can not be loaded: there is no such file in the working directory.")
                            .arg(QDir::toNativeSeparators(path)),
                        QStringLiteral("File not found"), IconExclamation, ButtonsOk, SoundNone);
         return false;
     }
+    // A folder, a named pipe, a device or a huge file is refused before the editor is touched.
+    if (!mayLoad(path)) return false;
     auto* prgwin = m_ui.editor->prgwin;
     const QString shown = m_ws.currentFile.isEmpty() ? QString() : resolveFile(workDir(), m_ws.currentFile);
     // The file already in the editor stays as it is, edits and all.

@@ -70,6 +70,9 @@ signals:
 private:
     // Loads a file into the editor with the font of the "Demo Text" sample; false after an error.
     bool loadIntoEditor(const QString& path);
+    // Whether path is a file the editor can open; otherwise says why (a folder, a named pipe or a
+    // device, a file too large for the editor) and gives false.
+    bool mayLoad(const QString& path);
     // Whether saving to path may go on: a file whose text the editor shows only up to a NUL byte
     // is saved over only when the user agrees.
     bool mayOverwrite(const QString& path);

@@ -97,12 +97,17 @@ bool BuildCommands::buildMakefile() {
                        IconExclamation, ButtonsOk, SoundNone);
         return false;
     }
+    const MakefileOptions options = makefileOptions();
+    if (const QString refusal = makefileRefusal(m_ws.schema, options); !refusal.isEmpty()) {
+        m_desk.showmsg(refusal, kCompileError, IconExclamation, ButtonsOk, SoundNone);
+        return false;
+    }
     if (m_fprog) {
         m_fprog->show();
         m_fprog->update(0);
         m_fprog->setup(QStringLiteral("Building Makefile..~~One moment.."));
     }
-    makefile = makefileLines(m_ws.schema, makefileOptions());
+    makefile = makefileLines(m_ws.schema, options);
     try {
         writeTextLines(QDir(workDir()).filePath(makefileName(m_ws.schema)), makefile);
     } catch (const IoError& e) {

@@ -56,8 +56,9 @@ BuildOutputPane::BuildOutputPane(QWidget* parent) : QWidget(parent) {
     text->setReadOnly(true);
     text->setLineWrapMode(QPlainTextEdit::NoWrap);
     text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    // Every line a build prints is kept; the layout of so many lines is cheap without wrapping.
+    // The layout of many lines is cheap without wrapping; the oldest go once there are KeptLines.
     text->setUndoRedoEnabled(false);
+    text->setMaximumBlockCount(KeptLines);
 
     rows = new QTreeWidget(split);
     rows->setObjectName(QStringLiteral("buildDiagnostics"));
@@ -85,6 +86,7 @@ BuildOutputPane::BuildOutputPane(QWidget* parent) : QWidget(parent) {
 void BuildOutputPane::begin(const QStringList& header) {
     m_slice->stop();
     m_pending.clear();
+    m_received = 0;
     text->clear();
     rows->clear();
     m_diagnostics.clear();
@@ -96,16 +98,35 @@ void BuildOutputPane::begin(const QStringList& header) {
 }
 
 void BuildOutputPane::append(const QStringList& lines) {
-    // Read for diagnostics as they are shown, a slice at a time: a tool that writes a flood in one
-    // go then costs no more at once than a slice does.
-    m_pending += lines;
+    // Read for diagnostics as the lines come, so that every one becomes its row even when its line
+    // is let go before it is shown; the build's reads hand over one pipe's worth at a time.
+    bool found = false;
+    for (const QString& line : lines) {
+        if (const auto d = parseDiagnostic(line)) {
+            m_diagnostics.append(*d);
+            m_counts.add(d->kind);
+            addRow(*d);
+            found = true;
+        }
+    }
+    m_received += lines.size();
+    if (lines.size() >= KeptLines) {
+        m_pending = lines.mid(lines.size() - KeptLines);
+    } else {
+        m_pending += lines;
+        if (m_pending.size() > KeptLines) m_pending.remove(0, m_pending.size() - KeptLines);
+    }
+    if (found || m_received > KeptLines) showSummary();
     if (!m_slice->isActive()) m_slice->start();
 }
 
 void BuildOutputPane::end(const QString& outcome) {
     m_outcome = outcome;
     append({outcome});
-    flush();
+    // One slice now, so that the end of a build of ordinary length shows with its summary; what a
+    // flood left waiting goes on in slices.
+    m_slice->stop();
+    showSlice();
     setRunning(false);
     showSummary();
 }
@@ -116,28 +137,18 @@ void BuildOutputPane::setRunning(bool running) {
 
 void BuildOutputPane::showSlice() {
     if (m_pending.isEmpty()) return;
-    const qsizetype n = std::min<qsizetype>(m_pending.size(), SliceLines);
     const QScrollBar* bar = text->verticalScrollBar();
     const bool atEnd = bar->value() >= bar->maximum();
     QTextCursor cursor(text->document());
     cursor.movePosition(QTextCursor::End);
     const bool empty = text->document()->isEmpty();
     QString chunk;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 || !empty) chunk += QLatin1Char('\n');
-        chunk += m_pending.at(i);
+    qsizetype n = 0;
+    for (; n < m_pending.size() && n < SliceLines && chunk.size() < SliceChars; ++n) {
+        if (n > 0 || !empty) chunk += QLatin1Char('\n');
+        chunk += m_pending.at(n);
     }
     cursor.insertText(chunk);
-    bool found = false;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (const auto d = parseDiagnostic(m_pending.at(i))) {
-            m_diagnostics.append(*d);
-            m_counts.add(d->kind);
-            addRow(*d);
-            found = true;
-        }
-    }
-    if (found) showSummary();
     m_pending.remove(0, n);
     if (atEnd) text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
     if (!m_pending.isEmpty()) m_slice->start();
@@ -155,7 +166,9 @@ QStringList BuildOutputPane::lines() const {
     if (!text->document()->isEmpty())
         for (QTextBlock b = text->document()->firstBlock(); b.isValid(); b = b.next())
             all << b.text();
-    return all + m_pending;
+    all += m_pending;
+    if (all.size() > KeptLines) all.remove(0, all.size() - KeptLines);
+    return all;
 }
 
 void BuildOutputPane::addRow(const Diagnostic& d) {
@@ -168,11 +181,15 @@ void BuildOutputPane::addRow(const Diagnostic& d) {
 }
 
 void BuildOutputPane::showSummary() {
-    summary->setText(tr("%1 — %2 errors, %3 warnings, %4 notes")
-                         .arg(m_outcome)
-                         .arg(m_counts.errors)
-                         .arg(m_counts.warnings)
-                         .arg(m_counts.notes));
+    QString text = tr("%1 — %2 errors, %3 warnings, %4 notes")
+                       .arg(m_outcome)
+                       .arg(m_counts.errors)
+                       .arg(m_counts.warnings)
+                       .arg(m_counts.notes);
+    if (const qint64 dropped = droppedLines(); dropped > 0)
+        text +=
+            tr(" — the first %1 lines of output were not kept, only the last %2").arg(dropped).arg(KeptLines);
+    summary->setText(text);
 }
 
 } // namespace kelvane::build

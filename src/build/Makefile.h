@@ -26,6 +26,16 @@ QString makefileName(const QStringList& schema);
 
 // The makefile's lines, without line ends, for a schema of at least one entry. Objects come from
 // every entry that contains ".c" (case-sensitive), so "MAIN.C" adds none and "demo.cwp" adds one.
+// A "$" in a name is written "$$", so that make passes it on as it is.
 QStringList makefileLines(const QStringList& schema, const MakefileOptions& options);
+
+// Why no makefile may be written for the schema: the first entry whose name, as the makefile holds
+// it (the program, an object, the map file), make or the shell that runs make's commands would
+// read as more than a file name - a blank or control character, "#", a quote, "\", ";", "&",
+// "|", "<", ">", "(", ")", a wildcard, "{" or "}", a "$" that starts an expansion, a leading "-"
+// (a compiler option) or "~" (a home folder), and in a rule's names ":" and "%"; or a character
+// beyond Latin-1, which the makefile's 8-bit text can not hold. Empty when every name is read
+// literally. Sources come from other people: a name must never run a command.
+QString makefileRefusal(const QStringList& schema, const MakefileOptions& options);
 
 } // namespace kelvane::build

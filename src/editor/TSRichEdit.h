@@ -15,6 +15,10 @@ class TSRichEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
     static constexpr int DefaultTextLimit = 256000;
+    // The largest file the editor opens. The console has 2 MiB of memory and the typing limit is
+    // 256,000 characters, so no source for it comes near 4 MiB, and a file of that size is still laid
+    // out in a fraction of a second; a file of 108 MB held the window for 6 s.
+    static constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
 
     explicit TSRichEdit(QWidget* parent = nullptr);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LineLimit.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -12,7 +14,7 @@ namespace kelvane::link {
 // Latin-1 characters.
 class LineAssembler {
 public:
-    static constexpr int WrapAt = 1024;
+    static constexpr int WrapAt = kelvane::common::LineLimit;
 
     // Takes bytes as they come, in pieces of any size; returns the lines they completed.
     QStringList feed(const QByteArray& bytes);

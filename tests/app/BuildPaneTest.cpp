@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Compile as a user meets it: make and Debian's cross compiler run in the "Build Output" pane, with
@@ -142,6 +144,67 @@ TEST_F(BuildPane, ASecondCompileWhileOneRunsAsksFirst) {
     writeBytes(workFile("main.mak"), "main:\n\t@echo quick\n");
     EXPECT_EQ(compile(), QStringLiteral("Build finished"));
     EXPECT_TRUE(pane().lines().contains(QStringLiteral("quick")));
+}
+
+// A row that names no file the editor can open says what the name is, and leaves the editor as it
+// was: a folder, a named pipe and a device with the editor's own words for them, a file too large
+// for the editor with its size before any of it is read.
+TEST_F(BuildPane, ARowNamingNoFileForTheEditorSaysWhatItIs) {
+    start();
+    writeBytes(workFile("main.c"), "int main(void) { return 0; }\r\n");
+    desk.answerFile(workFile("main.c"));
+    child<QAction>("Open1")->trigger();
+    ASSERT_TRUE(QDir(workDir()).mkdir(QStringLiteral("sub")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(workFile("pipe.c")).constData(), 0600), 0);
+    for (const auto& [name, size] :
+         {std::pair{"big.c", qint64(108000000)}, std::pair{"over.c", qint64(4194305)}}) {
+        QFile big(workFile(QString::fromLatin1(name)));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(size));
+    }
+    const QString notRegular =
+        QStringLiteral("It is not a regular file (a named pipe, a device or a socket), so it is not read.");
+    const struct {
+        const char* file;
+        bool error; // an error box (the read's own words), else a message box
+        QString text;
+        const char* title;
+    } cases[] = {
+        {"sub", true, "File access denied\n" + workFile("sub") + "\nIt is a folder, not a file.", ""},
+        {"pipe.c", true, "File access denied\n" + workFile("pipe.c") + "\n" + notRegular, ""},
+        {"/dev/null", true, "File access denied\n/dev/null\n" + notRegular, ""},
+        {"big.c", false,
+         workFile("big.c") + " is 108000000 bytes long, too large for the editor, which opens files of up to "
+                             "4194304 bytes (4 MiB).",
+         "File Too Large"},
+        {"over.c", false,
+         workFile("over.c") + " is 4194305 bytes long, too large for the editor, which opens files of up to "
+                              "4194304 bytes (4 MiB).",
+         "File Too Large"},
+        {"gone.c", false,
+         workFile("gone.c") + " can not be loaded: there is no such file in the working directory.",
+         "File not found"},
+    };
+    auto* editor = ide().editorPage->prgwin;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        pane().begin({QStringLiteral("Working directory: ") + workDir()});
+        pane().append({QString::fromLatin1(c.file) + QStringLiteral(":3:1: error: x")});
+        pane().end(QStringLiteral("Build failed (exit status 2)"));
+        ASSERT_EQ(pane().rows->topLevelItemCount(), 1);
+        desk.boxes.clear();
+        if (c.error)
+            desk.answerError();
+        else
+            desk.answerBox();
+        emit pane().rows->itemActivated(pane().rows->topLevelItem(0), 0);
+        ASSERT_EQ(desk.boxes.size(), 1);
+        EXPECT_EQ(desk.boxes[0].error, c.error);
+        EXPECT_EQ(desk.boxes[0].text, c.text);
+        if (!c.error) {
+            EXPECT_EQ(desk.boxes[0].title, QString::fromLatin1(c.title));
+        }
+        EXPECT_EQ(editor->lines(), QStringList{QStringLiteral("int main(void) { return 0; }")});
+    }
 }
 
 } // namespace

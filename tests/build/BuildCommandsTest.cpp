@@ -1,4 +1,5 @@
 #include "BuildFixture.h"
+#include "RecordingMake.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -40,6 +41,54 @@ TEST_F(BuildCommandsTest, BuildMakefileWritesTheExampleUnderTheProgressWindow) {
     EXPECT_EQ(fprog->Gauge1->value(), 0);
     EXPECT_TRUE(desk.boxes.isEmpty());
     EXPECT_EQ(workFiles(), QStringList{"main.mak"});
+}
+
+// Someone else's source whose include names would run a command, through make's own function or
+// through the shell that runs make's commands: the entry is named, no makefile is written, and a
+// real make in the folder runs nothing.
+TEST_F(BuildCommandsTest, HostileIncludeNamesWriteNoMakefileAndRunNothing) {
+    const struct {
+        const char* include;
+        const char* shown;
+    } cases[] = {{"z$(shell\ttouch\tPWNED).c", "z$(shell\\ttouch\\tPWNED).c"},
+                 {"z$(touch${IFS}PWNED).c", "z$(touch${IFS}PWNED).c"}};
+    writeBytes(workFile("main.c"), "int main(void) { return 0; }\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const QString include = QString::fromUtf8(c.include);
+        writeBytes(workFile(include), "");
+        ws.schema = {"main.c", "pad.h", include};
+        desk.boxes.clear();
+        desk.answerBox();
+        trigger("BuildMakefile1");
+        expectBox(
+            0,
+            QStringLiteral("The makefile was not written: the schema entry \"%1\" can not go into it, as "
+                           "it holds \"$(\", which make or the shell that runs its commands would read "
+                           "as more than a file name.~~Rename the file.")
+                .arg(QString::fromUtf8(c.shown)),
+            kCompileError);
+        EXPECT_FALSE(QFile::exists(workFile("main.mak")));
+        EXPECT_FALSE(fprog->isVisible());
+        runRecordingMake(workDir(), QStringLiteral("main.mak"));
+        EXPECT_FALSE(QFile::exists(workFile("PWNED"))) << "a name ran a command";
+        QFile::remove(workFile(include));
+    }
+}
+
+TEST_F(BuildCommandsTest, BuildAndRunWithAHostileNameStartsNothing) {
+    ws.schema = {"main.c", "a;b.c"};
+    desk.answerBox();
+    trigger("BuildandRun1");
+    expectBox(
+        0,
+        QStringLiteral("The makefile was not written: the schema entry \"a;b.c\" can not go into it, as it "
+                       "holds \";\", which make or the shell that runs its commands would read as more than "
+                       "a file name.~~Rename the file."),
+        kCompileError);
+    EXPECT_EQ(desk.boxes.size(), 1) << "no SIOCONS warning: nothing is started";
+    EXPECT_TRUE(desk.launched.isEmpty());
+    EXPECT_TRUE(workFiles().isEmpty());
 }
 
 TEST_F(BuildCommandsTest, BuildMakefileReadsEveryControl) {

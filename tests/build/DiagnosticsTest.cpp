@@ -105,7 +105,22 @@ INSTANTIATE_TEST_SUITE_P(
         warning("\x1b[01m\x1b[Kwe.c:1:20:\x1b[m\x1b[K \x1b[01;35m\x1b[Kwarning: \x1b[m\x1b[Kunused variable "
                 "‘\x1b[01m\x1b[Ku\x1b[m\x1b[K’ [\x1b[01;35m\x1b[K-Wunused-variable\x1b[m\x1b[K]",
                 "we.c", 1, 20, "unused variable ‘u’ [-Wunused-variable]"),
-        plain("\x1b[01m\x1b[Kwe.c:\x1b[m\x1b[K In function ‘\x1b[01m\x1b[Kmain\x1b[m\x1b[K’:")));
+        plain("\x1b[01m\x1b[Kwe.c:\x1b[m\x1b[K In function ‘\x1b[01m\x1b[Kmain\x1b[m\x1b[K’:"),
+        // -fdiagnostics-urls=always: the option name is a link, ended by BEL, or by ESC \ (GCC_URLS=st)
+        warning("w.c:1:20: warning: unused variable ‘u’ "
+                "[\x1b]8;;https://gcc.gnu.org/onlinedocs/gcc/Warning-Options.html#index-Wunused-variable\x07"
+                "-Wunused-variable\x1b]8;;\x07]",
+                "w.c", 1, 20, "unused variable ‘u’ [-Wunused-variable]"),
+        warning(
+            "w.c:1:20: warning: unused variable ‘u’ "
+            "[\x1b]8;;https://gcc.gnu.org/onlinedocs/gcc/Warning-Options.html#index-Wunused-variable\x1b\\"
+            "-Wunused-variable\x1b]8;;\x1b\\]",
+            "w.c", 1, 20, "unused variable ‘u’ [-Wunused-variable]"),
+        warning("\x1b[01m\x1b[Kw.c:1:20:\x1b[m\x1b[K \x1b[01;35m\x1b[Kwarning: \x1b[m\x1b[Kunused variable "
+                "‘\x1b[01m\x1b[Ku\x1b[m\x1b[K’ [\x1b[01;35m\x1b[K"
+                "\x1b]8;;https://gcc.gnu.org/onlinedocs/gcc/Warning-Options.html#index-Wunused-variable\x1b\\"
+                "-Wunused-variable\x1b]8;;\x1b\\\x1b[m\x1b[K]",
+                "w.c", 1, 20, "unused variable ‘u’ [-Wunused-variable]")));
 
 INSTANTIATE_TEST_SUITE_P(
     AssemblerAndLinker, DiagnosticLines,
@@ -135,6 +150,12 @@ INSTANTIATE_TEST_SUITE_P(
         error(std::string(kLd) + "-Map: missing argument", "", 0, 0, "-Map: missing argument"),
         note(std::string(kLd) + "use the --help option for usage information", "", 0, 0,
              "use the --help option for usage information"),
+        // A library of another machine on the search path: the linker passes it by and goes on.
+        note(std::string(kLd) + "skipping incompatible inc/libc.a when searching for -lc", "", 0, 0,
+             "skipping incompatible inc/libc.a when searching for -lc"),
+        note(std::string(kLd) +
+                 "skipping incompatible /usr/lib/x86_64-linux-gnu/libc.so when searching for -lc",
+             "", 0, 0, "skipping incompatible /usr/lib/x86_64-linux-gnu/libc.so when searching for -lc"),
         error(std::string(kLd) + "no input files", "", 0, 0, "no input files"),
         error("collect2: error: ld returned 1 exit status", "", 0, 0, "ld returned 1 exit status"),
         error("mipsel-linux-gnu-strip: notelf: file format not recognized", "", 0, 0,
