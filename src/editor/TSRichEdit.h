@@ -15,10 +15,10 @@ class TSRichEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
     static constexpr int DefaultTextLimit = 256000;
-    // The largest file the editor opens. The console has 2 MiB of memory and the typing limit is
-    // 256,000 characters, so no source for it comes near 4 MiB, and a file of that size is still laid
-    // out in a fraction of a second; a file of 108 MB held the window for 6 s.
-    static constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
+    // The largest file the editor opens. No source for a console of 2 MiB comes near it, generated
+    // tables of several megabytes still open (in under a second), and a file of 108 MB held the
+    // window for 6 s.
+    static constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
 
     explicit TSRichEdit(QWidget* parent = nullptr);
 

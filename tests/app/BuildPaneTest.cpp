@@ -157,7 +157,7 @@ TEST_F(BuildPane, ARowNamingNoFileForTheEditorSaysWhatItIs) {
     ASSERT_TRUE(QDir(workDir()).mkdir(QStringLiteral("sub")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(workFile("pipe.c")).constData(), 0600), 0);
     for (const auto& [name, size] :
-         {std::pair{"big.c", qint64(108000000)}, std::pair{"over.c", qint64(4194305)}}) {
+         {std::pair{"big.c", qint64(108000000)}, std::pair{"over.c", qint64(16777217)}}) {
         QFile big(workFile(QString::fromLatin1(name)));
         ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(size));
     }
@@ -174,11 +174,11 @@ TEST_F(BuildPane, ARowNamingNoFileForTheEditorSaysWhatItIs) {
         {"/dev/null", true, "File access denied\n/dev/null\n" + notRegular, ""},
         {"big.c", false,
          workFile("big.c") + " is 108000000 bytes long, too large for the editor, which opens files of up to "
-                             "4194304 bytes (4 MiB).",
+                             "16777216 bytes (16 MiB).",
          "File Too Large"},
         {"over.c", false,
-         workFile("over.c") + " is 4194305 bytes long, too large for the editor, which opens files of up to "
-                              "4194304 bytes (4 MiB).",
+         workFile("over.c") + " is 16777217 bytes long, too large for the editor, which opens files of up to "
+                              "16777216 bytes (16 MiB).",
          "File Too Large"},
         {"gone.c", false,
          workFile("gone.c") + " can not be loaded: there is no such file in the working directory.",
