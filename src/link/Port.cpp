@@ -115,6 +115,10 @@ QString Port::device() const {
     return PortMap::load(dir).device(m_comPort);
 }
 
+QString Port::label() const {
+    return portLabel(labelPort(), deviceInUse());
+}
+
 bool Port::isOpen() const {
     return io()->isOpen();
 }

@@ -383,6 +383,22 @@ TEST_F(Batch, ALowerCaseBsfNameIsImportedAsAScript) {
     EXPECT_EQ(workingDirectories, QStringList{QFileInfo(script).absolutePath()});
 }
 
+// As the editor does with a source file: the lines before a NUL byte are taken, and the user is
+// told the rest was not read.
+TEST_F(Batch, AScriptWithANulByteSaysTheLinesAfterItAreNotRead) {
+    const QString script = QDir(work.path()).filePath(QStringLiteral("auto"));
+    write(QStringLiteral("auto"), QByteArray("local load main\r\n\0go\r\n", 22));
+    desk.answerFile(script);
+    desk.answerBox(kelvane::common::AnswerOk);
+    trigger("AutoBatchFile1");
+    EXPECT_EQ(commands->lines(), QStringList{QStringLiteral("load@main")});
+    ASSERT_EQ(desk.boxes.size(), 1);
+    EXPECT_EQ(desk.boxes[0].title, QStringLiteral("NUL Byte in File"));
+    EXPECT_EQ(desk.boxes[0].text, QDir::toNativeSeparators(script) +
+                                      QStringLiteral(" holds a NUL byte after 17 of its 22 bytes; the lines after it "
+                                                     "are not read."));
+}
+
 TEST_F(Batch, ACancelledLoadKeepsTheList) {
     setLines({QStringLiteral("go")});
     desk.cancelDialog();

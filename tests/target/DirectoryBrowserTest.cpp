@@ -271,9 +271,10 @@ TEST(DirBox, ListUsesTheDelegateAndAFixedPitchFont) {
     kelvane::target::YarozeDirPage dirPage;
     EXPECT_NE(qobject_cast<DirBoxDelegate*>(dirPage.dirbox->itemDelegate()), nullptr);
     EXPECT_EQ(dirPage.dirbox->font().family(), QStringLiteral("MS LineDraw"));
-    if (!QFontDatabase::hasFamily(QStringLiteral("MS LineDraw")))
+    if (!QFontDatabase::hasFamily(QStringLiteral("MS LineDraw"))) {
         EXPECT_EQ(QFontInfo(DirBoxDelegate::listFont()).family(),
                   QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family());
+    }
     EXPECT_EQ(DirBoxDelegate::listFont().pixelSize(), 12);
     EXPECT_EQ(dirPage.Label28->text(), QStringLiteral("\\"));
     EXPECT_EQ(dirPage.Label29->text(), QStringLiteral("Current Directory:"));
