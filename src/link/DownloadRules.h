@@ -76,7 +76,8 @@ struct LoadPiece {
     };
     // Empty for a piece of one section or segment. For segments joined into one write: each one's
     // file bytes, with zeros everywhere else; fileOffset is then the first one's and fileSize the
-    // piece's memory size, as its bytes are put together before they are sent.
+    // piece's memory size, as its bytes are put together before they are sent (0 when none of
+    // them has file bytes: zeros alone, as any .bss).
     QList<Part> parts;
 
     // What one block of the piece, starting blockStart bytes into it, adds to the gauges: got, the

@@ -13,8 +13,13 @@ namespace kelvane::link {
 namespace {
 
 constexpr std::uint8_t ElfClass32 = 1;
+constexpr std::uint8_t ElfClass64 = 2;
 constexpr std::uint8_t ElfData2Lsb = 1;
+constexpr std::uint8_t ElfData2Msb = 2;
+constexpr std::uint16_t EtRel = 1;
 constexpr std::uint16_t EtExec = 2;
+constexpr std::uint16_t EtDyn = 3;
+constexpr std::uint16_t EtCore = 4;
 constexpr std::uint16_t EmMips = 8;
 constexpr std::uint32_t PtLoad = 1;
 constexpr std::uint32_t PtMipsRegInfo = 0x70000000;
@@ -105,19 +110,16 @@ QList<LoadPiece> joined(QList<LoadPiece> pieces) {
                      [](const LoadPiece& a, const LoadPiece& b) { return a.address < b.address; });
     QList<LoadPiece> out;
     for (const LoadPiece& p : pieces) {
-        const LoadPiece::Part part{0, p.fileOffset, p.fileSize};
         if (!out.isEmpty()) {
             LoadPiece& last = out.last();
             const qint64 end = qint64(last.address) + last.memorySize;
             if (qint64(p.address) - end <= ElfExecutable::JoinGap) {
-                if (last.parts.isEmpty()) {
-                    last.parts.append({0, last.fileOffset, last.fileSize});
-                }
-                LoadPiece::Part next = part;
-                next.at = p.address - last.address;
-                if (next.fileSize > 0) last.parts.append(next);
+                // The first join turns the piece into parts: its own file bytes come first.
+                if (last.parts.isEmpty() && last.fileSize > 0) last.parts.append({0, last.fileOffset, last.fileSize});
+                if (p.fileSize > 0) last.parts.append({p.address - last.address, p.fileOffset, p.fileSize});
                 last.memorySize = p.address + p.memorySize - last.address;
-                last.fileSize = last.memorySize;
+                // Bytes put together in memory count whole; without any file bytes it is all zeros.
+                last.fileSize = last.parts.isEmpty() ? 0 : last.memorySize;
                 continue;
             }
         }
@@ -146,10 +148,10 @@ ExeHeader::Refusal ElfExecutable::kindRefusal(const QByteArray& head) {
                                           "ET_EXEC) or an ECOFF one.");
     const auto refusal = [&wanted](const QString& what) { return ExeHeader::Refusal{what, wanted}; };
     const std::uint8_t elfClass = std::uint8_t(head[4]);
-    if (elfClass == 2) return refusal(QStringLiteral("A 64-bit ELF file"));
+    if (elfClass == ElfClass64) return refusal(QStringLiteral("A 64-bit ELF file"));
     if (elfClass != ElfClass32) return refusal(QStringLiteral("An ELF file of unknown class %1").arg(elfClass));
     const std::uint8_t data = std::uint8_t(head[5]);
-    if (data == 2) return refusal(QStringLiteral("A big-endian ELF file"));
+    if (data == ElfData2Msb) return refusal(QStringLiteral("A big-endian ELF file"));
     if (data != ElfData2Lsb) return refusal(QStringLiteral("An ELF file of unknown byte order %1").arg(data));
     const std::uint16_t machine = u16(head, 18);
     if (machine != EmMips) {
@@ -163,11 +165,11 @@ ExeHeader::Refusal ElfExecutable::kindRefusal(const QByteArray& head) {
     switch (u16(head, 16)) {
     case EtExec:
         return {};
-    case 1:
+    case EtRel:
         return refusal(QStringLiteral("An ELF relocatable object (ET_REL), not linked into an executable"));
-    case 3:
+    case EtDyn:
         return refusal(QStringLiteral("An ELF shared object or position-independent executable (ET_DYN)"));
-    case 4:
+    case EtCore:
         return refusal(QStringLiteral("An ELF core dump (ET_CORE)"));
     default:
         return refusal(QStringLiteral("An ELF file of type %1, not an executable").arg(u16(head, 16)));

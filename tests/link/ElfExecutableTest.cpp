@@ -158,6 +158,12 @@ TEST(ElfExecutable, LoadsTheSegmentsAndRefusesWhatDoesNotFit) {
          0x820,
          "",
          {}},
+        {"touching .bss segments joined: zeros alone",
+         file({Segment{0x80100000u, {}, 16}, Segment{0x80100010u, {}, 16}}),
+         {{0x80100000u, 116, 0, 32}},
+         32,
+         "",
+         {}},
         {"a byte more than a block apart: two writes",
          startingAt(0x80100000u, {Segment{0x80100000u, pattern(16, 1)}, Segment{0x80100811u, pattern(16, 2)}})
              .bytes(),
