@@ -8,8 +8,14 @@
 // - 40 KiB at 9600 bit/s with a sync delay of 10 ms, where the PC writes faster than the line
 //   drains: it completes, and the simulator has the whole write some time after the PC is done;
 // - an open, idle port: CPU seconds per second;
-// - a prompt wait that is never answered.
+// - a prompt wait that is never answered;
+// - how long a 64 KiB write at 115200 bit/s takes to give up on a target that falls silent after
+//   6,000 bytes (three blocks in a row without their "Y");
+// - loading an ELF executable of 64 segments of 16 bytes, 32 bytes apart (joined into one write)
+//   and 4 KiB apart (64 writes, as every such file went before segments were joined).
 #include "CpuTime.h"
+#include "DownloadElf.h"
+#include "PortError.h"
 #include "SimulatorProcess.h"
 #include "Link.h"
 
@@ -33,7 +39,8 @@ namespace {
 // link open at rate.
 class Bench {
 public:
-    Bench(int rate, int syncMs) : m_sim({QStringLiteral("--rate"), QString::number(rate)}) {
+    Bench(int rate, int syncMs, const QStringList& faults = {})
+        : m_sim(QStringList{QStringLiteral("--rate"), QString::number(rate)} + faults) {
         QFile ports(QDir(m_dir.path()).filePath(QStringLiteral("ports.dat")));
         ports.open(QIODevice::WriteOnly);
         ports.write(m_sim.device().toLatin1() + "\n");
@@ -120,5 +127,54 @@ void BM_UnansweredPromptWait(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UnansweredPromptWait)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_GiveUpOnASilentTargetAt115200(benchmark::State& state) {
+    Bench bench(115200, 100, {QStringLiteral("--silent-after"), QStringLiteral("6000")});
+    const QByteArray data(64 * 1024, '\x5A');
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        bool gaveUp = false;
+        try {
+            bench.comm.channel().binarywrite(0x80100000, data);
+        } catch (const kelvane::link::PortError&) {
+            gaveUp = true;
+        }
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        state.counters["gave_up"] = gaveUp ? 1 : 0;
+        state.counters["blocks_sent"] = bench.comm.channel().acknowledgements().blocks;
+    }
+}
+BENCHMARK(BM_GiveUpOnASilentTargetAt115200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void loadSegments(benchmark::State& state, std::uint32_t apart) {
+    Bench bench(115200, 100);
+    QTemporaryDir dir;
+    DownloadElf elf;
+    elf.entry = 0x80100000u;
+    for (std::uint32_t i = 0; i < 64; ++i)
+        elf.segments.push_back(DownloadElf::Segment{0x80100000u + apart * i, QByteArray(16, char(i))});
+    QFile file(QDir(dir.path()).filePath(QStringLiteral("tiny.elf")));
+    file.open(QIODevice::WriteOnly);
+    file.write(elf.bytes());
+    file.close();
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        bench.comm.sendfile(QStringLiteral("load@tiny.elf"), dir.path());
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        state.counters["loaded"] = bench.comm.loaddone() ? 1 : 0;
+    }
+}
+
+void BM_Load64NearSegmentsAt115200(benchmark::State& state) {
+    loadSegments(state, 32);
+}
+BENCHMARK(BM_Load64NearSegmentsAt115200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_Load64FarSegmentsAt115200(benchmark::State& state) {
+    loadSegments(state, 0x1000);
+}
+BENCHMARK(BM_Load64FarSegmentsAt115200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace

@@ -283,6 +283,12 @@ int main(int argc, char** argv) {
         row(QStringLiteral("CPU seconds per second of transfer (115200 bit/s)"),
             r ? number(r->value(QStringLiteral("cpu_s_per_s")).toDouble(), 3) : missing);
     }
+    row(QStringLiteral("giving up on a target silent after 6,000 bytes of a 64 KiB write (115200 bit/s)"),
+        timeOf("BM_GiveUpOnASilentTargetAt115200"));
+    row(QStringLiteral("ELF of 64 segments of 16 bytes, 32 bytes apart (joined: one write)"),
+        timeOf("BM_Load64NearSegmentsAt115200"));
+    row(QStringLiteral("ELF of 64 segments of 16 bytes, 4 KiB apart (64 writes)"),
+        timeOf("BM_Load64FarSegmentsAt115200"));
     row(QStringLiteral("idle CPU with an open port"),
         idleCpu ? QStringLiteral("%1 CPU s/s (over %2 s)").arg(number(*idleCpu, 5)).arg(idleSeconds) : missing);
     row(QStringLiteral("function list of a 5 MB file of one-line initialisers"),

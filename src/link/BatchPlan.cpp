@@ -23,6 +23,27 @@ bool hasAddress(const QString& field) {
 
 const QString kBatchLineForms = QStringLiteral("~~Batch lines read dload@file@address, load@file or go.");
 
+const QString kMemoryText = QStringLiteral("~~The console's memory is %1 to %2.")
+                                .arg(hexAddress(ExeHeader::MemoryStart),
+                                     hexAddress(qint64(ExeHeader::MemoryStart) + ExeHeader::MemorySize - 1));
+
+// A data file's write must lie in the console's memory, or the monitor writes over its own
+// hardware or wraps: the address when the line is read, the end once the size is known.
+Notice outsideMemory(const QString& line, std::uint32_t address) {
+    return {QStringLiteral("The line ") + line + QStringLiteral(" loads at ") + hexAddress(address) +
+                QStringLiteral(", outside the console's memory.") + kMemoryText,
+            QStringLiteral("Address Outside Memory"), Notice::Exclamation};
+}
+
+Notice pastMemory(const QString& line, std::uint32_t address, qint64 size) {
+    return {QStringLiteral("The line ") + line + QStringLiteral(" writes %1 bytes at ").arg(size) +
+                hexAddress(address) + QStringLiteral(", up to ") + hexAddress(qint64(address) + size - 1) +
+                QStringLiteral(", past the end of the console's memory.") + kMemoryText,
+            QStringLiteral("Address Outside Memory"), Notice::Exclamation};
+}
+
+constexpr qint64 kMemoryEnd = qint64(ExeHeader::MemoryStart) + ExeHeader::MemorySize;
+
 } // namespace
 
 BatchStep BatchStep::parse(const QString& line, const QString& directory) {
@@ -38,9 +59,11 @@ BatchStep BatchStep::parse(const QString& line, const QString& directory) {
     step.path = kelvane::common::resolveFile(directory, step.fields.file);
     if (command == QLatin1String("dload")) {
         step.kind = Kind::DataFile;
-        if (hasAddress(step.fields.address))
+        if (hasAddress(step.fields.address)) {
             step.address = kelvane::common::hex2int(step.fields.address);
-        else
+            if (step.address < ExeHeader::MemoryStart || step.address >= kMemoryEnd)
+                step.refusal = outsideMemory(line, step.address);
+        } else
             step.refusal = {QStringLiteral("The line ") + line +
                                 QStringLiteral(" has no load address.~~A dload line reads dload@file@address."),
                             QStringLiteral("Address Missing"), Notice::Exclamation};
@@ -56,6 +79,11 @@ BatchStep BatchStep::parse(const QString& line, const QString& directory) {
 
 void BatchStep::measure() {
     if (measured) return;
+    // A dload line already refused sends nothing: its file is not looked for.
+    if (kind == Kind::DataFile && !refusal.isEmpty()) {
+        measured = true;
+        return;
+    }
     if (kind == Kind::Executable) {
         exe = Executable::read(path);
         size = exe.loadableSize();
@@ -63,6 +91,10 @@ void BatchStep::measure() {
         QFile file(path);
         kelvane::common::openForReading(file);
         size = file.size();
+        if (kind == Kind::DataFile && qint64(address) + size > kMemoryEnd) {
+            refusal = pastMemory(line, address, size);
+            size = 0;
+        }
     }
     measured = true;
 }

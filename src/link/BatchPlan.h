@@ -36,13 +36,16 @@ struct BatchStep {
     bool measured = false;      // size (and for an executable, exe) have been read
     qint64 size = 0;            // bytes the step sends, once measured
     Executable exe;             // Executable, once measured
-    Notice refusal;             // known without reading a file: no address, unknown command
+    // Why the step is not sent: no address, an unknown command (known once parsed), a data file's
+    // write outside the console's memory (known at the address or, for its end, once measured).
+    Notice refusal;
 
     // Parses line with file names taken relative to directory ("\" separators and any case accepted).
     // Reads nothing.
     static BatchStep parse(const QString& line, const QString& directory);
     // Reads what the step sends: a data file's size, an executable's header (refusals of a damaged
-    // one included). Throws IoError as reading the file does.
+    // one included). Throws IoError as reading the file does. A refused data file is not read and
+    // sends nothing (size 0).
     void measure();
 };
 

@@ -2,6 +2,7 @@
 
 #include "MonitorChannel.h"
 #include "Port.h"
+#include "PortError.h"
 #include "TextFile.h"
 #include "TransferLog.h"
 
@@ -28,10 +29,12 @@ void Download::startBatch(qint64 total) {
 }
 
 Notice Download::run(BatchStep step) {
+    const bool sends = step.kind == BatchStep::Kind::DataFile || step.kind == BatchStep::Kind::Executable;
+    // Measuring may refuse a data file that would end outside the console's memory.
+    if (sends) step.measure();
     if (!step.refusal.isEmpty()) return step.refusal;
     // Until the step has ended, what the target sends is left to the waits.
     Port::Scope scope(m_channel.port());
-    const bool sends = step.kind == BatchStep::Kind::DataFile || step.kind == BatchStep::Kind::Executable;
     struct Ended {
         Download* d;
         bool sends;
@@ -40,15 +43,19 @@ Notice Download::run(BatchStep step) {
         }
     } ended{this, sends};
     if (sends) {
-        step.measure();
+        m_channel.resetAcknowledgements();
         emit stepStarted(step.fields.file, step.size);
     }
     switch (step.kind) {
     case BatchStep::Kind::DataFile:
         sendData(step);
+        checkAcknowledged(step);
         return {};
-    case BatchStep::Kind::Executable:
-        return sendExecutable(step);
+    case BatchStep::Kind::Executable: {
+        const Notice notice = sendExecutable(step);
+        if (notice.isEmpty()) checkAcknowledged(step);
+        return notice;
+    }
     case BatchStep::Kind::Go:
         return go();
     case BatchStep::Kind::Unknown:
@@ -76,6 +83,21 @@ void Download::sendFrom(QIODevice& source, std::uint32_t address, qint64 size, c
 }
 
 void Download::sendPiece(QFile& file, const LoadPiece& piece, const QString& path) {
+    if (!piece.parts.isEmpty()) {
+        // Segments joined into one write: their bytes put together, zeros between and after them.
+        QByteArray bytes(qsizetype(piece.memorySize), '\0');
+        for (const LoadPiece::Part& part : piece.parts) {
+            if (!file.seek(part.fileOffset)) throw IoError(QStringLiteral("Read beyond end of file"), path);
+            const QByteArray got = file.read(part.fileSize);
+            if (file.error() != QFileDevice::NoError)
+                throw IoError(kelvane::common::ioErrorText(file.error()), path);
+            bytes.replace(qsizetype(part.at), got.size(), got);
+        }
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        sendFrom(buffer, piece.address, piece.memorySize, path, &piece);
+        return;
+    }
     if (!file.seek(piece.fileOffset)) throw IoError(QStringLiteral("Read beyond end of file"), path);
     if (piece.fileSize >= piece.memorySize) {
         sendFrom(file, piece.address, piece.memorySize, path, &piece);
@@ -88,6 +110,13 @@ void Download::sendPiece(QFile& file, const LoadPiece& piece, const QString& pat
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     sendFrom(buffer, piece.address, piece.memorySize, path, &piece);
+}
+
+void Download::checkAcknowledged(const BatchStep& step) {
+    const MonitorChannel::Acknowledgements& acks = m_channel.acknowledgements();
+    if (acks.missing == 0) return;
+    m_log.addLine(unacknowledgedLine(acks.missing, acks.blocks));
+    throw PortError(unacknowledgedText(m_channel.port().label(), step.fields.file, acks.missing, acks.blocks));
 }
 
 void Download::sendData(const BatchStep& step) {

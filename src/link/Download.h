@@ -26,7 +26,9 @@ public:
     qint64 batchTotal() const { return m_batchtotal; }
     qint64 batchSent() const { return m_batchsent; }
 
-    // Runs one step; the notice is empty when the step went through.
+    // Runs one step; the notice is empty when the step went through. A data file or executable
+    // whose blocks the target did not all acknowledge ends with PortError (unacknowledgedText) once
+    // sent, after the count's line in the log: what the target holds is not what was sent.
     Notice run(BatchStep step);
 
     // An executable went through its load, and where it starts: what go starts.
@@ -46,6 +48,7 @@ signals:
 
 private:
     void sendData(const BatchStep& step);
+    void checkAcknowledged(const BatchStep& step);
     Notice sendExecutable(BatchStep& step);
     Notice go();
     void sendFrom(QIODevice& source, std::uint32_t address, qint64 size, const QString& path,

@@ -133,6 +133,8 @@ Executable Executable::read(const QString& path) {
     exe.record = file.read(ExeHeader::RecordSize);
     if (file.error() != QFileDevice::NoError)
         throw kelvane::common::IoError(kelvane::common::ioErrorText(file.error()), path);
+    const ExeHeader::Refusal kind = ElfExecutable::kindRefusal(exe.record);
+    if (!kind.text.isEmpty()) throw kelvane::common::IoError(kind.text, path, kind.detail);
     if (ElfExecutable::recognises(exe.record)) {
         const ElfExecutable elf = ElfExecutable::read(file);
         if (file.error() != QFileDevice::NoError)
@@ -159,7 +161,7 @@ Executable Executable::read(const QString& path) {
     exe.entry = exe.header.entry;
     for (int i = 0; i < exe.header.loadedSections(); ++i) {
         const ExeSection& s = exe.header.sections[size_t(i)];
-        exe.pieces.append({i + 1, s.name, s.vaddr, s.fileOffset, s.size, s.size});
+        exe.pieces.append({i + 1, s.name, s.vaddr, s.fileOffset, s.size, s.size, {}});
     }
     return exe;
 }

@@ -68,6 +68,18 @@ struct LoadPiece {
     std::uint32_t fileSize = 0;   // bytes from the file; zeros stand in for any the file lacks
     std::uint32_t memorySize = 0; // bytes written: the file bytes, then zeros up to this (.bss)
 
+    // Where one run of file bytes goes inside a piece that joins several segments.
+    struct Part {
+        std::uint32_t at = 0;         // bytes into the piece
+        std::uint32_t fileOffset = 0; // where the bytes are in the file
+        std::uint32_t fileSize = 0;   // how many (fewer where the file ends)
+    };
+    // Empty for a piece of one section or segment. For segments joined into one write: each one's
+    // file bytes, with zeros everywhere else; fileOffset is then the first one's and fileSize the
+    // piece's memory size, as its bytes are put together before they are sent (0 when none of
+    // them has file bytes: zeros alone, as any .bss).
+    QList<Part> parts;
+
     // What one block of the piece, starting blockStart bytes into it, adds to the gauges: got, the
     // bytes read from the file for it, and the zeros that fill the piece past its file size. Zeros
     // standing in for bytes the file lacks are not counted, as they never were for an ECOFF
@@ -83,9 +95,10 @@ struct LoadPiece {
 //     Size     = 4096                                  Size     = 5312
 //     fpos     = 4096                                  fpos     = 224
 // "Sections" is the header's section count, though no more than four are sent; "Segments" the
-// number of segments sent, numbered from 1. Size is the bytes sent (a segment's memory size) and
-// fpos where they are in the file. Any other file reads with no pieces: a load refuses it with
-// its first two bytes as the magic.
+// number of segments sent, numbered from 1 (near segments joined into one count as one). Size is
+// the bytes sent (a segment's memory size) and fpos where they are in the file. An ELF file of
+// another kind is refused saying what it is; any other file reads with no pieces: a load refuses
+// it with its first two bytes as the magic.
 struct Executable {
     enum class Format { Other, Ecoff, Elf };
     Format format = Format::Other;
@@ -101,8 +114,8 @@ struct Executable {
     QStringList sendingLines(const LoadPiece& piece) const;
 
     // Reads and checks the file at path. Throws IoError when it cannot be read, is shorter than its
-    // headers, or asks to write outside the console's memory; a file of another kind reads with a
-    // loadable size of 0.
+    // headers, asks to write outside the console's memory, starts outside what it loads or is an
+    // ELF file of another kind; a file of another kind reads with a loadable size of 0.
     static Executable read(const QString& path);
 };
 

@@ -13,8 +13,13 @@ namespace kelvane::link {
 namespace {
 
 constexpr std::uint8_t ElfClass32 = 1;
+constexpr std::uint8_t ElfClass64 = 2;
 constexpr std::uint8_t ElfData2Lsb = 1;
+constexpr std::uint8_t ElfData2Msb = 2;
+constexpr std::uint16_t EtRel = 1;
 constexpr std::uint16_t EtExec = 2;
+constexpr std::uint16_t EtDyn = 3;
+constexpr std::uint16_t EtCore = 4;
 constexpr std::uint16_t EmMips = 8;
 constexpr std::uint32_t PtLoad = 1;
 constexpr std::uint32_t PtMipsRegInfo = 0x70000000;
@@ -51,7 +56,7 @@ ExeHeader::Refusal truncated(const QString& what, qint64 offset, qint64 length, 
                 .arg(fileSize)};
 }
 
-ExeHeader::Refusal refusalOf(const QList<LoadPiece>& pieces) {
+ExeHeader::Refusal refusalOf(const QList<LoadPiece>& pieces, qint64 fileLength, std::uint32_t entry) {
     // 64-bit ends, so a segment that wraps past 0xFFFFFFFF is seen to end beyond the memory.
     const qint64 memoryEnd = qint64(ExeHeader::MemoryStart) + ExeHeader::MemorySize;
     const QString memory = QStringLiteral("; the console's memory is %1 to %2.")
@@ -64,6 +69,12 @@ ExeHeader::Refusal refusalOf(const QList<LoadPiece>& pieces) {
         if (p.fileSize > p.memorySize)
             return {QStringLiteral("Segment larger in the file than in memory"),
                     placeText(p) + QStringLiteral(" in memory, %1 in the file.").arg(p.fileSize)};
+        // Otherwise its whole memory size would go out as zeros, as if it were .bss.
+        if (p.fileSize > 0 && qint64(p.fileOffset) >= fileLength)
+            return {QStringLiteral("Segment past the end of the file"),
+                    placeText(p) + QStringLiteral(" from offset %1; the file has %2 bytes.")
+                                       .arg(p.fileOffset)
+                                       .arg(fileLength)};
     }
     // Up to 65535 segments: in address order, an overlap shows between neighbours.
     std::vector<int> order(size_t(pieces.size()));
@@ -80,7 +91,43 @@ ExeHeader::Refusal refusalOf(const QList<LoadPiece>& pieces) {
                     placeText(first) + QStringLiteral(" and ") + placeText(second) + QLatin1Char('.')};
         }
     }
+    // "go" would start the program where nothing of it was loaded.
+    const bool entryLoaded = std::any_of(pieces.begin(), pieces.end(), [entry](const LoadPiece& p) {
+        return entry >= p.address && qint64(entry) < qint64(p.address) + p.memorySize;
+    });
+    if (!pieces.isEmpty() && !entryLoaded)
+        return {QStringLiteral("Entry point outside the loaded segments"),
+                QStringLiteral("The program starts at %1, where none of its %2 loaded segments lies.")
+                    .arg(hexAddress(entry))
+                    .arg(pieces.size())};
     return {};
+}
+
+// The pieces in address order, those no more than JoinGap bytes apart joined into one, numbered
+// from 1 in that order. The pieces do not overlap (refusalOf saw to it).
+QList<LoadPiece> joined(QList<LoadPiece> pieces) {
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const LoadPiece& a, const LoadPiece& b) { return a.address < b.address; });
+    QList<LoadPiece> out;
+    for (const LoadPiece& p : pieces) {
+        if (!out.isEmpty()) {
+            LoadPiece& last = out.last();
+            const qint64 end = qint64(last.address) + last.memorySize;
+            if (qint64(p.address) - end <= ElfExecutable::JoinGap) {
+                // The first join turns the piece into parts: its own file bytes come first.
+                if (last.parts.isEmpty() && last.fileSize > 0) last.parts.append({0, last.fileOffset, last.fileSize});
+                if (p.fileSize > 0) last.parts.append({p.address - last.address, p.fileOffset, p.fileSize});
+                last.memorySize = p.address + p.memorySize - last.address;
+                // Bytes put together in memory count whole; without any file bytes it is all zeros.
+                last.fileSize = last.parts.isEmpty() ? 0 : last.memorySize;
+                continue;
+            }
+        }
+        LoadPiece piece = p;
+        piece.number = int(out.size()) + 1;
+        out.append(piece);
+    }
+    return out;
 }
 
 } // namespace
@@ -91,6 +138,42 @@ bool ElfExecutable::recognises(const QByteArray& head) {
         return false;
     return std::uint8_t(head[4]) == ElfClass32 && std::uint8_t(head[5]) == ElfData2Lsb &&
            u16(head, 16) == EtExec && u16(head, 18) == EmMips;
+}
+
+ExeHeader::Refusal ElfExecutable::kindRefusal(const QByteArray& head) {
+    if (head.size() < 20 || !head.startsWith("\x7f"
+                                             "ELF"))
+        return {};
+    const QString wanted = QStringLiteral("A load takes a 32-bit, little-endian MIPS executable (ELF type "
+                                          "ET_EXEC) or an ECOFF one.");
+    const auto refusal = [&wanted](const QString& what) { return ExeHeader::Refusal{what, wanted}; };
+    const std::uint8_t elfClass = std::uint8_t(head[4]);
+    if (elfClass == ElfClass64) return refusal(QStringLiteral("A 64-bit ELF file"));
+    if (elfClass != ElfClass32) return refusal(QStringLiteral("An ELF file of unknown class %1").arg(elfClass));
+    const std::uint8_t data = std::uint8_t(head[5]);
+    if (data == ElfData2Msb) return refusal(QStringLiteral("A big-endian ELF file"));
+    if (data != ElfData2Lsb) return refusal(QStringLiteral("An ELF file of unknown byte order %1").arg(data));
+    const std::uint16_t machine = u16(head, 18);
+    if (machine != EmMips) {
+        static const QPair<int, const char*> names[] = {{3, "x86"},      {62, "x86-64"}, {40, "ARM"},
+                                                        {183, "AArch64"}, {20, "PowerPC"}, {243, "RISC-V"}};
+        QString name = QStringLiteral("machine %1").arg(machine);
+        for (const auto& n : names)
+            if (n.first == machine) name = QString::fromLatin1(n.second);
+        return refusal(QStringLiteral("An ELF file for %1, not MIPS").arg(name));
+    }
+    switch (u16(head, 16)) {
+    case EtExec:
+        return {};
+    case EtRel:
+        return refusal(QStringLiteral("An ELF relocatable object (ET_REL), not linked into an executable"));
+    case EtDyn:
+        return refusal(QStringLiteral("An ELF shared object or position-independent executable (ET_DYN)"));
+    case EtCore:
+        return refusal(QStringLiteral("An ELF core dump (ET_CORE)"));
+    default:
+        return refusal(QStringLiteral("An ELF file of type %1, not an executable").arg(u16(head, 16)));
+    }
 }
 
 ElfExecutable ElfExecutable::read(QIODevice& source) {
@@ -163,7 +246,15 @@ ElfExecutable ElfExecutable::read(QIODevice& source) {
         piece.memorySize = h.memorySize;
         elf.pieces.append(piece);
     }
-    elf.refusal = refusalOf(elf.pieces);
+    elf.refusal = refusalOf(elf.pieces, fileSize, elf.entry);
+    if (!elf.refusal.text.isEmpty()) return elf;
+    elf.pieces = joined(elf.pieces);
+    if (elf.pieces.size() > MaxPieces)
+        elf.refusal = {QStringLiteral("Too many segments to send"),
+                       QStringLiteral("The segments need %1 separate writes even where near ones are joined; a "
+                                      "load makes at most %2. Link the program into fewer segments.")
+                           .arg(elf.pieces.size())
+                           .arg(MaxPieces)};
     return elf;
 }
 

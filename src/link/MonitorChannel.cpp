@@ -2,6 +2,7 @@
 
 #include "Fields.h"
 #include "Port.h"
+#include "PortError.h"
 #include "TextFile.h"
 #include "TransferLog.h"
 
@@ -72,9 +73,9 @@ void MonitorChannel::sendhead(std::uint32_t address, std::uint32_t count) {
     m_port.syncDelay();
 }
 
-void MonitorChannel::sendblock(int length) {
+bool MonitorChannel::sendblock(int length) {
     m_port.checkLink();
-    if (!m_port.isOpen()) return;
+    if (!m_port.isOpen()) return false;
     Port::Scope scope(m_port);
     m_rxtext.clear();
     length = std::clamp(length, 0, int(m_iobuf.size()));
@@ -89,7 +90,7 @@ void MonitorChannel::sendblock(int length) {
     m_port.write(frame);
     m_port.flush();
     m_port.syncAndDrain();
-    psxwait(QStringLiteral("Y"));
+    return psxwait(QStringLiteral("Y"));
 }
 
 void MonitorChannel::binarywrite(std::uint32_t address, QIODevice& source, qint64 size,
@@ -104,8 +105,20 @@ void MonitorChannel::binarywrite(std::uint32_t address, QIODevice& source, qint6
             throw kelvane::common::IoError(
                 kelvane::common::ioErrorText(file ? file->error() : QFileDevice::ReadError), sourceName);
         }
-        sendblock(BlockSize);
+        const bool acknowledged = sendblock(BlockSize);
         if (sent) sent(got);
+        // A wait that ran on a port closed meanwhile (Force Disconnect) says nothing of the target.
+        if (!m_port.isOpen()) break;
+        ++m_acks.blocks;
+        if (acknowledged) {
+            m_acks.missingInRow = 0;
+            continue;
+        }
+        ++m_acks.missing;
+        if (++m_acks.missingInRow >= MissingInRow) {
+            m_log.addLine(unacknowledgedLine(m_acks.missing, m_acks.blocks));
+            throw PortError(targetLostText(m_port.label(), m_acks.missingInRow, m_acks.missing, m_acks.blocks));
+        }
     }
     m_rxtext.clear();
     sendmsg(QStringLiteral("\r"));

@@ -13,8 +13,10 @@ class Port;
 class TransferLog;
 
 // The boot monitor's command channel over the port: typed commands ended by CR, waits for its
-// answers, and the binary write (header, framed 2048-byte blocks, closing CR). It works blind:
-// every wait ends on its text or its time limit and the exchange goes on either way.
+// answers, and the binary write (header, framed 2048-byte blocks, closing CR). The waits pace the
+// exchange: each ends on its text or its time limit and the next step follows either way. What
+// they found is counted, though: a block whose "Y" never came is a block the target may not hold,
+// and MissingInRow of them in a row is a target that has stopped answering, which ends the write.
 //
 // The bytes a wait takes are kept in rxtext and go to the transfer log, as does what arrives
 // between operations.
@@ -26,6 +28,19 @@ public:
     static constexpr int LogLimit = 50;      // sendmsg empties a log holding more lines
     static constexpr char BreakByte = 0x03;  // Ctrl+C: stops the running program
     static constexpr int BreakTicks = 20;    // how long the monitor's prompt is awaited after it
+    // Blocks in a row without their "Y" that end a write as a lost target. One or two can be a "Y"
+    // that came late (the next wait finds it) or was garbled on the line; three is over five
+    // seconds of silence, and going on would only cost the full wait for every block left.
+    static constexpr int MissingInRow = 3;
+
+    // The blocks written since the count was last reset, and those whose "Y" never came.
+    struct Acknowledgements {
+        int blocks = 0;
+        int missing = 0;
+        int missingInRow = 0;
+    };
+    const Acknowledgements& acknowledgements() const { return m_acks; }
+    void resetAcknowledgements() { m_acks = {}; }
 
     MonitorChannel(Port& port, TransferLog& log);
 
@@ -41,13 +56,16 @@ public:
     // "bwr" CR, then the 9-byte header of a binary write.
     void sendhead(std::uint32_t address, std::uint32_t count);
     // 0x02, the first length bytes of iobuf, their 8-bit sum, in one write; events run while the
-    // line drains and during the sync delay; then waits for "Y".
-    void sendblock(int length);
+    // line drains and during the sync delay; then waits for "Y". Whether the "Y" came (false on a
+    // closed port).
+    bool sendblock(int length);
 
     // The binary write, and the one block loop of every transfer: header, then a block per 2048
     // bytes read from source (zeros stand in for what it does not hold) until size bytes are sent or
     // the port closes, then CR and the prompt. sent gets the bytes read for each block. A read
-    // error throws IoError naming sourceName.
+    // error throws IoError naming sourceName. Each block sent on an open port is counted in
+    // acknowledgements(); MissingInRow blocks in a row without their "Y" throw PortError (the target
+    // is lost), with the count's line added to the log first.
     void binarywrite(std::uint32_t address, QIODevice& source, qint64 size, const QString& sourceName,
                      const std::function<void(qint64 got)>& sent = {});
     // The same from bytes in memory; progress gets the data bytes sent so far.
@@ -74,6 +92,7 @@ private:
     QString m_rxtext;
     BlockHead m_blockhead;
     QByteArray m_iobuf;
+    Acknowledgements m_acks;
 };
 
 } // namespace kelvane::link

@@ -124,6 +124,10 @@ void Port::setRunDevice(int comPort, const QString& device) {
         m_runDevices.insert(comPort, device);
 }
 
+QString Port::label() const {
+    return portLabel(labelPort(), deviceInUse());
+}
+
 bool Port::isOpen() const {
     return io()->isOpen();
 }

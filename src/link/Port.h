@@ -78,6 +78,8 @@ public:
     // while the port is (or was last opened as) a socket device.
     QIODevice* io() const;
     QSerialPort* serial() const { return m_network ? nullptr : m_serial; }
+    // "COMM 1 (/dev/ttyUSB0)", or the device alone when named outright: how messages name the port.
+    QString label() const;
     // Whether the port is (or was last opened as) a socket device.
     bool isNetwork() const { return m_network; }
 

@@ -88,6 +88,24 @@ QString speedRefusedText(int comPort, const QString& device, int rate, const QSt
         .arg(detail);
 }
 
+QString unacknowledgedLine(int missing, int blocks) {
+    return QStringLiteral("%1 of %2 blocks were not acknowledged").arg(missing).arg(blocks);
+}
+
+QString unacknowledgedText(const QString& portLabel, const QString& name, int missing, int blocks) {
+    return QStringLiteral("%1: %2 while %3 was sent.\n"
+                          "The Net Yaroze may not hold what was sent: send it again.")
+        .arg(portLabel, unacknowledgedLine(missing, blocks), name);
+}
+
+QString targetLostText(const QString& portLabel, int inRow, int missing, int blocks) {
+    return QStringLiteral("%1: the Net Yaroze stopped answering: %2, the last %3 in a row, so sending was "
+                          "stopped.\n"
+                          "Is it on and at its monitor? Reset it before sending again.")
+        .arg(portLabel, unacknowledgedLine(missing, blocks))
+        .arg(inRow);
+}
+
 ConnectFailure classifyConnectFailure(int socketError) {
     switch (socketError) {
     case QAbstractSocket::ConnectionRefusedError:

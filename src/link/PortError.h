@@ -30,6 +30,13 @@ QString lostLinkText(int comPort, const QString& device);
 QString stalledText(int comPort, const QString& device, int seconds);
 QString busyPortText(int comPort, const QString& device);
 QString speedRefusedText(int comPort, const QString& device, int rate, const QString& detail);
+// The log's line after a send whose blocks the target did not all acknowledge:
+// "2 of 32 blocks were not acknowledged".
+QString unacknowledgedLine(int missing, int blocks);
+// A send that ended with blocks not acknowledged: what the target holds is not what was sent.
+QString unacknowledgedText(const QString& portLabel, const QString& name, int missing, int blocks);
+// A send stopped because inRow blocks in a row were not acknowledged: the target is lost.
+QString targetLostText(const QString& portLabel, int inRow, int missing, int blocks);
 
 // A socket://HOST:PORT device: what is wrong with the address as written.
 enum class AddressFault { None, NoHost, NoPort, BadPort };

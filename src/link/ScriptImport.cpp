@@ -1,6 +1,7 @@
 #include "ScriptImport.h"
 
 #include "Fields.h"
+#include "TextFile.h"
 
 #include <algorithm>
 
@@ -90,6 +91,18 @@ QStringList importScript(const QStringList& scriptLines) {
             lines << batchLine;
     }
     return lines;
+}
+
+ScriptFile readScriptFile(const QString& path) {
+    const QByteArray bytes = kelvane::common::readFileBytes(path);
+    return {kelvane::common::splitTextLines(bytes), bytes.indexOf('\0'), bytes.size()};
+}
+
+QString nulByteText(const QString& name, qint64 nulAt, qint64 size) {
+    return QStringLiteral("%1 holds a NUL byte after %2 of its %3 bytes; the lines after it are not read.")
+        .arg(name)
+        .arg(nulAt)
+        .arg(size);
 }
 
 } // namespace kelvane::link

@@ -21,4 +21,17 @@ QString importScriptLine(const QString& scriptLine);
 // The batch lines of a whole script.
 QStringList importScript(const QStringList& scriptLines);
 
+// A script file's lines, read as every text file is (a NUL byte ends the text), and where a NUL
+// byte cut them short: nulAt is its offset, -1 when there is none, and size the file's bytes.
+struct ScriptFile {
+    QStringList lines;
+    qint64 nulAt = -1;
+    qint64 size = 0;
+};
+// Throws IoError as reading the file does.
+ScriptFile readScriptFile(const QString& path);
+// What the user is told of a script cut short by a NUL byte, as the editor tells it of a source file:
+// "auto holds a NUL byte after 57 of its 120 bytes; the lines after it are not read."
+QString nulByteText(const QString& name, qint64 nulAt, qint64 size);
+
 } // namespace kelvane::link

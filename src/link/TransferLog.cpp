@@ -13,6 +13,11 @@ void TransferLog::append(const QString& line) {
     // text, and the lines the replies are read by keep their places.
     if (m_lines.isEmpty() && line.isEmpty()) return;
     m_lines.append(line);
+    // The oldest line goes, as it goes from a view that keeps MaxLines blocks.
+    if (m_lines.size() > MaxLines) {
+        m_lines.removeFirst();
+        ++m_first;
+    }
     emit lineAppended(line);
 }
 

@@ -17,12 +17,16 @@ namespace kelvane::link {
 class TransferLog : public QObject {
     Q_OBJECT
 public:
+    // Lines kept: past this the oldest go, so that a target that never stops talking cannot fill
+    // the memory. A view of the log keeps the same number (its oldest lines go with the log's).
+    static constexpr int MaxLines = 10000;
+
     explicit TransferLog(QObject* parent = nullptr);
 
     void attach() { m_attached = true; }
     bool attached() const { return m_attached; }
 
-    // The lines in order; the last one may be the line still being received.
+    // The lines in order, no more than MaxLines; the last one may be the line still being received.
     const QStringList& lines() const { return m_lines; }
     int lineCount() const { return int(m_lines.size()); }
     // The running number of the first line: every line ever shown has one, and clearing moves the

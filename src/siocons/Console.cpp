@@ -197,7 +197,12 @@ int Console::runScript() {
     QStringList lines;
     BatchPlan plan;
     try {
-        lines = kelvane::link::importScript(kelvane::common::readTextLines(m_options.script));
+        const kelvane::link::ScriptFile script = kelvane::link::readScriptFile(m_options.script);
+        // Running the lines before a NUL byte alone could load a program and never start it.
+        if (script.nulAt >= 0)
+            return fail(ExitFile, kelvane::link::nulByteText(m_options.script, script.nulAt, script.size) +
+                                      QStringLiteral(" The script is not run."));
+        lines = kelvane::link::importScript(script.lines);
         if (lines.isEmpty())
             return fail(ExitFile, QStringLiteral("%1: no \"local dload\", \"local load\" or \"go\" line").arg(m_options.script));
         plan = BatchPlan::make(lines, QFileInfo(m_options.script).absolutePath());
@@ -232,14 +237,18 @@ int Console::runScript() {
         m_stepClock.start();
         m_lastDrawMs = -1;
         if (go) {
-            toError(QStringLiteral("siocons: go at %1\n")
-                        .arg(QString::number(m_link.execaddr(), 16).rightJustified(8, QLatin1Char('0')).toUpper()));
+            // Before any load go is refused, and there is no address to name.
+            if (m_link.loaddone())
+                toError(QStringLiteral("siocons: go at %1\n")
+                            .arg(QString::number(m_link.execaddr(), 16).rightJustified(8, QLatin1Char('0')).toUpper()));
             // From here on the program's output is what the user waits for.
             m_echoTarget = true;
-        } else if (m_progressOnTerminal) {
-            showProgress(m_stepStart);
-        } else {
-            toError(startLine(QStringLiteral("sending"), m_stepName, m_stepSize) + QLatin1Char('\n'));
+        } else if (step.refusal.isEmpty()) {
+            // A refused line sends nothing: nothing says it is being sent.
+            if (m_progressOnTerminal)
+                showProgress(m_stepStart);
+            else
+                toError(startLine(QStringLiteral("sending"), m_stepName, m_stepSize) + QLatin1Char('\n'));
         }
         const qint64 arrivalsBefore = m_arrivals;
         try {

@@ -108,7 +108,12 @@ void BatchCommands::AutoBatchFile1Click() {
     }
     if (m_ui.setWorkingDirectory) m_ui.setWorkingDirectory(QFileInfo(path).absolutePath());
     try {
-        list->addItems(importScript(kelvane::common::readTextLines(path)));
+        const kelvane::link::ScriptFile script = kelvane::link::readScriptFile(path);
+        list->addItems(importScript(script.lines));
+        if (script.nulAt >= 0)
+            m_desk.showmsg(kelvane::link::nulByteText(QDir::toNativeSeparators(path), script.nulAt, script.size),
+                           QStringLiteral("NUL Byte in File"), kelvane::common::IconExclamation,
+                           kelvane::common::ButtonsOk, kelvane::common::SoundNone);
     } catch (const IoError& e) {
         m_desk.showError(e.message());
     }

@@ -297,6 +297,8 @@ void ConsoleCommands::dirboxDblClick() {
     const DirectoryChange change = changeFor(selected.first()->text());
     if (change.kind == DirectoryChange::None) return;
     try {
+        // As every other command: a "cd" written now would land inside the running transfer.
+        m_ui.comm->refuseDuringTransfer();
         send(change.kind == DirectoryChange::Parent
                  ? QStringLiteral("cd ..\r")
                  : QStringLiteral("cd ") + change.name + QLatin1Char('\r'));

@@ -20,6 +20,12 @@ struct LinkState {
     double seconds = 0; // since the file began
 };
 
+// The parts joined by " · ": "COMM n (device)" or "No port", the rate, "port closed" (and nothing
+// more) or "port open" and "connected" / "not connected"; while a file is sent, "sending FILE P%"
+// with P the whole per cent of done over total, kept within 0 to 100 and 100 for an empty file
+// (nothing of it is left), then, once bytes have gone in measurable time, the rate (rateText: B/s
+// below 1024, KiB/s from 1024 bytes a second, MiB/s from 1 MiB) and "T left" (durationText: m:ss,
+// and h:mm:ss from a whole hour on).
 QString linkStateText(const LinkState& state);
 
 } // namespace kelvane::target

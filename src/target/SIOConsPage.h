@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TransferLog.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -23,8 +25,8 @@ class SIOConsPage : public QWidget {
     Q_OBJECT
 public:
     static constexpr int LogTop = 240;
-    // The log keeps this many lines at most, so a target that never stops talking cannot fill memory.
-    static constexpr int LogMaxLines = 10000;
+    // The log view keeps as many lines as the transfer log it shows.
+    static constexpr int LogMaxLines = kelvane::link::TransferLog::MaxLines;
 
     explicit SIOConsPage(QWidget* parent = nullptr);
 

@@ -64,11 +64,19 @@ void Tf_comm::bind(kelvane::common::Desk& desk, QPlainTextEdit* Memo4, QProgress
         cursor.removeSelectedText();
     });
     connect(&log, &TransferLog::cleared, this, [this] {
-        if (beginEdit()) m_Memo4->clear();
+        if (!beginEdit()) return;
+        // Clearing resets the document, the open edit block with it.
+        QTextCursor(m_Memo4->document()).endEditBlock();
+        m_Memo4->clear();
+        QTextCursor(m_Memo4->document()).beginEditBlock();
     });
-    // One scroll for all the lines a change brought: a flood of lines is laid out once, not per line.
+    // One edit block and one scroll for all the lines a change brought: a flood of lines is laid
+    // out once per read, not once per line.
     connect(&log, &TransferLog::changed, this, [this] {
-        if (m_editing && m_Memo4) keepAtEnd(m_wasAtEnd);
+        if (m_editing && m_Memo4) {
+            QTextCursor(m_Memo4->document()).endEditBlock();
+            keepAtEnd(m_wasAtEnd);
+        }
         m_editing = false;
     });
     showWholeLog();
@@ -100,6 +108,7 @@ bool Tf_comm::beginEdit() {
     if (!m_editing) {
         m_wasAtEnd = logAtEnd();
         m_editing = true;
+        QTextCursor(m_Memo4->document()).beginEditBlock();
     }
     return true;
 }

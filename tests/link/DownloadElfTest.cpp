@@ -164,21 +164,28 @@ TEST_F(DownloadElfLoad, ADamagedExecutableIsRefusedBeforeAnythingIsSent) {
     }
 }
 
-TEST_F(DownloadElfLoad, AnElfFileOfAnotherKindIsNotAValidPsxFile) {
+// An ELF file of another kind says what it is, in the size pass and at a single load; one of the
+// loaded kind with nothing to load is no valid PSX file, as any other file.
+TEST_F(DownloadElfLoad, AnElfFileOfAnotherKindSaysWhatItIs) {
     struct Case {
         const char* name;
         void (*change)(DownloadElf&);
+        const char* refusal; // empty: the "Executable Error" notice
     };
     const Case cases[] = {
-        {"big-endian", [](DownloadElf& e) { e.dataEncoding = 2; }},
-        {"64-bit", [](DownloadElf& e) { e.elfClass = 2; }},
-        {"another machine", [](DownloadElf& e) { e.machine = 0x3E; }},
-        {"relocatable", [](DownloadElf& e) { e.type = 1; }},
+        {"big-endian", [](DownloadElf& e) { e.dataEncoding = 2; }, "A big-endian ELF file"},
+        {"64-bit", [](DownloadElf& e) { e.elfClass = 2; }, "A 64-bit ELF file"},
+        {"another machine", [](DownloadElf& e) { e.machine = 0x3E; }, "An ELF file for x86-64, not MIPS"},
+        {"relocatable", [](DownloadElf& e) { e.type = 1; },
+         "An ELF relocatable object (ET_REL), not linked into an executable"},
+        {"shared", [](DownloadElf& e) { e.type = 3; },
+         "An ELF shared object or position-independent executable (ET_DYN)"},
         {"no PT_LOAD",
          [](DownloadElf& e) {
              for (auto& s : e.segments)
                  s.type = DownloadElf::MipsAbiFlags;
-         }},
+         },
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,13 +193,68 @@ TEST_F(DownloadElfLoad, AnElfFileOfAnotherKindIsNotAValidPsxFile) {
         c.change(elf);
         write(QStringLiteral("other.elf"), elf.bytes());
         notices.clear();
-        EXPECT_EQ(comm.getexe(path(QStringLiteral("other.elf"))), 0);
-        comm.sendfile(QStringLiteral("load@other.elf"), dir.path());
-        ASSERT_EQ(notices.size(), 1);
-        EXPECT_EQ(notices[0].title, QStringLiteral("Executable Error"));
-        EXPECT_EQ(notices[0].text, QStringLiteral("other.elf is not a valid PSX file.~~17791 = 354"));
+        if (*c.refusal) {
+            try {
+                comm.sendfile(QStringLiteral("load@other.elf"), dir.path());
+                ADD_FAILURE() << "the load went on";
+            } catch (const IoError& e) {
+                EXPECT_EQ(e.runtimeText(), QString::fromLatin1(c.refusal));
+                EXPECT_EQ(e.message(), QString::fromLatin1(c.refusal) + QLatin1Char('\n') + path("other.elf") +
+                                           QStringLiteral("\nA load takes a 32-bit, little-endian MIPS executable "
+                                                          "(ELF type ET_EXEC) or an ECOFF one."));
+            }
+            EXPECT_TRUE(notices.isEmpty());
+        } else {
+            EXPECT_EQ(comm.getexe(path(QStringLiteral("other.elf"))), 0);
+            comm.sendfile(QStringLiteral("load@other.elf"), dir.path());
+            ASSERT_EQ(notices.size(), 1);
+            EXPECT_EQ(notices[0].title, QStringLiteral("Executable Error"));
+            EXPECT_EQ(notices[0].text, QStringLiteral("other.elf is not a valid PSX file.~~17791 = 354"));
+        }
         EXPECT_FALSE(comm.loaddone());
     }
+}
+
+// A .bss segment whose file bytes come before another segment's in the file: its zeros are zeros,
+// not the bytes that follow it in the file.
+TEST_F(DownloadElfLoad, ABssSegmentBeforeAnotherSegmentsBytesGetsZeros) {
+    connectSim();
+    DownloadElf elf;
+    elf.entry = 0x80100000u;
+    elf.segments = {Segment{0x80100000u, pattern(1000, 1), 5000}, Segment{0x80180000u, pattern(3000, 2)}};
+    write(QStringLiteral("bss.elf"), elf.bytes());
+    fill({{0x80100000u, 5001}, {0x80180000u, 3001}});
+    comm.download().startBatch(comm.getexe(path(QStringLiteral("bss.elf"))));
+    comm.sendfile(QStringLiteral("load@bss.elf"), dir.path());
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_EQ(sim().peek(0x80100000u, 5001), pattern(1000, 1) + QByteArray(4000, '\0') + '\xee');
+    EXPECT_EQ(sim().peek(0x80180000u, 3001), pattern(3000, 2) + '\xee');
+}
+
+// Many tiny segments close together go out as one write: their bytes where each belongs, zeros
+// between them.
+TEST_F(DownloadElfLoad, NearSegmentsGoOutAsOneWrite) {
+    connectSim();
+    DownloadElf elf;
+    elf.entry = 0x80100000u;
+    QByteArray expected;
+    for (int i = 0; i < 64; ++i) {
+        elf.segments.push_back(Segment{0x80100000u + 32u * std::uint32_t(i), pattern(16, i)});
+        expected += pattern(16, i) + QByteArray(16, '\0');
+    }
+    expected.chop(16);
+    write(QStringLiteral("tiny.elf"), elf.bytes());
+    fill({{0x80100000u, 2048}});
+    comm.download().startBatch(comm.getexe(path(QStringLiteral("tiny.elf"))));
+    EXPECT_EQ(comm.download().batchTotal(), 64 * 32 - 16);
+    comm.sendfile(QStringLiteral("load@tiny.elf"), dir.path());
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_EQ(sim().peek(0x80100000u, 64 * 32 - 16), expected);
+    EXPECT_EQ(sim().wire().count("bwr\r"), 1);
+    EXPECT_TRUE(sim().wire().contains(blockHeader(0x80100000u, 64 * 32 - 16)));
+    EXPECT_EQ(pieceLines(logLines()), (QStringList{"Sending PS EXE Segment [1]  Segments : 1", "loadaddr = 80100000",
+                                                  "Size     = 2032", "fpos     = 2100"}));
+    EXPECT_EQ(comm.download().batchSent(), 2032);
 }
 
 const char* const kProgram = R"(int table[64] = {0x11223344, 0x55667788, 3, 4, 5, 6, 7, 8};

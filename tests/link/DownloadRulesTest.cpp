@@ -114,6 +114,16 @@ TEST(ExeHeaderRecord, SectionsMustFitTheConsolesMemory) {
         {"larger than memory", 1, {S{0x80000000, 0x200001, 0}, S{}, S{}, S{}},
          "Section larger than the console's memory"},
         {"a bad fifth section is never loaded", 1, {S{0x80090000, 16, 0}, S{0xBFC00000, 16, 0}, S{}, S{}}, ""},
+        // An empty section writes nothing, so it overlaps nothing, listed before or after the other.
+        {"an empty section inside another, listed first", 2, {S{0x80090800, 0, 0}, S{0x80090000, 0x1000, 0}, S{}, S{}},
+         ""},
+        {"an empty section inside another, listed second", 2, {S{0x80090000, 0x1000, 0}, S{0x80090800, 0, 0}, S{}, S{}},
+         ""},
+        // Touching is not overlapping, whichever comes first in the header.
+        {"touching, lower first", 2, {S{0x80090000, 0x1000, 0}, S{0x80091000, 0x1000, 0}, S{}, S{}}, ""},
+        {"touching, higher first", 2, {S{0x80091000, 0x1000, 0}, S{0x80090000, 0x1000, 0}, S{}, S{}}, ""},
+        {"overlapping by a byte, higher first", 2, {S{0x80090FFF, 4, 0}, S{0x80090000, 0x1000, 0}, S{}, S{}},
+         "Sections overlap in the console's memory"},
     };
     for (const Case& c : cases) {
         ExeHeader h;

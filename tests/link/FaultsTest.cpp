@@ -2,6 +2,7 @@
 
 #include <QSerialPort>
 #include <QTemporaryDir>
+#include <QTest>
 
 using kelvane::link::PortError;
 using kelvane::link::Link;
@@ -39,6 +40,74 @@ TEST_F(Faults, AMissingAcknowledgementCostsItsWaitAndTheWriteGoesOn) {
     EXPECT_FALSE(sim().take(QStringLiteral("bwr done 80100000 4096")).isEmpty());
     EXPECT_EQ(sim().peek(0x80100000, 4096), data);
     EXPECT_EQ(comm.rxtext(), QStringLiteral("\r\n>>"));
+    EXPECT_EQ(comm.channel().acknowledgements().blocks, 2);
+    EXPECT_EQ(comm.channel().acknowledgements().missing, 1);
+}
+
+// The waits still only pace the exchange, but what they found is counted: a send whose blocks were
+// not all acknowledged ends saying so, in the log and in its error, once every block has gone.
+TEST_F(Faults, ASendWithBlocksNotAcknowledgedSaysHowMany) {
+    startSimulator(options({"--drop-ack", "2,4"}));
+    openLink();
+    QTemporaryDir dir;
+    QFile file(QDir(dir.path()).filePath(QStringLiteral("data.bin")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray data(5 * 2048, '\x27');
+    file.write(data);
+    file.close();
+    try {
+        comm.sendfile(QStringLiteral("dload@data.bin@80100000"), dir.path());
+        FAIL() << "the send ended as a success";
+    } catch (const PortError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("COMM 1 (%1): 2 of 5 blocks were not acknowledged while data.bin was "
+                                              "sent.\nThe Net Yaroze may not hold what was sent: send it again.")
+                                   .arg(sim().device()));
+    }
+    EXPECT_TRUE(logLines().contains(QStringLiteral("2 of 5 blocks were not acknowledged"))) << logLines().join('|').toStdString();
+    EXPECT_EQ(sim().peek(0x80100000, data.size()), data) << "the blocks went on after each missing Y";
+    EXPECT_TRUE(comm.isOpen());
+}
+
+// Three blocks in a row without their "Y": the target is lost and the send ends there, instead of
+// waiting out every block left.
+TEST_F(Faults, ATargetThatStopsAcknowledgingIsLostAfterThreeBlocks) {
+    struct Case {
+        const char* what;
+        QStringList simulator;
+        int blocksOnTheWire;
+        const char* count;
+    };
+    const Case cases[] = {
+        // Silent from inside the third block (13 + 2 * 2050 + 1887 bytes): blocks 3 to 5 unanswered.
+        {"falling silent", {QStringLiteral("--silent-after"), QStringLiteral("6000")}, 5, "3 of 5"},
+        // Noise where the answers should be: no "binary", no "Y".
+        {"noise", {QStringLiteral("--garbage")}, 3, "3 of 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sims.clear();
+        startSimulator(options({}) + c.simulator);
+        openLink();
+        comm.clearlog();
+        comm.channel().resetAcknowledgements();
+        sim().clearWire();
+        try {
+            comm.channel().binarywrite(0x80100000, QByteArray(32 * 2048, '\x5a'));
+            ADD_FAILURE() << "the write went on";
+        } catch (const PortError& e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("COMM 1 (%1): the Net Yaroze stopped answering: %2 blocks were not acknowledged, "
+                                     "the last 3 in a row, so sending was stopped.\nIs it on and at its monitor? "
+                                     "Reset it before sending again.")
+                          .arg(sim().device(), QString::fromLatin1(c.count)));
+        }
+        EXPECT_TRUE(logLines().contains(QString::fromLatin1(c.count) + QStringLiteral(" blocks were not acknowledged")))
+            << logLines().join('|').toStdString();
+        QTest::qWait(300);
+        EXPECT_EQ(sim().wire().size(), 4 + 9 + c.blocksOnTheWire * 2050) << "blocks went out after the third";
+        EXPECT_TRUE(comm.isOpen()) << "a silent target is no lost line";
+        comm.closecom();
+    }
 }
 
 TEST_F(Faults, ATargetFallingSilentMidTransferEndsItPacedWithoutError) {

@@ -69,8 +69,6 @@ protected:
         comm.closecom();
     }
 
-    static QString label(const QString& device) { return QStringLiteral("COMM 1 (%1)").arg(device); }
-
     QTemporaryDir dir;
 };
 
@@ -156,29 +154,31 @@ TEST_F(NetworkSerial, ADataFileAndAnExecutableLandByteForByteAndGoStartsAtTheEnt
     EXPECT_TRUE(comm.isOpen());
 }
 
-TEST_F(NetworkSerial, AConnectionRefusedSaysSoAndLeavesThePortFitForTheNext) {
+// A connection that cannot be made says why, starts no transfer log and leaves the port fit for the
+// next open.
+TEST_F(NetworkSerial, AConnectionThatCannotBeMadeSaysWhy) {
     startOverTcp();
     const quint16 port = unusedPort();
     ASSERT_NE(port, 0);
-    const QString device = QStringLiteral("socket://127.0.0.1:%1").arg(port);
-    const QString message = failedOpen(device);
-    EXPECT_EQ(message, connectFailureText(1, device, QStringLiteral("127.0.0.1"), 5, ConnectFailure::Refused, {}));
-    EXPECT_EQ(message, QStringLiteral("Cannot open COMM 1 (%1): the connection was refused.\n"
-                                      "Is the serial-to-network server running and listening on that port?")
-                           .arg(device));
-    EXPECT_FALSE(comm.log().attached()) << "a failed open starts no transfer log";
-    opensAgainOnTheSimulator();
-}
-
-TEST_F(NetworkSerial, AnUnknownHostIsNamed) {
-    startOverTcp();
-    const QString device = QStringLiteral("socket://no-such-host.invalid:4000");
-    const QString message = failedOpen(device);
-    EXPECT_EQ(message, connectFailureText(1, device, QStringLiteral("no-such-host.invalid"), 5,
-                                          ConnectFailure::UnknownHost, {}));
-    EXPECT_TRUE(message.contains(QStringLiteral("the host no-such-host.invalid is not known")))
-        << message.toStdString();
-    opensAgainOnTheSimulator();
+    const struct {
+        QString device;
+        QString message;
+    } cases[] = {
+        {QStringLiteral("socket://127.0.0.1:%1").arg(port),
+         QStringLiteral("Cannot open COMM 1 (socket://127.0.0.1:%1): the connection was refused.\n"
+                        "Is the serial-to-network server running and listening on that port?")
+             .arg(port)},
+        {QStringLiteral("socket://no-such-host.invalid:4000"),
+         QStringLiteral("Cannot open COMM 1 (socket://no-such-host.invalid:4000): the host no-such-host.invalid "
+                        "is not known.\n"
+                        "Check its name, or give its address in numbers (socket://192.168.1.20:4000).")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device.toStdString());
+        EXPECT_EQ(failedOpen(c.device), c.message);
+        if (&c == &cases[0]) EXPECT_FALSE(comm.log().attached()) << "a failed open starts no transfer log";
+        opensAgainOnTheSimulator();
+    }
 }
 
 TEST_F(NetworkSerial, AServerThatNeverAnswersEndsAtTheConnectLimit) {
@@ -197,6 +197,7 @@ TEST_F(NetworkSerial, AServerThatNeverAnswersEndsAtTheConnectLimit) {
 struct AddressCase {
     const char* device;
     AddressFault fault;
+    const char* says; // what the message says of the address, between the port and the form
 };
 
 class MalformedAddresses : public NetworkSerial, public ::testing::WithParamInterface<AddressCase> {};
@@ -205,22 +206,31 @@ TEST_P(MalformedAddresses, AreRefusedBeforeAnyConnection) {
     startOverTcp();
     const QString device = QString::fromLatin1(GetParam().device);
     const QString message = failedOpen(device);
+    EXPECT_EQ(message, QStringLiteral("Cannot open COMM 1 (%1): %2\n"
+                                      "Write it as socket://HOST:PORT, such as socket://192.168.1.20:4000.")
+                           .arg(device, QString::fromLatin1(GetParam().says)));
     EXPECT_EQ(message, badAddressText(1, device, GetParam().fault));
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot open %1: ").arg(label(device)))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("socket://HOST:PORT"))) << message.toStdString();
     opensAgainOnTheSimulator();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MalformedAddresses,
-                         ::testing::Values(AddressCase{"socket://127.0.0.1", AddressFault::NoPort},
-                                           AddressCase{"SOCKET://127.0.0.1:", AddressFault::NoPort},
-                                           AddressCase{"socket://:4000", AddressFault::NoHost},
-                                           AddressCase{"socket://", AddressFault::NoHost},
-                                           AddressCase{"socket://127.0.0.1:0", AddressFault::BadPort},
-                                           AddressCase{"socket://127.0.0.1:65536", AddressFault::BadPort},
-                                           AddressCase{"socket://127.0.0.1:+4000", AddressFault::BadPort},
-                                           AddressCase{"socket://127.0.0.1:40a0", AddressFault::BadPort},
-                                           AddressCase{"socket://[::1]x4000", AddressFault::BadPort}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, MalformedAddresses,
+    ::testing::Values(AddressCase{"socket://127.0.0.1", AddressFault::NoPort, "the address has no port number."},
+                      AddressCase{"SOCKET://127.0.0.1:", AddressFault::NoPort, "the address has no port number."},
+                      AddressCase{"socket://:4000", AddressFault::NoHost, "the address names no host."},
+                      AddressCase{"socket://", AddressFault::NoHost, "the address names no host."},
+                      // The bracket never closes: what follows it is no host name.
+                      AddressCase{"socket://[::1:4000", AddressFault::NoHost, "the address names no host."},
+                      AddressCase{"socket://127.0.0.1:0", AddressFault::BadPort,
+                                  "the port number must be a number from 1 to 65535."},
+                      AddressCase{"socket://127.0.0.1:65536", AddressFault::BadPort,
+                                  "the port number must be a number from 1 to 65535."},
+                      AddressCase{"socket://127.0.0.1:+4000", AddressFault::BadPort,
+                                  "the port number must be a number from 1 to 65535."},
+                      AddressCase{"socket://127.0.0.1:40a0", AddressFault::BadPort,
+                                  "the port number must be a number from 1 to 65535."},
+                      AddressCase{"socket://[::1]x4000", AddressFault::BadPort,
+                                  "the port number must be a number from 1 to 65535."}));
 
 TEST(NetworkAddress, HostAndPortComeOutOfTheDevice) {
     const struct {
@@ -263,7 +273,6 @@ TEST_F(NetworkSerial, AConnectionDroppedWhileIdleIsTheLostLinkAndClosesThePort) 
     sim().hangUp();
     ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return failed.count() > 0; }));
     EXPECT_EQ(failed.count(), 1);
-    EXPECT_EQ(failed.at(0).at(0).toString(), lostLinkText(1, sim().device()));
     EXPECT_EQ(failed.at(0).at(0).toString(),
               QStringLiteral("The link on COMM 1 (%1) was lost: the connection was closed or dropped.\n"
                              "The port has been closed.")
@@ -274,7 +283,7 @@ TEST_F(NetworkSerial, AConnectionDroppedWhileIdleIsTheLostLinkAndClosesThePort) 
         comm.port().write(QByteArray("A"));
         FAIL() << "sent on a closed port";
     } catch (const PortError& e) {
-        EXPECT_EQ(e.message(), closedPortText(1, sim().device()));
+        EXPECT_EQ(e.message(), QStringLiteral("Cannot send on COMM 1 (%1): the port is closed.").arg(sim().device()));
     }
     // The server goes on listening: the port connects again.
     opensAgainOnTheSimulator();
@@ -289,7 +298,9 @@ TEST_F(NetworkSerial, AConnectionDroppedInTheMiddleOfADownloadEndsItWithTheLostL
         comm.sendfile(QStringLiteral("dload@big.bin@80140000"), dir.path());
         FAIL() << "the download went on after the hang-up";
     } catch (const PortError& e) {
-        EXPECT_EQ(e.message(), lostLinkText(1, sim().device()));
+        EXPECT_EQ(e.message(), QStringLiteral("The link on COMM 1 (%1) was lost: the connection was closed or "
+                                              "dropped.\nThe port has been closed.")
+                                   .arg(sim().device()));
     }
     EXPECT_FALSE(sim().take(QStringLiteral("hangup")).isEmpty());
     EXPECT_FALSE(comm.isOpen());

@@ -69,3 +69,30 @@ TEST(TransferLog, NewLinesAreHandedOutOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// A target that never stops talking: the log keeps its newest 10,000 lines, the oldest go, and a
+// reader that has seen the first lines is handed only the new ones.
+TEST(TransferLog, KeepsTenThousandLinesAtMost) {
+    TransferLog log;
+    log.attach();
+    NewLogLines reader(log);
+    QByteArray talk;
+    for (int i = 0; i < 10005; ++i)
+        talk += "line " + QByteArray::number(i) + "\r\n";
+    log.received(talk.left(talk.indexOf("line 3\r\n")));
+    EXPECT_EQ(reader.take().completed, (QStringList{"line 0", "line 1"})) << "the last line may still grow";
+    log.received(talk.mid(talk.indexOf("line 3\r\n")));
+    log.addLine(QStringLiteral("own"));
+    EXPECT_EQ(log.lineCount(), 10000);
+    EXPECT_EQ(log.lines().first(), QStringLiteral("line 6"));
+    EXPECT_EQ(log.lines().last(), QStringLiteral("own"));
+    EXPECT_EQ(log.firstNumber(), 6);
+    const NewLogLines::Taken taken = reader.take();
+    ASSERT_FALSE(taken.completed.isEmpty());
+    EXPECT_EQ(taken.completed.first(), QStringLiteral("line 6")) << "the lines that went are not handed out";
+    EXPECT_EQ(taken.completed.size(), 9999);
+}
+
+} // namespace

@@ -13,7 +13,9 @@ TEST(TransferRate, RatesAndTimesAsPeopleReadThem) {
         const char* text;
     };
     for (const Case& c : {Case{0, "0 B/s"}, Case{640, "640 B/s"}, Case{1023.4, "1023 B/s"}, Case{11468.8, "11.2 KiB/s"},
-                          Case{3 * 1024 * 1024, "3.0 MiB/s"}})
+                          Case{3 * 1024 * 1024, "3.0 MiB/s"},
+                          // Each unit from its first whole step.
+                          Case{1024, "1.0 KiB/s"}, Case{1024 * 1024, "1.0 MiB/s"}})
         EXPECT_EQ(rateText(c.bytesPerSecond), QString::fromLatin1(c.text)) << c.bytesPerSecond;
     struct Time {
         double seconds;
@@ -21,7 +23,9 @@ TEST(TransferRate, RatesAndTimesAsPeopleReadThem) {
     };
     // Rounded up: a transfer with a fraction of a second left is not done.
     for (const Time& t : {Time{0, "0:00"}, Time{2.1, "0:03"}, Time{59.5, "1:00"}, Time{760, "12:40"},
-                          Time{3725, "1:02:05"}, Time{-4, "0:00"}})
+                          Time{3725, "1:02:05"}, Time{-4, "0:00"},
+                          // Hours from the first whole one.
+                          Time{3599, "59:59"}, Time{3599.5, "1:00:00"}, Time{3600, "1:00:00"}})
         EXPECT_EQ(durationText(t.seconds), QString::fromLatin1(t.text)) << t.seconds;
 }
 

@@ -269,6 +269,30 @@ TEST_F(Batch, SendAllAndRunLoadsDataAndProgramAndStartsIt) {
     EXPECT_TRUE(sim.wire().endsWith("sr epc 80140000\rgo\r"));
 }
 
+// A block whose "Y" never came: the log and the end of the send say how many, and the batch stops
+// before the program is started.
+TEST_F(Batch, ASendWithBlocksNotAcknowledgedSaysSoAndStartsNothing) {
+    SimulatorProcess dropping{{QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--drop-ack"),
+                               QStringLiteral("2")}};
+    ASSERT_TRUE(dropping.started()) << dropping.error().toStdString();
+    QFile ports(QDir(ws.programDir).filePath(QStringLiteral("ports.dat")));
+    ASSERT_TRUE(ports.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ports.write(dropping.device().toLatin1() + "\n");
+    ports.close();
+    connectLink();
+    write(QStringLiteral("main.exe"), oneSectionExe(pattern(3 * 2048, 9)));
+    setLines({QStringLiteral("load@main.exe"), QStringLiteral("go")});
+    desk.answerError();
+    trigger("SendAllandRun1");
+    ASSERT_EQ(desk.boxes.size(), 1);
+    EXPECT_TRUE(desk.boxes[0].error);
+    EXPECT_EQ(desk.boxes[0].text, QStringLiteral("COMM 1 (%1): 1 of 3 blocks were not acknowledged while main.exe was "
+                                                 "sent.\nThe Net Yaroze may not hold what was sent: send it again.")
+                                      .arg(dropping.device()));
+    EXPECT_TRUE(page.Memo4->toPlainText().contains(QStringLiteral("1 of 3 blocks were not acknowledged")));
+    EXPECT_FALSE(dropping.wire().contains("go\r")) << "the program was started";
+}
+
 // After a failed build the executable on disc is what an earlier build made: sending it asks first.
 TEST_F(Batch, AnExecutableOlderThanAFailedBuildIsSentOnlyWhenTheUserAgrees) {
     connectLink();
@@ -381,6 +405,22 @@ TEST_F(Batch, ALowerCaseBsfNameIsImportedAsAScript) {
     EXPECT_EQ(commands->lines(), (QStringList{QStringLiteral("dload@data\\a.tim@80140000"),
                                               QStringLiteral("load@main.exe"), QStringLiteral("go")}));
     EXPECT_EQ(workingDirectories, QStringList{QFileInfo(script).absolutePath()});
+}
+
+// As the editor does with a source file: the lines before a NUL byte are taken, and the user is
+// told the rest was not read.
+TEST_F(Batch, AScriptWithANulByteSaysTheLinesAfterItAreNotRead) {
+    const QString script = QDir(work.path()).filePath(QStringLiteral("auto"));
+    write(QStringLiteral("auto"), QByteArray("local load main\r\n\0go\r\n", 22));
+    desk.answerFile(script);
+    desk.answerBox(kelvane::common::AnswerOk);
+    trigger("AutoBatchFile1");
+    EXPECT_EQ(commands->lines(), QStringList{QStringLiteral("load@main")});
+    ASSERT_EQ(desk.boxes.size(), 1);
+    EXPECT_EQ(desk.boxes[0].title, QStringLiteral("NUL Byte in File"));
+    EXPECT_EQ(desk.boxes[0].text, QDir::toNativeSeparators(script) +
+                                      QStringLiteral(" holds a NUL byte after 17 of its 22 bytes; the lines after it "
+                                                     "are not read."));
 }
 
 TEST_F(Batch, ACancelledLoadKeepsTheList) {

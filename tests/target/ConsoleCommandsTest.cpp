@@ -77,6 +77,52 @@ TEST_F(Console, CommandsDuringADownloadAreRefusedAndTheDownloadArrivesWhole) {
     EXPECT_TRUE(SimulatorProcess::waitUntil([&] { return sim->wire().endsWith("cls\r"); }));
 }
 
+// The directory browser's double-click is a command like the others: during a download its "cd"
+// is refused by the browser, and any write that gets past a command is refused by the port.
+TEST_F(Console, ADirectoryDoubleClickDuringADownloadSendsNothingAndSaysWhy) {
+    startSimulator();
+    connected();
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    QByteArray data(3 * 2048 + 100, '\0');
+    for (int i = 0; i < data.size(); ++i)
+        data[i] = char(i * 5 + 1);
+    QFile file(QDir(work.path()).filePath(QStringLiteral("data.bin")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    file.close();
+    QListWidget* dirbox = page.yarozeDir->dirbox;
+    dirbox->addItem(QStringLiteral("002:DATA"));
+    sim->clearWire();
+
+    desk.answerError();
+    QString portRefusal;
+    bool pressed = false;
+    soon([&] {
+        EXPECT_TRUE(comm.transferRunning());
+        dirbox->setCurrentRow(0);
+        emit dirbox->itemDoubleClicked(dirbox->item(0));
+        try {
+            comm.sendmsg(QStringLiteral("cd DATA\r"));
+        } catch (const kelvane::link::PortError& e) {
+            portRefusal = e.message();
+        }
+        pressed = true;
+    });
+    comm.sendfile(QStringLiteral("dload@data.bin@80100000"), work.path());
+    ASSERT_TRUE(pressed);
+    const QString busy = QStringLiteral("A transfer is running on COMM 1 (%1): nothing else can be sent until it "
+                                        "ends.\nWait for it, or use Force Disconnect to break it.")
+                             .arg(sim->device());
+    ASSERT_EQ(desk.boxes.size(), 1);
+    EXPECT_TRUE(desk.boxes[0].error);
+    EXPECT_EQ(desk.boxes[0].text, busy);
+    EXPECT_EQ(portRefusal, busy);
+    EXPECT_EQ(sim->peek(0x80100000u, int(data.size())), data);
+    EXPECT_FALSE(sim->wire().contains("cd ")) << "a cd went out inside the transfer";
+    EXPECT_EQ(dirbox->count(), 1) << "the listing stays as it was";
+}
+
 const QString kAsk = QStringLiteral("The PC is not connected to the Yaroze.~~Do you want to connect now?");
 
 struct SendRow {

@@ -31,6 +31,12 @@ TEST(LinkStateText, SaysHowTheLinkStands) {
         {{1, "/dev/ttyUSB0", 9600, true, true, "a.bin", 3000, 2048, 3},
          "COMM 1 (/dev/ttyUSB0) · 9600 bit/s · port open · connected · sending a.bin 100% · 1000 B/s · 0:00 left"},
         {{0, {}, 9600, false, false, {}, 0, 0, 0}, "No port · 9600 bit/s · port closed"},
+        // An empty file has nothing left to send: it is all sent from the start.
+        {{1, "/dev/ttyUSB0", 115200, true, true, "empty.bin", 0, 0, 0},
+         "COMM 1 (/dev/ttyUSB0) · 115200 bit/s · port open · connected · sending empty.bin 100%"},
+        // 1024 bytes a second is the first KiB/s; an hour left the first time with hours.
+        {{1, "/dev/ttyUSB0", 9600, true, true, "big.bin", 1024, 1024 * 3601, 1},
+         "COMM 1 (/dev/ttyUSB0) · 9600 bit/s · port open · connected · sending big.bin 0% · 1.0 KiB/s · 1:00:00 left"},
     };
     for (const Case& c : cases) EXPECT_EQ(linkStateText(c.state), QString::fromUtf8(c.text));
 }

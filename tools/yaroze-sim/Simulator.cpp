@@ -205,6 +205,11 @@ void Simulator::deliverDue() {
         const std::uint8_t byte = m_rx.front().byte;
         m_rx.pop_front();
         if (m_silent) continue;
+        if (m_options.garbage) {
+            garbage(byte);
+            any = true;
+            continue;
+        }
         m_monitor.receive(byte);
         any = true;
     }
@@ -212,6 +217,22 @@ void Simulator::deliverDue() {
     for (const std::string& e : m_monitor.takeEvents())
         say(e);
     schedule();
+}
+
+void Simulator::garbage(std::uint8_t byte) {
+    const bool prompt = byte == '\r';
+    const int count = prompt ? 16 : (++m_garbageIn % 16 == 0 ? 1 : 0);
+    Action noise;
+    for (int i = 0; i < count; ++i) {
+        char c;
+        do {
+            m_garbageSeed = m_garbageSeed * 1103515245u + 12345u;
+            c = char((m_garbageSeed >> 16) & 0xFF);
+        } while (c == 'Y' || c == 'y' || c == '>');
+        noise.bytes += c;
+    }
+    if (prompt) noise.bytes += ">>";
+    if (!noise.bytes.empty()) m_monitor.actions().push_back(noise);
 }
 
 void Simulator::schedule() {

@@ -21,6 +21,7 @@ struct Options {
     long hangupAfter = -1; // received bytes after which the line hangs up
     long stallAfter = -1;  // received bytes after which nothing more is taken from the line
     int programMs = 200;   // how long "go" runs
+    bool garbage = false;  // noise instead of the monitor's answers (see Simulator::garbage)
 };
 
 // Runs the line: carries bytes between the pseudo-terminal (or the TCP connection) and the monitor
@@ -70,6 +71,10 @@ private:
     // Whether the PC listens at the monitor's speed.
     bool pcHearsOurSpeed();
     void writeDump(const std::string& path);
+    // A line with noise on it in place of the monitor: every carriage return gets 16 bytes of noise
+    // and a ">>", every 16th other byte one byte of noise. The noise never holds "Y", "y" or ">",
+    // so no block is ever acknowledged, though the prompt is there and bytes keep coming.
+    void garbage(std::uint8_t byte);
 
     Options m_options;
     Line& m_line;
@@ -82,6 +87,8 @@ private:
     bool m_silent = false;
     bool m_stalled = false;
     long m_noise = 0;
+    long m_garbageIn = 0;
+    std::uint32_t m_garbageSeed = 12345;
 
     std::deque<Tx> m_tx;
     Micros m_txFree = 0;

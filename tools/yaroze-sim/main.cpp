@@ -38,6 +38,8 @@ const char* const kUsage =
     "  --hangup-after N    hang up the line once N bytes have come in\n"
     "  --stall-after N     take nothing more from the line once N bytes have come in\n"
     "  --flood-dir N       answer \"dir\" with N lines of text ahead of the listing\n"
+    "  --garbage           answer with noise instead of the monitor: a \">>\" after each CR,\n"
+    "                      never a \"Y\"\n"
     "  --greet-dash        greet with a line of dashes and the banner, as a real monitor\n"
     "                      may, before the echo of the first byte that comes in\n"
     "  --control           read commands on stdin (wire, peek, dump, send, flood N, pc-rate,\n"
@@ -130,6 +132,8 @@ int main(int argc, char** argv) {
             options.stallAfter = number(value(), "--stall-after");
         } else if (arg == "--flood-dir") {
             options.faults.floodDir = number(value(), "--flood-dir");
+        } else if (arg == "--garbage") {
+            options.garbage = true;
         } else if (arg == "--greet-dash") {
             options.faults.greetDash = true;
         } else if (arg == "--control") {
