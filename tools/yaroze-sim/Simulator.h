@@ -20,7 +20,9 @@ struct Options {
     long silentAfter = -1; // received bytes after which the monitor answers nothing more
     long hangupAfter = -1; // received bytes after which the line hangs up
     long stallAfter = -1;  // received bytes after which nothing more is taken from the line
-    int programMs = 200;   // how long "go" runs
+    bool cannedGo = false; // "go" answers two fixed lines instead of running the program
+    int programMs = 200;   // how long a canned "go" runs
+    int cpuMhz = 0;        // millions of instructions a second at most; 0: as fast as the host runs
 };
 
 // Runs the line: carries bytes between the pseudo-terminal (or the TCP connection) and the monitor
@@ -70,6 +72,9 @@ private:
     // Whether the PC listens at the monitor's speed.
     bool pcHearsOurSpeed();
     void writeDump(const std::string& path);
+    // Whether the running program may have its next slice: the line keeps up with its output.
+    bool programMayRun() const;
+    void runProgram();
 
     Options m_options;
     Line& m_line;
@@ -88,6 +93,8 @@ private:
     int m_scheduleRate;
     bool m_waitWritable = false;
     int m_lastPcRate = 0;
+
+    Micros m_cpuDue = 0; // with a --cpu-mhz: when the next slice may start
 
     std::string m_wire;
     std::vector<long> m_wireWaits;

@@ -1,0 +1,433 @@
+#include "Cpu.h"
+
+#include "Devices.h"
+#include "SystemCalls.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#ifdef YAROZE_SIM_UNICORN
+#include <unicorn/unicorn.h>
+#endif
+
+namespace yarozesim {
+
+namespace {
+
+std::string hex8(std::uint32_t value) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", value);
+    return text;
+}
+
+// Exception codes as the Cause register holds them.
+enum CauseCode : std::uint32_t {
+    AddressLoad = 4,
+    AddressStore = 5,
+    BusFetch = 6,
+    BusData = 7,
+    SyscallCode = 8,
+    BreakCode = 9,
+    Reserved = 10,
+    Unusable = 11,
+    Overflow = 12,
+};
+
+} // namespace
+
+#ifdef YAROZE_SIM_UNICORN
+
+namespace {
+
+// The emulator's own exception numbers for MIPS, which its interrupt hook passes on.
+enum EmulatorException : std::uint32_t {
+    ExcAdEL = 12,
+    ExcAdES = 13,
+    ExcIBE = 15,
+    ExcSyscall = 17,
+    ExcBreak = 18,
+    ExcCpU = 19,
+    ExcRI = 20,
+    ExcOverflow = 21,
+    ExcTrap = 22,
+    ExcDBE = 28,
+};
+
+constexpr std::uint32_t kScratchpad = 0x1F800000u;
+constexpr std::uint32_t kPage = 4096;
+
+} // namespace
+
+struct Cpu::State {
+    uc_engine* uc = nullptr;
+    std::uint8_t* ram = nullptr;
+    std::uint8_t* scratchpad = nullptr;
+    std::string output;
+    bool ended = false;
+    RunEnd end;
+    double perMicro = 100; // instructions a microsecond, as measured
+    // The instruction about to run and the count of this slice. The emulator's own count cannot
+    // be used: turning it off drops all translated code, and its exceptions do not tell where.
+    std::uint32_t pc = 0;
+    std::uint64_t executed = 0;
+    std::uint64_t budget = 0;
+
+    ~State() {
+        if (uc) uc_close(uc);
+        std::free(scratchpad);
+    }
+
+    std::uint32_t reg(int id) const {
+        std::uint32_t value = 0;
+        uc_reg_read(uc, id, &value);
+        return value;
+    }
+    void setReg(int id, std::uint32_t value) { uc_reg_write(uc, id, &value); }
+
+    void stop(RunEnd::Kind kind, std::uint32_t value, const std::string& what, std::uint32_t epc,
+              std::uint32_t cause) {
+        ended = true;
+        end = {kind, value, what, epc, cause};
+        uc_emu_stop(uc);
+    }
+
+    // The address a load or store instruction at pc uses, from its base register and offset.
+    bool dataAddress(std::uint32_t pc, std::uint32_t* address) const {
+        std::uint32_t insn = 0;
+        if (!ProgramMemory(ram).word(pc, &insn)) return false;
+        const std::uint32_t op = insn >> 26;
+        if (op < 0x20 || op > 0x2E) return false;
+        const std::uint32_t base = reg(UC_MIPS_REG_0 + int((insn >> 21) & 31));
+        *address = base + std::uint32_t(std::int32_t(std::int16_t(insn & 0xFFFF)));
+        return true;
+    }
+
+    // Where the jump or branch-register instruction at pc or just before it leads.
+    std::optional<std::uint32_t> jumpTarget(std::uint32_t pc) const {
+        for (std::uint32_t at : {pc, pc - 4}) {
+            std::uint32_t insn = 0;
+            if (!ProgramMemory(ram).word(at, &insn)) continue;
+            const std::uint32_t op = insn >> 26, funct = insn & 0x3F;
+            if (op == 0 && (funct == 8 || funct == 9)) return reg(UC_MIPS_REG_0 + int((insn >> 21) & 31));
+            if (op == 2 || op == 3) return ((at + 4) & 0xF0000000u) | ((insn & 0x03FFFFFFu) << 2);
+        }
+        return std::nullopt;
+    }
+
+    void systemCall(std::uint32_t table) {
+        const std::uint32_t number = reg(UC_MIPS_REG_T1);
+        const std::uint32_t ra = reg(UC_MIPS_REG_RA);
+        const std::uint32_t a0 = reg(UC_MIPS_REG_A0);
+        const ProgramMemory memory(ram);
+        const std::string name = callName(table, number);
+        auto badAddress = [&](std::uint32_t bad) {
+            stop(RunEnd::Stopped, 0,
+                 "bus error on load in system call " + name + ", address " + hex8(bad) + ", return address " +
+                     hex8(ra),
+                 ra, BusData);
+        };
+        std::uint32_t result = 0;
+        std::uint32_t bad = 0;
+        switch (callAt(table, number)) {
+        case Call::PutChar:
+            output += char(a0 & 0xFF);
+            result = a0 & 0xFF;
+            break;
+        case Call::PutString: {
+            std::string text;
+            if (!memory.text(a0, &text, &bad)) return badAddress(bad);
+            output += text + "\n";
+            result = 1;
+            break;
+        }
+        case Call::Printf: {
+            const std::uint32_t sp = reg(UC_MIPS_REG_SP);
+            // a1-a3, then the caller's stack past the four words kept for a0-a3.
+            auto argument = [&](int i, std::uint32_t* value) {
+                if (i < 3) {
+                    *value = reg(UC_MIPS_REG_A1 + i);
+                    return true;
+                }
+                const std::uint32_t at = sp + 16 + 4 * std::uint32_t(i - 3);
+                if (memory.word(at, value)) return true;
+                bad = at;
+                return false;
+            };
+            std::string text;
+            if (!formatPrintf(memory, a0, argument, &text, &bad)) return badAddress(bad);
+            output += text;
+            result = std::uint32_t(text.size());
+            break;
+        }
+        case Call::Exit:
+            return stop(RunEnd::Exited, a0, {}, ra, 0);
+        case Call::None:
+            return stop(RunEnd::Stopped, 0, "system call " + name + " is not served, return address " + hex8(ra),
+                        ra, SyscallCode);
+        }
+        setReg(UC_MIPS_REG_V0, result);
+        setReg(UC_MIPS_REG_PC, ra);
+        if (output.size() >= Cpu::OutputLimit) uc_emu_stop(uc);
+    }
+};
+
+namespace {
+
+// Whether insn is a jump or branch, which runs the instruction after it (its delay slot) first.
+bool hasDelaySlot(std::uint32_t insn) {
+    const std::uint32_t op = insn >> 26;
+    if (op == 0) return (insn & 0x3F) == 8 || (insn & 0x3F) == 9;
+    if (op >= 0x10 && op <= 0x13) return ((insn >> 21) & 31) == 8; // BCzF, BCzT
+    return (op >= 1 && op <= 7) || (op >= 0x14 && op <= 0x17);
+}
+
+void onReturn(Cpu::State& s);
+void onCall(Cpu::State& s, std::uint32_t table);
+
+// The one hook on every instruction: the emulator calls each hook on code for every instruction
+// it covers, so the system-call entries and the return are looked for here too.
+void onInstruction(uc_engine* uc, std::uint64_t address, std::uint32_t, void* data) {
+    auto& s = *static_cast<Cpu::State*>(data);
+    s.pc = std::uint32_t(address);
+    const std::uint32_t low = s.pc & 0x1FFFFFFFu;
+    const std::uint32_t window = s.pc >> 29; // kuseg's first 512 MiB, kseg0, kseg1
+    if (low <= 0xC0 && (window == 0 || window == 4 || window == 5)) {
+        if (low == 0xA0 || low == 0xB0 || low == 0xC0) return onCall(s, low);
+    } else if (s.pc == Cpu::ReturnAddress) {
+        return onReturn(s);
+    }
+    if (s.executed++ < s.budget) return;
+    // A slice never ends between a jump and its delay slot: started again at the delay slot, the
+    // program would lose the jump. It ends one instruction later instead.
+    std::uint32_t before = 0;
+    if (ProgramMemory(s.ram).word(s.pc - 4, &before) && hasDelaySlot(before)) return;
+    uc_emu_stop(uc);
+}
+
+void onCall(Cpu::State& s, std::uint32_t table) {
+    s.systemCall(table);
+}
+
+void onReturn(Cpu::State& s) {
+    s.stop(RunEnd::Returned, s.reg(UC_MIPS_REG_V0), {}, Cpu::ReturnAddress, 0);
+}
+
+bool onUnmapped(uc_engine*, uc_mem_type type, std::uint64_t address64, int, std::int64_t, void* data) {
+    auto& s = *static_cast<Cpu::State*>(data);
+    const auto address = std::uint32_t(address64);
+    const bool fetch = type == UC_MEM_FETCH_UNMAPPED;
+    const std::uint32_t epc = fetch ? address : s.pc;
+    const char* access = fetch ? "instruction fetch" : type == UC_MEM_WRITE_UNMAPPED ? "store" : "load";
+    const std::string where = " at epc " + hex8(epc) + ", address " + hex8(address);
+    if (const Device* device = deviceAt(address))
+        s.stop(RunEnd::Stopped, 0, deviceText(*device) + " is not emulated: " + access + where, epc,
+               fetch ? BusFetch : BusData);
+    else
+        s.stop(RunEnd::Stopped, 0, std::string("bus error on ") + access + where, epc, fetch ? BusFetch : BusData);
+    return false;
+}
+
+void onException(uc_engine*, std::uint32_t number, void* data) {
+    auto& s = *static_cast<Cpu::State*>(data);
+    const std::uint32_t pc = s.pc;
+    std::uint32_t insn = 0;
+    const bool readable = ProgramMemory(s.ram).word(pc, &insn);
+    const std::string at = " at epc " + hex8(pc);
+    std::uint32_t address = 0;
+    switch (number) {
+    case ExcAdEL:
+    case ExcAdES: {
+        const bool store = number == ExcAdES;
+        const std::uint32_t cause = store ? AddressStore : AddressLoad;
+        if ((pc & 3) || !s.dataAddress(pc, &address)) {
+            // The fetch from where a jump led: the jump is the last instruction run or the one
+            // before it (the delay slot between).
+            const std::uint32_t target = s.jumpTarget(pc).value_or(pc);
+            return s.stop(RunEnd::Stopped, 0,
+                          "address error on instruction fetch at epc " + hex8(target) + ", jump at " + hex8(pc),
+                          target, AddressLoad);
+        }
+        return s.stop(RunEnd::Stopped, 0,
+                      std::string("address error on ") + (store ? "store" : "load") + at + ", address " +
+                          hex8(address),
+                      pc, cause);
+    }
+    case ExcIBE:
+        return s.stop(RunEnd::Stopped, 0, "bus error on instruction fetch" + at + ", address " + hex8(pc), pc,
+                      BusFetch);
+    case ExcDBE:
+        s.dataAddress(pc, &address);
+        return s.stop(RunEnd::Stopped, 0, "bus error on load or store" + at + ", address " + hex8(address), pc,
+                      BusData);
+    case ExcSyscall:
+        return s.stop(RunEnd::Stopped, 0, "syscall instruction" + at, pc, SyscallCode);
+    case ExcBreak: {
+        // The compiler marks its checks by the code: 7 division by zero, 6 overflow.
+        const std::uint32_t code = (insn >> 16) & 0x3FF;
+        const char* meaning = code == 7 ? " (division by zero)" : code == 6 ? " (overflow)" : "";
+        return s.stop(RunEnd::Stopped, 0, "break instruction, code " + std::to_string(code) + meaning + at, pc,
+                      BreakCode);
+    }
+    case ExcCpU: {
+        const std::uint32_t unit = (insn >> 26) & 3;
+        return s.stop(RunEnd::Stopped, 0,
+                      "coprocessor " + std::to_string(unit) + " instruction " + hex8(insn) +
+                          (unit == 2 ? " (geometry engine, not emulated)" : " (not emulated)") + at,
+                      pc, Unusable);
+    }
+    case ExcRI: {
+        // COP2, LWC2, SWC2: the geometry engine's instructions.
+        const std::uint32_t op = insn >> 26;
+        const bool gte = readable && (op == 0x12 || op == 0x32 || op == 0x3A);
+        return s.stop(RunEnd::Stopped, 0,
+                      gte ? "geometry engine (coprocessor 2) instruction " + hex8(insn) + " is not emulated" + at
+                          : "illegal instruction " + (readable ? hex8(insn) : std::string("(unreadable)")) + at,
+                      pc, Reserved);
+    }
+    case ExcOverflow:
+        return s.stop(RunEnd::Stopped, 0, "arithmetic overflow" + at, pc, Overflow);
+    case ExcTrap:
+        return s.stop(RunEnd::Stopped, 0, "trap instruction" + at, pc, 13);
+    default:
+        return s.stop(RunEnd::Stopped, 0, "exception " + std::to_string(number) + at, pc, 0);
+    }
+}
+
+} // namespace
+
+bool Cpu::built() {
+    return true;
+}
+
+Cpu::Cpu(std::uint8_t* ram) : m_state(std::make_unique<State>()) {
+    State& s = *m_state;
+    s.ram = ram;
+    s.scratchpad = static_cast<std::uint8_t*>(std::aligned_alloc(kPage, kPage));
+    std::memset(s.scratchpad, 0, kPage);
+    uc_err err = uc_open(UC_ARCH_MIPS, uc_mode(UC_MODE_MIPS32 | UC_MODE_LITTLE_ENDIAN), &s.uc);
+    if (err != UC_ERR_OK) {
+        s.uc = nullptr;
+        m_error = std::string("the CPU emulator does not start: ") + uc_strerror(err);
+        return;
+    }
+    // The emulator itself sees kseg0 and kseg1 through to the physical addresses, as the console's
+    // CPU does: RAM and the scratchpad are mapped once, at their physical addresses.
+    if (err == UC_ERR_OK) err = uc_mem_map_ptr(s.uc, 0, ProgramMemory::Size, UC_PROT_ALL, ram);
+    if (err == UC_ERR_OK)
+        err = uc_mem_map_ptr(s.uc, kScratchpad, kPage, UC_PROT_READ | UC_PROT_WRITE, s.scratchpad);
+    uc_hook hook;
+    if (err == UC_ERR_OK)
+        err = uc_hook_add(s.uc, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(onInstruction), &s, 1, 0);
+    if (err == UC_ERR_OK)
+        err = uc_hook_add(s.uc, &hook, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(onUnmapped), &s, 1, 0);
+    if (err == UC_ERR_OK)
+        err = uc_hook_add(s.uc, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(onException), &s, 1, 0);
+    if (err != UC_ERR_OK) m_error = std::string("the CPU emulator cannot be set up: ") + uc_strerror(err);
+}
+
+Cpu::~Cpu() = default;
+
+void Cpu::start(const Registers& registers) {
+    State& s = *m_state;
+    if (!s.uc) return;
+    // Downloads wrote to RAM behind the emulator's back: what it translated before is stale, in
+    // each window on RAM. (Dropping the whole cache instead takes the emulator a second or more.)
+    for (std::uint32_t base : {0x00000000u, 0x80000000u, 0xA0000000u})
+        uc_ctl_remove_cache(s.uc, std::uint64_t(base), std::uint64_t(base) + ProgramMemory::Size);
+    for (int i = 1; i < 32; ++i)
+        s.setReg(UC_MIPS_REG_0 + i, registers.gpr[i]);
+    s.setReg(UC_MIPS_REG_RA, ReturnAddress);
+    s.setReg(UC_MIPS_REG_HI, registers.hi);
+    s.setReg(UC_MIPS_REG_LO, registers.lo);
+    s.setReg(UC_MIPS_REG_PC, registers.pc);
+    s.output.clear();
+}
+
+RunEnd Cpu::run(std::uint64_t instructions, std::int64_t micros) {
+    State& s = *m_state;
+    if (!s.uc) return {RunEnd::Stopped, 0, m_error, 0, 0};
+    s.ended = false;
+    s.end = {};
+    const std::uint32_t pc = s.reg(UC_MIPS_REG_PC);
+    // The time bound is kept by the count: the emulator's own timeout starts a thread for every
+    // slice. The count follows how fast the last slices ran.
+    std::uint64_t count = instructions ? instructions : ~std::uint64_t(0);
+    if (micros > 0)
+        count = std::min(count, std::max<std::uint64_t>(1000, std::uint64_t(s.perMicro * double(micros))));
+    s.executed = 0;
+    s.budget = count;
+    s.pc = pc;
+    const auto began = std::chrono::steady_clock::now();
+    // No program reaches an odd address by running: the slice ends by its count or a hook.
+    const uc_err err = uc_emu_start(s.uc, pc, 0xFFFFFFFFu, 0, 0);
+    const double took =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began).count();
+    // Only full slices tell the speed; a slice cut short by output or an end says nothing.
+    if (!s.ended && err == UC_ERR_OK && took > 50 && s.output.size() < Cpu::OutputLimit)
+        s.perMicro = std::clamp(0.5 * s.perMicro + 0.5 * double(count) / took, 1.0, 10000.0);
+    if (s.ended) return s.end;
+    const std::uint32_t at = s.pc;
+    if (err == UC_ERR_INSN_INVALID) {
+        std::uint32_t insn = 0;
+        ProgramMemory(s.ram).word(at, &insn);
+        return {RunEnd::Stopped, 0, "illegal instruction " + hex8(insn) + " at epc " + hex8(at), at, Reserved};
+    }
+    if (err != UC_ERR_OK)
+        return {RunEnd::Stopped, 0, std::string("emulator error \"") + uc_strerror(err) + "\" at epc " + hex8(at),
+                at, 0};
+    return {};
+}
+
+Registers Cpu::registers() const {
+    Registers r;
+    const State& s = *m_state;
+    if (!s.uc) return r;
+    for (int i = 0; i < 32; ++i)
+        r.gpr[i] = s.reg(UC_MIPS_REG_0 + i);
+    r.hi = s.reg(UC_MIPS_REG_HI);
+    r.lo = s.reg(UC_MIPS_REG_LO);
+    r.pc = s.reg(UC_MIPS_REG_PC);
+    return r;
+}
+
+std::string Cpu::takeOutput() {
+    std::string out;
+    out.swap(m_state->output);
+    return out;
+}
+
+#else // no emulator library in this build
+
+struct Cpu::State {};
+
+bool Cpu::built() {
+    return false;
+}
+
+Cpu::Cpu(std::uint8_t*)
+    : m_state(std::make_unique<State>()),
+      m_error("the CPU is not available: this simulator was built without the Unicorn library") {}
+
+Cpu::~Cpu() = default;
+
+void Cpu::start(const Registers&) {}
+
+RunEnd Cpu::run(std::uint64_t, std::int64_t) {
+    return {RunEnd::Stopped, 0, m_error, 0, 0};
+}
+
+Registers Cpu::registers() const {
+    return {};
+}
+
+std::string Cpu::takeOutput() {
+    return {};
+}
+
+#endif
+
+} // namespace yarozesim
