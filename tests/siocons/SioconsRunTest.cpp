@@ -71,7 +71,9 @@ protected:
 // A data file, an ECOFF executable of two sections and go, in the DOS form Run writes, with the
 // device of COMM 1 taken from the ports.dat beside the program.
 TEST_F(Siocons, HeadlessRunLoadsTheScriptByteForByteAndStartsTheProgram) {
-    SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace")});
+    // The executable's bytes are no program: the simulator answers go with its canned lines.
+    SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace"),
+                          QStringLiteral("--canned-go")});
     ASSERT_TRUE(sim.started()) << sim.error().toStdString();
     QTemporaryDir programDir;
     const QString installed = QDir(programDir.path()).filePath(QStringLiteral("siocons"));
@@ -143,7 +145,7 @@ TEST_F(Siocons, WatchShowsTheProgramsOutputForTheSecondsGiven) {
     for (const bool watch : {false, true}) {
         SCOPED_TRACE(watch ? "--watch 4" : "no --watch");
         SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace"),
-                              QStringLiteral("--program-ms"), QStringLiteral("2500")});
+                              QStringLiteral("--canned-go"), QStringLiteral("--program-ms"), QStringLiteral("2500")});
         ASSERT_TRUE(sim.started());
         QStringList arguments{QStringLiteral("--device"), sim.device(), QStringLiteral("-B115200"), QStringLiteral("auto")};
         if (watch) arguments << QStringLiteral("--watch") << QStringLiteral("4");

@@ -106,14 +106,18 @@ struct Cpu::State {
         return true;
     }
 
-    // Where the jump or branch-register instruction at pc or just before it leads.
-    std::optional<std::uint32_t> jumpTarget(std::uint32_t pc) const {
+    // The jump at pc or just before it (pc then is its delay slot): where it is and where it leads.
+    struct Jump {
+        std::uint32_t at = 0;
+        std::uint32_t target = 0;
+    };
+    std::optional<Jump> lastJump(std::uint32_t pc) const {
         for (std::uint32_t at : {pc, pc - 4}) {
             std::uint32_t insn = 0;
             if (!ProgramMemory(ram).word(at, &insn)) continue;
             const std::uint32_t op = insn >> 26, funct = insn & 0x3F;
-            if (op == 0 && (funct == 8 || funct == 9)) return reg(UC_MIPS_REG_0 + int((insn >> 21) & 31));
-            if (op == 2 || op == 3) return ((at + 4) & 0xF0000000u) | ((insn & 0x03FFFFFFu) << 2);
+            if (op == 0 && (funct == 8 || funct == 9)) return Jump{at, reg(UC_MIPS_REG_0 + int((insn >> 21) & 31))};
+            if (op == 2 || op == 3) return Jump{at, ((at + 4) & 0xF0000000u) | ((insn & 0x03FFFFFFu) << 2)};
         }
         return std::nullopt;
     }
@@ -234,6 +238,7 @@ bool onUnmapped(uc_engine*, uc_mem_type type, std::uint64_t address64, int, std:
 void onException(uc_engine*, std::uint32_t number, void* data) {
     auto& s = *static_cast<Cpu::State*>(data);
     const std::uint32_t pc = s.pc;
+    using Jump = Cpu::State::Jump;
     std::uint32_t insn = 0;
     const bool readable = ProgramMemory(s.ram).word(pc, &insn);
     const std::string at = " at epc " + hex8(pc);
@@ -246,10 +251,11 @@ void onException(uc_engine*, std::uint32_t number, void* data) {
         if ((pc & 3) || !s.dataAddress(pc, &address)) {
             // The fetch from where a jump led: the jump is the last instruction run or the one
             // before it (the delay slot between).
-            const std::uint32_t target = s.jumpTarget(pc).value_or(pc);
+            const Jump jump = s.lastJump(pc).value_or(Jump{pc, pc});
             return s.stop(RunEnd::Stopped, 0,
-                          "address error on instruction fetch at epc " + hex8(target) + ", jump at " + hex8(pc),
-                          target, AddressLoad);
+                          "address error on instruction fetch at epc " + hex8(jump.target) + ", jump at " +
+                              hex8(jump.at),
+                          jump.target, AddressLoad);
         }
         return s.stop(RunEnd::Stopped, 0,
                       std::string("address error on ") + (store ? "store" : "load") + at + ", address " +
