@@ -36,6 +36,14 @@ void download(Monitor& monitor, std::uint32_t address, const std::uint8_t* data,
 
 } // namespace
 
+// The emulator keeps what it translated from one input to the next, so every input allocates
+// more than it frees, and the leak scan that this sets off walks the emulator's whole memory each
+// time: a run would do a few inputs a second. Leaks of the simulator's own code are the sanitizer
+// test build's to find.
+extern "C" int __lsan_is_turned_off() {
+    return 1;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // One console for all inputs, as one simulator runs program after program.
     static Monitor monitor(115200, {}, "fuzz", 0);

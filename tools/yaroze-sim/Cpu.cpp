@@ -4,7 +4,7 @@
 #include "SystemCalls.h"
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -180,6 +180,12 @@ struct Cpu::State {
 };
 
 namespace {
+
+double threadMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
 
 // Whether insn is a jump or branch, which runs the instruction after it (its delay slot) first.
 bool hasDelaySlot(std::uint32_t insn) {
@@ -363,29 +369,37 @@ RunEnd Cpu::run(std::uint64_t instructions, std::int64_t micros) {
     // slice. The count follows how fast the last slices ran.
     std::uint64_t count = instructions ? instructions : ~std::uint64_t(0);
     if (micros > 0)
-        count = std::min(count, std::max<std::uint64_t>(1000, std::uint64_t(s.perMicro * double(micros))));
+        count = std::min(count, std::max<std::uint64_t>(10000, std::uint64_t(s.perMicro * double(micros))));
     s.executed = 0;
     s.budget = count;
     s.pc = pc;
-    const auto began = std::chrono::steady_clock::now();
+    // The speed is measured in this thread's CPU time: on a busy host the wall clock would count
+    // other programs' turns too, and shrink the slices until starting them costs more than running.
+    const double began = threadMicros();
     // No program reaches an odd address by running: the slice ends by its count or a hook.
     const uc_err err = uc_emu_start(s.uc, pc, 0xFFFFFFFFu, 0, 0);
-    const double took =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began).count();
+    const double took = threadMicros() - began;
     // Only full slices tell the speed; a slice cut short by output or an end says nothing.
     if (!s.ended && err == UC_ERR_OK && took > 50 && s.output.size() < Cpu::OutputLimit)
         s.perMicro = std::clamp(0.5 * s.perMicro + 0.5 * double(count) / took, 1.0, 10000.0);
-    if (s.ended) return s.end;
+    // The instruction a slice ends before was counted but not run.
+    const std::uint64_t run = s.executed > s.budget ? s.budget : s.executed;
+    if (s.ended) {
+        s.end.instructions = run;
+        return s.end;
+    }
     const std::uint32_t at = s.pc;
     if (err == UC_ERR_INSN_INVALID) {
         std::uint32_t insn = 0;
         ProgramMemory(s.ram).word(at, &insn);
-        return {RunEnd::Stopped, 0, "illegal instruction " + hex8(insn) + " at epc " + hex8(at), at, Reserved};
+        return {RunEnd::Stopped, 0, "illegal instruction " + hex8(insn) + " at epc " + hex8(at), at, Reserved, run};
     }
     if (err != UC_ERR_OK)
         return {RunEnd::Stopped, 0, std::string("emulator error \"") + uc_strerror(err) + "\" at epc " + hex8(at),
-                at, 0};
-    return {};
+                at, 0, run};
+    RunEnd slice;
+    slice.instructions = run;
+    return slice;
 }
 
 Registers Cpu::registers() const {

@@ -27,6 +27,7 @@ struct RunEnd {
     std::string what;
     std::uint32_t epc = 0;
     std::uint32_t cause = 0; // the exception code as the Cause register holds it (bits 2-6)
+    std::uint64_t instructions = 0; // run in this slice
 };
 
 // The console's CPU: little-endian MIPS I integer instructions on an emulator library, over the

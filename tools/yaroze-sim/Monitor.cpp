@@ -281,7 +281,13 @@ void Monitor::go() {
         prompt();
         return;
     }
-    if (!m_cpu) m_cpu = std::make_unique<Cpu>(m_memory.get());
+    // The emulator keeps the code it translated for runs gone by until its buffer is full, and a
+    // fresh one takes a few milliseconds: a new one every so many runs keeps the memory small.
+    if (!m_cpu || ++m_runsOnCpu > 64) {
+        m_cpu.reset();
+        m_cpu = std::make_unique<Cpu>(m_memory.get());
+        m_runsOnCpu = 0;
+    }
     if (!m_cpu->error().empty()) {
         event("program not run");
         say("go: " + m_cpu->error() + "\r\n");

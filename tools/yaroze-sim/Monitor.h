@@ -105,6 +105,7 @@ private:
     };
     std::unique_ptr<std::uint8_t[], Free> m_memory;
     std::unique_ptr<Cpu> m_cpu; // made at the first "go"
+    int m_runsOnCpu = 0;
     bool m_running = false;
     bool m_outputAtLineStart = true;
 
