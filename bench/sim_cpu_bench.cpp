@@ -306,6 +306,6 @@ void BM_SimulatorCpuWhileALoopRuns(benchmark::State& state) {
     }
     state.counters["cpu_s_per_s"] = cpuPerSecond;
 }
-BENCHMARK(BM_SimulatorCpuWhileALoopRuns)->Arg(34)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SimulatorCpuWhileALoopRuns)->Arg(5)->Arg(34)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

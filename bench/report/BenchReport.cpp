@@ -331,13 +331,14 @@ int main(int argc, char** argv) {
         r = result(QStringLiteral("BM_FirstOutputByteAfterGo"));
         row(QStringLiteral("simulator: go to the program's first output byte (115200 bit/s)"),
             r ? QStringLiteral("%1 ms").arg(number(r->value(QStringLiteral("first_output_ms")).toDouble(), 1)) : missing);
+        const QJsonObject* slow = result(QStringLiteral("BM_SimulatorCpuWhileALoopRuns/5"));
         const QJsonObject* paced = result(QStringLiteral("BM_SimulatorCpuWhileALoopRuns/34"));
         const QJsonObject* free = result(QStringLiteral("BM_SimulatorCpuWhileALoopRuns/0"));
+        auto cpu = [](const QJsonObject* r) { return number(r->value(QStringLiteral("cpu_s_per_s")).toDouble(), 2); };
         row(QStringLiteral("simulator CPU while a looping program runs and keys are typed"),
-            paced && free ? QStringLiteral("%1 CPU s/s with --cpu-mhz 34, %2 without")
-                                .arg(number(paced->value(QStringLiteral("cpu_s_per_s")).toDouble(), 2),
-                                     number(free->value(QStringLiteral("cpu_s_per_s")).toDouble(), 2))
-                          : missing);
+            slow && paced && free ? QStringLiteral("%1 CPU s/s with --cpu-mhz 5, %2 with 34, %3 without")
+                                        .arg(cpu(slow), cpu(paced), cpu(free))
+                                  : missing);
     }
 
     QString cpu = firstLine(QStringLiteral("/proc/cpuinfo"), QStringLiteral("model name"));
