@@ -195,9 +195,6 @@ bool hasDelaySlot(std::uint32_t insn) {
     return (op >= 1 && op <= 7) || (op >= 0x14 && op <= 0x17);
 }
 
-void onReturn(Cpu::State& s);
-void onCall(Cpu::State& s, std::uint32_t table);
-
 // The one hook on every instruction: the emulator calls each hook on code for every instruction
 // it covers, so the system-call entries and the return are looked for here too.
 void onInstruction(uc_engine* uc, std::uint64_t address, std::uint32_t, void* data) {
@@ -206,9 +203,9 @@ void onInstruction(uc_engine* uc, std::uint64_t address, std::uint32_t, void* da
     const std::uint32_t low = s.pc & 0x1FFFFFFFu;
     const std::uint32_t window = s.pc >> 29; // kuseg's first 512 MiB, kseg0, kseg1
     if (low <= 0xC0 && (window == 0 || window == 4 || window == 5)) {
-        if (low == 0xA0 || low == 0xB0 || low == 0xC0) return onCall(s, low);
+        if (low == 0xA0 || low == 0xB0 || low == 0xC0) return s.systemCall(low);
     } else if (s.pc == Cpu::ReturnAddress) {
-        return onReturn(s);
+        return s.stop(RunEnd::Returned, s.reg(UC_MIPS_REG_V0), {}, Cpu::ReturnAddress, 0);
     }
     if (s.executed++ < s.budget) return;
     // A slice never ends between a jump and its delay slot: started again at the delay slot, the
@@ -216,14 +213,6 @@ void onInstruction(uc_engine* uc, std::uint64_t address, std::uint32_t, void* da
     std::uint32_t before = 0;
     if (ProgramMemory(s.ram).word(s.pc - 4, &before) && hasDelaySlot(before)) return;
     uc_emu_stop(uc);
-}
-
-void onCall(Cpu::State& s, std::uint32_t table) {
-    s.systemCall(table);
-}
-
-void onReturn(Cpu::State& s) {
-    s.stop(RunEnd::Returned, s.reg(UC_MIPS_REG_V0), {}, Cpu::ReturnAddress, 0);
 }
 
 bool onUnmapped(uc_engine*, uc_mem_type type, std::uint64_t address64, int, std::int64_t, void* data) {
