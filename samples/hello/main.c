@@ -8,11 +8,9 @@
 #define MESSAGE_ADDRESS ((const char *)0x80180000)
 #define MESSAGE_LENGTH 64
 
-int letters = -1;
-
 int main(void)
 {
-    letters = count_letters(MESSAGE_ADDRESS, MESSAGE_LENGTH);
+    int letters = count_letters(MESSAGE_ADDRESS, MESSAGE_LENGTH);
     console_printf("message.dat has %d letters\n", letters);
     return letters;
 }
