@@ -36,19 +36,21 @@ protected:
         if (m_fd >= 0) ::close(m_fd);
     }
 
-    // Starts the simulator with options besides its speed and opens its line.
-    void startSimulator(const QStringList& options = {}) {
-        m_sim = std::make_unique<SimulatorProcess>(QStringList{QStringLiteral("--rate"), QStringLiteral("115200"),
-                                                               QStringLiteral("--no-pace")} +
-                                                   options);
+    // Starts the simulator with options besides its speed and opens its line: at 115200 bit/s and
+    // as fast as the pseudo-terminal goes, or, with paced, at 9600 bit/s and the line's own pace.
+    void startSimulator(const QStringList& options = {}, bool paced = false) {
+        m_sim = std::make_unique<SimulatorProcess>(
+            (paced ? QStringList{QStringLiteral("--rate"), QStringLiteral("9600")}
+                   : QStringList{QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace")}) +
+            options);
         ASSERT_TRUE(m_sim->started()) << m_sim->error().toStdString();
         m_fd = ::open(m_sim->device().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         ASSERT_GE(m_fd, 0);
         termios t{};
         ASSERT_EQ(tcgetattr(m_fd, &t), 0);
         cfmakeraw(&t);
-        cfsetispeed(&t, B115200);
-        cfsetospeed(&t, B115200);
+        cfsetispeed(&t, paced ? B9600 : B115200);
+        cfsetospeed(&t, paced ? B9600 : B115200);
         ASSERT_EQ(tcsetattr(m_fd, TCSANOW, &t), 0);
     }
 

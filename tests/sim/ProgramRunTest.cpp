@@ -194,6 +194,23 @@ TEST_F(Programs, TheBreakStopsAnEndlessProgramAndTheMonitorGoesOn) {
     EXPECT_TRUE(command(QStringLiteral("go")).endsWith("message.dat has 46 letters\r\nProgram ended: main returned 46 (0000002E)\r\n>>"));
 }
 
+// A program that prints without end goes at the pace of the line, as on the console: its output
+// waits for the line rather than piling up, so that the break is answered after a few lines.
+TEST_F(Programs, AProgramThatFloodsTheLineStopsSoonAfterTheBreak) {
+    // At 9600 bit/s with the line's pace, the line is far slower than the program.
+    startSimulator({}, true);
+    writeFile(QStringLiteral("flood.c"),
+              "#include \"console.h\"\nint main(void) { int i = 0; for (;;) console_printf(\"line %d\\n\", i++); return 0; }\n");
+    ASSERT_TRUE(load(build(QStringLiteral("flood"), {QStringLiteral("flood.c")})));
+    send("go\r");
+    EXPECT_TRUE(readUntil("line 20\r\n", 30000).endsWith("line 20\r\n"));
+    send("\x03");
+    const QByteArray rest = readUntil(">>", 30000);
+    EXPECT_TRUE(rest.contains("\r\nProgram stopped: break from the PC at epc ")) << rest.toStdString();
+    // What was already on its way: no more than the simulator lets wait for the line, twice over.
+    EXPECT_LT(rest.size(), 1024) << rest.size();
+}
+
 // The old answer for bytes that are no program, for the tests that load such bytes.
 TEST_F(Programs, CannedGoAnswersWithoutRunning) {
     startSimulator({QStringLiteral("--canned-go"), QStringLiteral("--program-ms"), QStringLiteral("0")});

@@ -175,7 +175,9 @@ struct Cpu::State {
         }
         setReg(UC_MIPS_REG_V0, result);
         setReg(UC_MIPS_REG_PC, ra);
-        if (output.size() >= Cpu::OutputLimit) uc_emu_stop(uc);
+        // Output waits for the line: the slice ends at the next instruction. (A stop asked for
+        // here, with the new pc, would be lost: the emulator only starts again at that pc.)
+        if (output.size() >= Cpu::OutputLimit) budget = executed;
     }
 };
 
