@@ -74,11 +74,13 @@ double cpuSecondsOf(pid_t pid) {
     if (!stat.open(QIODevice::ReadOnly)) return 0;
     const QList<QByteArray> fields = stat.readAll().split(')').value(1).trimmed().split(' ');
     // Fields 14 and 15 of the line (user and system time), counted here from field 3.
-    return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+    return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) /
+           double(sysconf(_SC_CLK_TCK));
 }
 
 // Builds sources (C text or file paths) with the console's flags; empty on failure.
-QString build(const QTemporaryDir& dir, const QString& name, const QStringList& sources, const QString& optimise) {
+QString build(const QTemporaryDir& dir, const QString& name, const QStringList& sources,
+              const QString& optimise) {
     QProcess cc;
     cc.setWorkingDirectory(dir.path());
     cc.start(QStringLiteral("mipsel-linux-gnu-gcc"),
@@ -120,7 +122,8 @@ void BM_SimulatedCpuInstructionsPerSecond(benchmark::State& state) {
     source.open(QIODevice::WriteOnly);
     source.write(kPrograms[state.range(0)]);
     source.close();
-    const QString program = build(dir, QStringLiteral("program"), {QStringLiteral("program.c")}, QStringLiteral("-O2"));
+    const QString program =
+        build(dir, QStringLiteral("program"), {QStringLiteral("program.c")}, QStringLiteral("-O2"));
     quint32 entry = 0;
     const QVector<Segment> parts = segments(program, &entry);
     if (parts.isEmpty()) {
@@ -166,7 +169,8 @@ BENCHMARK(BM_SimulatedCpuInstructionsPerSecond)->Arg(0)->Arg(1)->Unit(benchmark:
 class Simulator {
 public:
     explicit Simulator(const QStringList& options) {
-        m_process.setProgram(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("yaroze-sim")));
+        m_process.setProgram(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("yaroze-sim")));
         m_process.setArguments(QStringList{QStringLiteral("--rate"), QStringLiteral("115200")} + options);
         m_process.start();
         if (!m_process.waitForReadyRead(10000)) return;
@@ -252,9 +256,10 @@ private:
 
 void BM_FirstOutputByteAfterGo(benchmark::State& state) {
     QTemporaryDir dir;
-    const QString hello = build(dir, QStringLiteral("hello"),
-                                {QStringLiteral(KELVANE_SAMPLES "/hello/main.c"), QStringLiteral(KELVANE_SAMPLES "/hello/count.c")},
-                                QStringLiteral("-O0"));
+    const QString hello = build(
+        dir, QStringLiteral("hello"),
+        {QStringLiteral(KELVANE_SAMPLES "/hello/main.c"), QStringLiteral(KELVANE_SAMPLES "/hello/count.c")},
+        QStringLiteral("-O0"));
     Simulator sim({});
     if (hello.isEmpty() || !sim.ok() || !sim.load(hello)) {
         state.SkipWithError("the sample did not build or load");
@@ -281,8 +286,8 @@ BENCHMARK(BM_FirstOutputByteAfterGo)->Unit(benchmark::kMillisecond)->Iterations(
 // over those seconds. state.range(0): the --cpu-mhz given, 0 for none.
 void BM_SimulatorCpuWhileALoopRuns(benchmark::State& state) {
     QTemporaryDir dir;
-    const QString counter =
-        build(dir, QStringLiteral("counter"), {QStringLiteral(KELVANE_SAMPLES "/counter/main.c")}, QStringLiteral("-O0"));
+    const QString counter = build(dir, QStringLiteral("counter"),
+                                  {QStringLiteral(KELVANE_SAMPLES "/counter/main.c")}, QStringLiteral("-O0"));
     const int mhz = int(state.range(0));
     Simulator sim(mhz ? QStringList{QStringLiteral("--cpu-mhz"), QString::number(mhz)} : QStringList{});
     if (counter.isEmpty() || !sim.ok() || !sim.load(counter)) {
@@ -301,11 +306,17 @@ void BM_SimulatorCpuWhileALoopRuns(benchmark::State& state) {
         }
         cpuPerSecond = (cpuSecondsOf(sim.pid()) - before) / (clock.nsecsElapsed() / 1e9);
         sim.send("\x03");
-        if (!sim.readUntil("Program stopped: break from the PC")) state.SkipWithError("the break did not stop it");
+        if (!sim.readUntil("Program stopped: break from the PC"))
+            state.SkipWithError("the break did not stop it");
         sim.readUntil(">>");
     }
     state.counters["cpu_s_per_s"] = cpuPerSecond;
 }
-BENCHMARK(BM_SimulatorCpuWhileALoopRuns)->Arg(5)->Arg(34)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SimulatorCpuWhileALoopRuns)
+    ->Arg(5)
+    ->Arg(34)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

@@ -41,7 +41,8 @@ protected:
     void startSimulator(const QStringList& options = {}, bool paced = false) {
         m_sim = std::make_unique<SimulatorProcess>(
             (paced ? QStringList{QStringLiteral("--rate"), QStringLiteral("9600")}
-                   : QStringList{QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace")}) +
+                   : QStringList{QStringLiteral("--rate"), QStringLiteral("115200"),
+                                 QStringLiteral("--no-pace")}) +
             options);
         ASSERT_TRUE(m_sim->started()) << m_sim->error().toStdString();
         m_fd = ::open(m_sim->device().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -64,11 +65,20 @@ protected:
 
     // Builds the C files (names in the work folder, or absolute) into work/name, linked at 80140000.
     QString build(const QString& name, const QStringList& sources, const QStringList& extra = {}) {
-        const QStringList flags{"-march=r3000", "-msoft-float", "-mno-abicalls", "-fno-pic", "-G0",
-                                "-ffreestanding", "-nostdlib", "-static", "-no-pie",
-                                "-Wl,-N,-e,main,--build-id=none", "-Wl,-Ttext,0x80140000"};
+        const QStringList flags{"-march=r3000",
+                                "-msoft-float",
+                                "-mno-abicalls",
+                                "-fno-pic",
+                                "-G0",
+                                "-ffreestanding",
+                                "-nostdlib",
+                                "-static",
+                                "-no-pie",
+                                "-Wl,-N,-e,main,--build-id=none",
+                                "-Wl,-Ttext,0x80140000"};
         runTool(work.path(), QString::fromLatin1(kCompiler),
-                flags + extra + QStringList{"-I", QStringLiteral(KELVANE_SAMPLES "/hello"), "-o", name} + sources);
+                flags + extra + QStringList{"-I", QStringLiteral(KELVANE_SAMPLES "/hello"), "-o", name} +
+                    sources);
         return work.filePath(name);
     }
 
@@ -78,7 +88,8 @@ protected:
         for (const QByteArray& line : listing.split('\n')) {
             const QList<QByteArray> words = line.simplified().split(' ');
             // nm writes the 32-bit addresses sign-extended to 64 bits.
-            if (words.size() == 3 && words[2] == name.toLatin1()) return quint32(words[0].toULongLong(nullptr, 16));
+            if (words.size() == 3 && words[2] == name.toLatin1())
+                return quint32(words[0].toULongLong(nullptr, 16));
         }
         ADD_FAILURE() << "no symbol " << name.toStdString();
         return 0;
@@ -95,15 +106,16 @@ protected:
         const quint32 entry = u32(24), headers = u32(28);
         for (int i = 0; i < u16(44); ++i) {
             const int at = int(headers) + 32 * i;
-            const quint32 type = u32(at), offset = u32(at + 4), address = u32(at + 8), fileSize = u32(at + 16),
-                          memorySize = u32(at + 20);
+            const quint32 type = u32(at), offset = u32(at + 4), address = u32(at + 8),
+                          fileSize = u32(at + 16), memorySize = u32(at + 20);
             // The linker's segment of ABI flags lies low and is none of the console's memory.
             if (type != 1 || address < 0x80000000u || memorySize == 0) continue;
             QByteArray bytes = elf.mid(int(offset), int(fileSize));
             bytes.append(QByteArray(int(memorySize - fileSize), '\0'));
             if (!write(address, bytes)) return false;
         }
-        return command(QStringLiteral("sr epc %1").arg(entry, 8, 16, QLatin1Char('0')).toUpper()).endsWith(">>");
+        return command(QStringLiteral("sr epc %1").arg(entry, 8, 16, QLatin1Char('0')).toUpper())
+            .endsWith(">>");
     }
 
     // A binary write of bytes at address, block by block, each acknowledged.

@@ -73,7 +73,7 @@ struct StopCase {
     const char* name;
     const char* code; // the body of an assembly block; "fault:" marks the instruction that stops
     const char* line;
-    quint32 cause;    // the exception code dr then shows in cause
+    quint32 cause; // the exception code dr then shows in cause
 };
 
 const StopCase kStops[] = {
@@ -83,11 +83,12 @@ const StopCase kStops[] = {
      "address error on store at epc %1, address 80180002", 5},
     {"jump to an odd address", "li $8, 0x80140002\nfault: jr $8",
      "address error on instruction fetch at epc 80140002, jump at %1", 4},
-    {"store past RAM", "li $8, 0x80400000\nfault: sw $0, 0($8)", "bus error on store at epc %1, address 80400000", 7},
+    {"store past RAM", "li $8, 0x80400000\nfault: sw $0, 0($8)",
+     "bus error on store at epc %1, address 80400000", 7},
     {"load past RAM in kuseg", "li $8, 0x00300000\nfault: lw $2, 0($8)",
      "bus error on load at epc %1, address 00300000", 7},
-    {"jump past RAM", "li $8, 0x00400000\njr $8", "bus error on instruction fetch at epc 00400000, address 00400000",
-     6},
+    {"jump past RAM", "li $8, 0x00400000\njr $8",
+     "bus error on instruction fetch at epc 00400000, address 00400000", 6},
     {"break", "fault: break 3", "break instruction, code 3 at epc %1", 9},
     {"syscall", "fault: syscall", "syscall instruction at epc %1", 8},
     {"illegal instruction", "fault: .word 0xFC000000", "illegal instruction FC000000 at epc %1", 10},
@@ -111,8 +112,8 @@ QByteArray stopProgram() {
     QByteArray c = "int main(int which)\n{\n    switch (which) {\n";
     for (std::size_t i = 0; i < std::size(kStops); ++i) {
         QByteArray code = kStops[i].code;
-        code.replace("fault:", "fault" + QByteArray::number(int(i)) + ":\n.globl fault" + QByteArray::number(int(i)) +
-                                   "\n");
+        code.replace("fault:", "fault" + QByteArray::number(int(i)) + ":\n.globl fault" +
+                                   QByteArray::number(int(i)) + "\n");
         c += "    case " + QByteArray::number(int(i)) + ":\n        __asm__ volatile(\"" +
              code.replace("\n", "\\n") + "\" ::: \"$2\", \"$8\", \"$9\", \"$10\", \"$31\", \"memory\");\n" +
              "        break;\n";
@@ -137,11 +138,11 @@ TEST_F(Programs, EveryStopHasItsLineAndThePromptComesBack) {
         ASSERT_TRUE(command(QStringLiteral("sr a0 %1").arg(i, 0, 16)).endsWith(">>"));
         ASSERT_TRUE(command(QStringLiteral("sr epc %1").arg(entry, 8, 16).toUpper()).endsWith(">>"));
         const QByteArray expected = "go\r\nRunning program at " + QByteArray::number(entry, 16).toUpper() +
-                                    "\r\nProgram stopped: " + line.toLatin1() +
-                                    "\r\n>>";
+                                    "\r\nProgram stopped: " + line.toLatin1() + "\r\n>>";
         EXPECT_EQ(command(QStringLiteral("go")), expected);
         const QByteArray dr = command(QStringLiteral("dr"));
-        EXPECT_TRUE(dr.contains("cause=" + QByteArray::number(c.cause << 2, 16).rightJustified(8, '0').toUpper()))
+        EXPECT_TRUE(
+            dr.contains("cause=" + QByteArray::number(c.cause << 2, 16).rightJustified(8, '0').toUpper()))
             << dr.toStdString();
     }
 }
@@ -154,8 +155,8 @@ TEST_F(Programs, DivisionByZeroStopsAtTheCompilersBreakSeven) {
     const QString program = build(QStringLiteral("divide"), {QStringLiteral("divide.c")});
     ASSERT_TRUE(load(program));
     const QByteArray reply = command(QStringLiteral("go"));
-    static const QRegularExpression line(
-        QStringLiteral("\r\nProgram stopped: break instruction, code 7 \\(division by zero\\) at epc ([0-9A-F]{8})\r\n>>$"));
+    static const QRegularExpression line(QStringLiteral(
+        "\r\nProgram stopped: break instruction, code 7 \\(division by zero\\) at epc ([0-9A-F]{8})\r\n>>$"));
     const auto m = line.match(QString::fromLatin1(reply));
     ASSERT_TRUE(m.hasMatch()) << reply.toStdString();
     const quint32 epc = m.captured(1).toUInt(nullptr, 16);
@@ -167,7 +168,8 @@ TEST_F(Programs, DivisionByZeroStopsAtTheCompilersBreakSeven) {
 // the prompt comes back and the monitor takes a download and runs the next program.
 TEST_F(Programs, TheBreakStopsAnEndlessProgramAndTheMonitorGoesOn) {
     startSimulator({QStringLiteral("--cpu-mhz"), QStringLiteral("34")});
-    const QString counter = build(QStringLiteral("counter"), {QStringLiteral(KELVANE_SAMPLES "/counter/main.c")});
+    const QString counter =
+        build(QStringLiteral("counter"), {QStringLiteral(KELVANE_SAMPLES "/counter/main.c")});
     ASSERT_TRUE(load(counter));
     send("go\r");
     EXPECT_TRUE(readUntil("frame 30\r\n", 30000).endsWith("frame 30\r\n"));
@@ -191,7 +193,9 @@ TEST_F(Programs, TheBreakStopsAnEndlessProgramAndTheMonitorGoesOn) {
                                                           QStringLiteral(KELVANE_SAMPLES "/hello/count.c")});
     ASSERT_TRUE(write(0x80180000u, kMessage + '\0'));
     ASSERT_TRUE(load(hello));
-    EXPECT_TRUE(command(QStringLiteral("go")).endsWith("message.dat has 46 letters\r\nProgram ended: main returned 46 (0000002E)\r\n>>"));
+    EXPECT_TRUE(
+        command(QStringLiteral("go"))
+            .endsWith("message.dat has 46 letters\r\nProgram ended: main returned 46 (0000002E)\r\n>>"));
 }
 
 // A program that prints without end goes at the pace of the line, as on the console: its output
@@ -199,8 +203,8 @@ TEST_F(Programs, TheBreakStopsAnEndlessProgramAndTheMonitorGoesOn) {
 TEST_F(Programs, AProgramThatFloodsTheLineStopsSoonAfterTheBreak) {
     // At 9600 bit/s with the line's pace, the line is far slower than the program.
     startSimulator({}, true);
-    writeFile(QStringLiteral("flood.c"),
-              "#include \"console.h\"\nint main(void) { int i = 0; for (;;) console_printf(\"line %d\\n\", i++); return 0; }\n");
+    writeFile(QStringLiteral("flood.c"), "#include \"console.h\"\nint main(void) { int i = 0; for (;;) "
+                                         "console_printf(\"line %d\\n\", i++); return 0; }\n");
     ASSERT_TRUE(load(build(QStringLiteral("flood"), {QStringLiteral("flood.c")})));
     send("go\r");
     EXPECT_TRUE(readUntil("line 20\r\n", 30000).endsWith("line 20\r\n"));
@@ -216,8 +220,9 @@ TEST_F(Programs, CannedGoAnswersWithoutRunning) {
     startSimulator({QStringLiteral("--canned-go"), QStringLiteral("--program-ms"), QStringLiteral("0")});
     ASSERT_TRUE(write(0x80140000u, QByteArray(64, '\xff')));
     ASSERT_TRUE(command(QStringLiteral("sr epc 80140000")).endsWith(">>"));
-    EXPECT_EQ(command(QStringLiteral("go")),
-              "go\r\nRunning program at 80140000\r\nHello from the simulated Net Yaroze\r\nProgram ended\r\n>>");
+    EXPECT_EQ(
+        command(QStringLiteral("go")),
+        "go\r\nRunning program at 80140000\r\nHello from the simulated Net Yaroze\r\nProgram ended\r\n>>");
 }
 
 } // namespace

@@ -12,8 +12,10 @@ class SioconsSample : public ProgramFixture {};
 TEST_F(SioconsSample, PrintsTheLineTheSampleComputed) {
     startSimulator();
     for (const char* name : {"message.dat", "auto"})
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KELVANE_SAMPLES "/hello/") + QLatin1String(name), work.filePath(QLatin1String(name))));
-    build(QStringLiteral("main"), {QStringLiteral(KELVANE_SAMPLES "/hello/main.c"), QStringLiteral(KELVANE_SAMPLES "/hello/count.c")});
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KELVANE_SAMPLES "/hello/") + QLatin1String(name),
+                                work.filePath(QLatin1String(name))));
+    build(QStringLiteral("main"), {QStringLiteral(KELVANE_SAMPLES "/hello/main.c"),
+                                   QStringLiteral(KELVANE_SAMPLES "/hello/count.c")});
     // siocons finds COMM 1 in the ports.dat beside it.
     QTemporaryDir programDir;
     const QString siocons = QDir(programDir.path()).filePath(QStringLiteral("siocons"));
@@ -32,7 +34,8 @@ TEST_F(SioconsSample, PrintsTheLineTheSampleComputed) {
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const qsizetype line = out.indexOf(QStringLiteral("message.dat has 46 letters"));
     EXPECT_GE(line, 0) << out.toStdString();
-    EXPECT_GT(out.indexOf(QStringLiteral("Program ended: main returned 46 (0000002E)")), line) << out.toStdString();
+    EXPECT_GT(out.indexOf(QStringLiteral("Program ended: main returned 46 (0000002E)")), line)
+        << out.toStdString();
 }
 
 } // namespace

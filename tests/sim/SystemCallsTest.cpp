@@ -1,5 +1,5 @@
-#include "Devices.h"
 #include "SystemCalls.h"
+#include "Devices.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,9 @@ using yarozesim::ProgramMemory;
 class Ram {
 public:
     Ram() : m_bytes(ProgramMemory::Size, 0) {}
-    void put(std::uint32_t offset, const char* text) { std::memcpy(m_bytes.data() + offset, text, std::strlen(text) + 1); }
+    void put(std::uint32_t offset, const char* text) {
+        std::memcpy(m_bytes.data() + offset, text, std::strlen(text) + 1);
+    }
     ProgramMemory memory() const { return ProgramMemory(m_bytes.data()); }
 
 private:
@@ -54,18 +56,15 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"%d %i %d", {42, 7, 0xFFFFFFFEu}, "42 7 -2"},
                       FormatCase{"%u", {0xFFFFFFFFu}, "4294967295"},
                       FormatCase{"%x %X", {0xBEEFu, 0xBEEFu}, "beef BEEF"},
-                      FormatCase{"%c%c", {'o', 'k'}, "ok"},
-                      FormatCase{"%s!", {0x80002000u}, "ab!"},
-                      FormatCase{"%p", {0x80140000u}, "80140000"},
-                      FormatCase{"100%%", {}, "100%"},
+                      FormatCase{"%c%c", {'o', 'k'}, "ok"}, FormatCase{"%s!", {0x80002000u}, "ab!"},
+                      FormatCase{"%p", {0x80140000u}, "80140000"}, FormatCase{"100%%", {}, "100%"},
                       FormatCase{"[%5d][%-5d][%05d]", {42, 42, 42}, "[   42][42   ][00042]"},
                       FormatCase{"[%05d][%5d]", {0xFFFFFFF9u, 0xFFFFFFF9u}, "[-0007][   -7]"},
-                      FormatCase{"[%04x][%-4X][%8s][%-3s]", {0xAu, 0xAu, 0x80002000u, 0x80002000u},
+                      FormatCase{"[%04x][%-4X][%8s][%-3s]",
+                                 {0xAu, 0xAu, 0x80002000u, 0x80002000u},
                                  "[000a][A   ][      ab][ab ]"},
-                      FormatCase{"[%2d]", {12345}, "[12345]"},
-                      FormatCase{"%ld %hx", {5, 0x1Fu}, "5 1f"},
-                      FormatCase{"%q stays", {}, "%q stays"},
-                      FormatCase{"ends with %", {}, "ends with %"}));
+                      FormatCase{"[%2d]", {12345}, "[12345]"}, FormatCase{"%ld %hx", {5, 0x1Fu}, "5 1f"},
+                      FormatCase{"%q stays", {}, "%q stays"}, FormatCase{"ends with %", {}, "ends with %"}));
 
 TEST(PrintfArguments, AStringOutsideRamNamesItsAddress) {
     Ram ram;
@@ -96,12 +95,12 @@ TEST_P(RamWindows, TheThreeWindowsSeeTheSameRam) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, RamWindows,
-                         ::testing::Values(WindowCase{0x00000000u, true, 0}, WindowCase{0x001FFFFFu, true, 0x1FFFFF},
-                                           WindowCase{0x00200000u, false, 0}, WindowCase{0x80140000u, true, 0x140000},
-                                           WindowCase{0xA01FFFFCu, true, 0x1FFFFC},
-                                           WindowCase{0x80200000u, false, 0}, WindowCase{0x20000000u, false, 0},
-                                           WindowCase{0xC0000000u, false, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, RamWindows,
+    ::testing::Values(WindowCase{0x00000000u, true, 0}, WindowCase{0x001FFFFFu, true, 0x1FFFFF},
+                      WindowCase{0x00200000u, false, 0}, WindowCase{0x80140000u, true, 0x140000},
+                      WindowCase{0xA01FFFFCu, true, 0x1FFFFC}, WindowCase{0x80200000u, false, 0},
+                      WindowCase{0x20000000u, false, 0}, WindowCase{0xC0000000u, false, 0}));
 
 struct CallCase {
     std::uint32_t table, number;
@@ -145,18 +144,18 @@ TEST_P(Hardware, EachAddressNamesItsDevice) {
     EXPECT_EQ(yarozesim::deviceText(*d), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Map, Hardware,
-    ::testing::Values(DeviceCase{0x1F801810u, "graphics (GPU) 1F801810-1F801817"},
-                      DeviceCase{0xBF801814u, "graphics (GPU) 1F801810-1F801817"},
-                      DeviceCase{0x9F801C00u, "sound (SPU) 1F801C00-1F801FFF"},
-                      DeviceCase{0x1F801FFEu, "sound (SPU) 1F801C00-1F801FFF"},
-                      DeviceCase{0x1F801040u, "controllers and memory cards 1F801040-1F80104F"},
-                      DeviceCase{0x1F801803u, "CD 1F801800-1F801803"},
-                      DeviceCase{0xBFC00000u, "BIOS ROM 1FC00000-1FC7FFFF"},
-                      DeviceCase{0xFFFE0130u, "cache control FFFE0000-FFFE01FF"},
-                      DeviceCase{0x1F800000u, nullptr}, // the scratchpad is memory
-                      DeviceCase{0x1F801804u, nullptr}, DeviceCase{0x3F801810u, nullptr},
-                      DeviceCase{0x80400000u, nullptr}));
+INSTANTIATE_TEST_SUITE_P(Map, Hardware,
+                         ::testing::Values(DeviceCase{0x1F801810u, "graphics (GPU) 1F801810-1F801817"},
+                                           DeviceCase{0xBF801814u, "graphics (GPU) 1F801810-1F801817"},
+                                           DeviceCase{0x9F801C00u, "sound (SPU) 1F801C00-1F801FFF"},
+                                           DeviceCase{0x1F801FFEu, "sound (SPU) 1F801C00-1F801FFF"},
+                                           DeviceCase{0x1F801040u,
+                                                      "controllers and memory cards 1F801040-1F80104F"},
+                                           DeviceCase{0x1F801803u, "CD 1F801800-1F801803"},
+                                           DeviceCase{0xBFC00000u, "BIOS ROM 1FC00000-1FC7FFFF"},
+                                           DeviceCase{0xFFFE0130u, "cache control FFFE0000-FFFE01FF"},
+                                           DeviceCase{0x1F800000u, nullptr}, // the scratchpad is memory
+                                           DeviceCase{0x1F801804u, nullptr}, DeviceCase{0x3F801810u, nullptr},
+                                           DeviceCase{0x80400000u, nullptr}));
 
 } // namespace

@@ -4,10 +4,10 @@
 #include "SystemCalls.h"
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 
 #ifdef YAROZE_SIM_UNICORN
@@ -116,7 +116,8 @@ struct Cpu::State {
             std::uint32_t insn = 0;
             if (!ProgramMemory(ram).word(at, &insn)) continue;
             const std::uint32_t op = insn >> 26, funct = insn & 0x3F;
-            if (op == 0 && (funct == 8 || funct == 9)) return Jump{at, reg(UC_MIPS_REG_0 + int((insn >> 21) & 31))};
+            if (op == 0 && (funct == 8 || funct == 9))
+                return Jump{at, reg(UC_MIPS_REG_0 + int((insn >> 21) & 31))};
             if (op == 2 || op == 3) return Jump{at, ((at + 4) & 0xF0000000u) | ((insn & 0x03FFFFFFu) << 2)};
         }
         return std::nullopt;
@@ -170,8 +171,9 @@ struct Cpu::State {
         case Call::Exit:
             return stop(RunEnd::Exited, a0, {}, ra, 0);
         case Call::None:
-            return stop(RunEnd::Stopped, 0, "system call " + name + " is not served, return address " + hex8(ra),
-                        ra, SyscallCode);
+            return stop(RunEnd::Stopped, 0,
+                        "system call " + name + " is not served, return address " + hex8(ra), ra,
+                        SyscallCode);
         }
         setReg(UC_MIPS_REG_V0, result);
         setReg(UC_MIPS_REG_PC, ra);
@@ -228,7 +230,8 @@ bool onUnmapped(uc_engine*, uc_mem_type type, std::uint64_t address64, int, std:
         s.stop(RunEnd::Stopped, 0, deviceText(*device) + " is not emulated: " + access + where, epc,
                fetch ? BusFetch : BusData);
     else
-        s.stop(RunEnd::Stopped, 0, std::string("bus error on ") + access + where, epc, fetch ? BusFetch : BusData);
+        s.stop(RunEnd::Stopped, 0, std::string("bus error on ") + access + where, epc,
+               fetch ? BusFetch : BusData);
     return false;
 }
 
@@ -264,16 +267,16 @@ void onException(uc_engine*, std::uint32_t number, void* data) {
                       BusFetch);
     case ExcDBE:
         s.dataAddress(pc, &address);
-        return s.stop(RunEnd::Stopped, 0, "bus error on load or store" + at + ", address " + hex8(address), pc,
-                      BusData);
+        return s.stop(RunEnd::Stopped, 0, "bus error on load or store" + at + ", address " + hex8(address),
+                      pc, BusData);
     case ExcSyscall:
         return s.stop(RunEnd::Stopped, 0, "syscall instruction" + at, pc, SyscallCode);
     case ExcBreak: {
         // The compiler marks its checks by the code: 7 division by zero, 6 overflow.
         const std::uint32_t code = (insn >> 16) & 0x3FF;
         const char* meaning = code == 7 ? " (division by zero)" : code == 6 ? " (overflow)" : "";
-        return s.stop(RunEnd::Stopped, 0, "break instruction, code " + std::to_string(code) + meaning + at, pc,
-                      BreakCode);
+        return s.stop(RunEnd::Stopped, 0, "break instruction, code " + std::to_string(code) + meaning + at,
+                      pc, BreakCode);
     }
     case ExcCpU: {
         const std::uint32_t unit = (insn >> 26) & 3;
@@ -286,10 +289,11 @@ void onException(uc_engine*, std::uint32_t number, void* data) {
         // COP2, LWC2, SWC2: the geometry engine's instructions.
         const std::uint32_t op = insn >> 26;
         const bool gte = readable && (op == 0x12 || op == 0x32 || op == 0x3A);
-        return s.stop(RunEnd::Stopped, 0,
-                      gte ? "geometry engine (coprocessor 2) instruction " + hex8(insn) + " is not emulated" + at
-                          : "illegal instruction " + (readable ? hex8(insn) : std::string("(unreadable)")) + at,
-                      pc, Reserved);
+        return s.stop(
+            RunEnd::Stopped, 0,
+            gte ? "geometry engine (coprocessor 2) instruction " + hex8(insn) + " is not emulated" + at
+                : "illegal instruction " + (readable ? hex8(insn) : std::string("(unreadable)")) + at,
+            pc, Reserved);
     }
     case ExcOverflow:
         return s.stop(RunEnd::Stopped, 0, "arithmetic overflow" + at, pc, Overflow);
@@ -383,11 +387,16 @@ RunEnd Cpu::run(std::uint64_t instructions, std::int64_t micros) {
     if (err == UC_ERR_INSN_INVALID) {
         std::uint32_t insn = 0;
         ProgramMemory(s.ram).word(at, &insn);
-        return {RunEnd::Stopped, 0, "illegal instruction " + hex8(insn) + " at epc " + hex8(at), at, Reserved, run};
+        return {RunEnd::Stopped, 0,  "illegal instruction " + hex8(insn) + " at epc " + hex8(at), at,
+                Reserved,        run};
     }
     if (err != UC_ERR_OK)
-        return {RunEnd::Stopped, 0, std::string("emulator error \"") + uc_strerror(err) + "\" at epc " + hex8(at),
-                at, 0, run};
+        return {RunEnd::Stopped,
+                0,
+                std::string("emulator error \"") + uc_strerror(err) + "\" at epc " + hex8(at),
+                at,
+                0,
+                run};
     RunEnd slice;
     slice.instructions = run;
     return slice;

@@ -26,7 +26,7 @@ struct RunEnd {
     std::uint32_t value = 0;
     std::string what;
     std::uint32_t epc = 0;
-    std::uint32_t cause = 0; // the exception code as the Cause register holds it (bits 2-6)
+    std::uint32_t cause = 0;        // the exception code as the Cause register holds it (bits 2-6)
     std::uint64_t instructions = 0; // run in this slice
 };
 

@@ -344,7 +344,8 @@ void Monitor::programEnd(const RunEnd& end) {
     case RunEnd::Exited:
         // epc stays at the entry: "go" again runs the program again.
         std::snprintf(value, sizeof value, "%d (%08X)", std::int32_t(end.value), end.value);
-        line = std::string("Program ended: ") + (end.kind == RunEnd::Returned ? "main returned " : "exit ") + value;
+        line = std::string("Program ended: ") + (end.kind == RunEnd::Returned ? "main returned " : "exit ") +
+               value;
         event(std::string("program ") + (end.kind == RunEnd::Returned ? "returned " : "exit ") +
               std::to_string(std::int32_t(end.value)));
         break;

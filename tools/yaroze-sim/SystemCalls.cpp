@@ -28,7 +28,8 @@ bool ProgramMemory::word(std::uint32_t address, std::uint32_t* value) const {
     return true;
 }
 
-bool ProgramMemory::text(std::uint32_t address, std::string* out, std::uint32_t* bad, std::size_t limit) const {
+bool ProgramMemory::text(std::uint32_t address, std::string* out, std::uint32_t* bad,
+                         std::size_t limit) const {
     out->clear();
     for (std::size_t i = 0; i < limit; ++i) {
         std::uint8_t c = 0;
@@ -138,8 +139,8 @@ Call callAt(std::uint32_t table, std::uint32_t number) {
         Call call;
     };
     static const Entry kCalls[] = {
-        {0xA0, 0x3C, Call::PutChar}, {0xB0, 0x3D, Call::PutChar}, {0xA0, 0x3E, Call::PutString},
-        {0xB0, 0x3F, Call::PutString}, {0xA0, 0x3F, Call::Printf}, {0xA0, 0x06, Call::Exit},
+        {0xA0, 0x3C, Call::PutChar},   {0xB0, 0x3D, Call::PutChar}, {0xA0, 0x3E, Call::PutString},
+        {0xB0, 0x3F, Call::PutString}, {0xA0, 0x3F, Call::Printf},  {0xA0, 0x06, Call::Exit},
         {0xB0, 0x38, Call::Exit},
     };
     for (const Entry& e : kCalls)
