@@ -70,11 +70,19 @@ struct Cpu::State {
     bool ended = false;
     RunEnd end;
     double perMicro = 100; // instructions a microsecond, as measured
-    // The instruction about to run and the count of this slice. The emulator's own count cannot
-    // be used: turning it off drops all translated code, and its exceptions do not tell where.
-    std::uint32_t pc = 0;
+    // The block of code running now and the one before, as the emulator translated them (from
+    // the first instruction to past the last), and the instructions counted in this slice. The
+    // emulator's own count cannot be used: it hooks every instruction (several times slower),
+    // turning it off drops all translated code, and its exceptions do not tell where they were.
+    std::uint32_t blockStart = 0;
+    std::uint32_t blockEnd = 0;
+    std::uint32_t previousStart = 0;
+    std::uint32_t previousEnd = 0;
     std::uint64_t executed = 0;
     std::uint64_t budget = 0;
+    // A system-call entry (A0, B0, C0) or the return address, reached by the block that was about
+    // to run: the run serves it between two starts of the emulator.
+    std::uint32_t entry = 0;
 
     ~State() {
         if (uc) uc_close(uc);
@@ -104,6 +112,21 @@ struct Cpu::State {
         const std::uint32_t base = reg(UC_MIPS_REG_0 + int((insn >> 21) & 31));
         *address = base + std::uint32_t(std::int32_t(std::int16_t(insn & 0xFFFF)));
         return true;
+    }
+
+    // The first instruction of the running block for which found(insn, address) holds; the
+    // block's last instruction when none does. The registers are as they were just before the
+    // instruction that faulted, so its operands are still there to be looked at.
+    template <typename Found> std::uint32_t findInBlock(Found found, bool* any = nullptr) const {
+        for (std::uint32_t at = blockStart; at < blockEnd; at += 4) {
+            std::uint32_t insn = 0;
+            if (ProgramMemory(ram).word(at, &insn) && found(insn, at)) {
+                if (any) *any = true;
+                return at;
+            }
+        }
+        if (any) *any = false;
+        return blockEnd > blockStart ? blockEnd - 4 : blockStart;
     }
 
     // The jump at pc or just before it (pc then is its delay slot): where it is and where it leads.
@@ -177,9 +200,6 @@ struct Cpu::State {
         }
         setReg(UC_MIPS_REG_V0, result);
         setReg(UC_MIPS_REG_PC, ra);
-        // Output waits for the line: the slice ends at the next instruction. (A stop asked for
-        // here, with the new pc, would be lost: the emulator only starts again at that pc.)
-        if (output.size() >= Cpu::OutputLimit) budget = executed;
     }
 };
 
@@ -199,31 +219,72 @@ bool hasDelaySlot(std::uint32_t insn) {
     return (op >= 1 && op <= 7) || (op >= 0x14 && op <= 0x17);
 }
 
-// The one hook on every instruction: the emulator calls each hook on code for every instruction
-// it covers, so the system-call entries and the return are looked for here too.
-void onInstruction(uc_engine* uc, std::uint64_t address, std::uint32_t, void* data) {
+// Each block of code as it is about to run: the system-call entries and the return, the slice's
+// count, and where a fault will be looked for. A stop asked for here ends the run before the block
+// runs. (The emulator's hooks on code are not used at all: with one anywhere, a stop asked for
+// here ended the run somewhere inside the block, and programs computed wrong results.)
+void onBlock(uc_engine* uc, std::uint64_t address, std::uint32_t size, void* data) {
     auto& s = *static_cast<Cpu::State*>(data);
-    s.pc = std::uint32_t(address);
-    const std::uint32_t low = s.pc & 0x1FFFFFFFu;
-    const std::uint32_t window = s.pc >> 29; // kuseg's first 512 MiB, kseg0, kseg1
-    if (low <= 0xC0 && (window == 0 || window == 4 || window == 5)) {
-        if (low == 0xA0 || low == 0xB0 || low == 0xC0) return s.systemCall(low);
-    } else if (s.pc == Cpu::ReturnAddress) {
-        return s.stop(RunEnd::Returned, s.reg(UC_MIPS_REG_V0), {}, Cpu::ReturnAddress, 0);
+    const auto pc = std::uint32_t(address);
+    s.previousStart = s.blockStart;
+    s.previousEnd = s.blockEnd;
+    s.blockStart = pc;
+    s.blockEnd = pc + size;
+    const std::uint32_t low = pc & 0x1FFFFFFFu;
+    const std::uint32_t window = pc >> 29; // kuseg's first 512 MiB, kseg0, kseg1
+    if (((low == 0xA0 || low == 0xB0 || low == 0xC0) && (window == 0 || window == 4 || window == 5)) ||
+        pc == Cpu::ReturnAddress) {
+        s.entry = pc;
+        uc_emu_stop(uc);
+        return;
     }
-    if (s.executed++ < s.budget) return;
-    // A slice never ends between a jump and its delay slot: started again at the delay slot, the
-    // program would lose the jump. It ends one instruction later instead.
-    std::uint32_t before = 0;
-    if (ProgramMemory(s.ram).word(s.pc - 4, &before) && hasDelaySlot(before)) return;
-    uc_emu_stop(uc);
+    if (s.executed >= s.budget) {
+        // A jump's delay slot that begins a block is not where a slice may end: started again
+        // there, the program would lose the jump. It ends at the next block instead.
+        std::uint32_t before = 0;
+        if (!(ProgramMemory(s.ram).word(pc - 4, &before) && hasDelaySlot(before))) {
+            uc_emu_stop(uc);
+            return;
+        }
+    }
+    s.executed += size / 4;
+}
+
+// Width of a load or store that must be aligned (lh, lhu, sh; lw, sw), else 0.
+unsigned alignedWidth(std::uint32_t insn) {
+    switch (insn >> 26) {
+    case 0x21:
+    case 0x25:
+    case 0x29:
+        return 2;
+    case 0x23:
+    case 0x2B:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+bool isStore(std::uint32_t insn) {
+    return (insn >> 26) >= 0x28 && (insn >> 26) <= 0x2E;
 }
 
 bool onUnmapped(uc_engine*, uc_mem_type type, std::uint64_t address64, int, std::int64_t, void* data) {
     auto& s = *static_cast<Cpu::State*>(data);
     const auto address = std::uint32_t(address64);
     const bool fetch = type == UC_MEM_FETCH_UNMAPPED;
-    const std::uint32_t epc = fetch ? address : s.pc;
+    // The load or store in the running block that reaches this address's word.
+    std::uint32_t epc = address;
+    if (!fetch) {
+        bool any = false;
+        epc = s.findInBlock(
+            [&](std::uint32_t, std::uint32_t at) {
+                std::uint32_t reached = 0;
+                return s.dataAddress(at, &reached) && (reached & ~3u) == (address & ~3u);
+            },
+            &any);
+        if (!any) epc = s.reg(UC_MIPS_REG_PC);
+    }
     const char* access = fetch ? "instruction fetch" : type == UC_MEM_WRITE_UNMAPPED ? "store" : "load";
     const std::string where = " at epc " + hex8(epc) + ", address " + hex8(address);
     if (const Device* device = deviceAt(address))
@@ -237,30 +298,79 @@ bool onUnmapped(uc_engine*, uc_mem_type type, std::uint64_t address64, int, std:
 
 void onException(uc_engine*, std::uint32_t number, void* data) {
     auto& s = *static_cast<Cpu::State*>(data);
-    const std::uint32_t pc = s.pc;
     using Jump = Cpu::State::Jump;
-    std::uint32_t insn = 0;
-    const bool readable = ProgramMemory(s.ram).word(pc, &insn);
-    const std::string at = " at epc " + hex8(pc);
+    std::uint32_t pc = 0;
     std::uint32_t address = 0;
     switch (number) {
     case ExcAdEL:
     case ExcAdES: {
         const bool store = number == ExcAdES;
-        const std::uint32_t cause = store ? AddressStore : AddressLoad;
-        if ((pc & 3) || !s.dataAddress(pc, &address)) {
-            // The fetch from where a jump led: the jump is the last instruction run or the one
-            // before it (the delay slot between).
-            const Jump jump = s.lastJump(pc).value_or(Jump{pc, pc});
-            return s.stop(RunEnd::Stopped, 0,
-                          "address error on instruction fetch at epc " + hex8(jump.target) + ", jump at " +
-                              hex8(jump.at),
-                          jump.target, AddressLoad);
-        }
+        // The first aligned-only load (or store) of the block whose address is not aligned.
+        bool any = false;
+        pc = s.findInBlock(
+            [&](std::uint32_t insn, std::uint32_t at) {
+                const unsigned width = alignedWidth(insn);
+                return width && isStore(insn) == store && s.dataAddress(at, &address) && address % width != 0;
+            },
+            &any);
+        if (any) break;
+        // Else the fetch from where a jump led: the jump ends the block that ran last, or the
+        // one before when the emulator began a block at the unaligned address.
+        const std::uint32_t last = (s.blockStart & 3) ? s.previousEnd - 4 : s.blockEnd - 4;
+        const Jump jump = s.lastJump(last).value_or(Jump{last, s.blockStart});
+        return s.stop(RunEnd::Stopped, 0,
+                      "address error on instruction fetch at epc " + hex8(jump.target) + ", jump at " +
+                          hex8(jump.at),
+                      jump.target, AddressLoad);
+    }
+    case ExcSyscall:
+        // The emulator has moved past it.
+        pc = s.reg(UC_MIPS_REG_PC) - 4;
+        break;
+    case ExcBreak:
+        pc = s.findInBlock(
+            [](std::uint32_t insn, std::uint32_t) { return (insn >> 26) == 0 && (insn & 0x3F) == 0x0D; });
+        break;
+    case ExcOverflow:
+        pc = s.findInBlock([&](std::uint32_t insn, std::uint32_t) {
+            const std::uint32_t op = insn >> 26, funct = insn & 0x3F;
+            const auto rs = std::int64_t(std::int32_t(s.reg(UC_MIPS_REG_0 + int((insn >> 21) & 31))));
+            const auto rt = std::int64_t(std::int32_t(s.reg(UC_MIPS_REG_0 + int((insn >> 16) & 31))));
+            std::int64_t result = 0;
+            if (op == 0 && funct == 0x20)
+                result = rs + rt;
+            else if (op == 0 && funct == 0x22)
+                result = rs - rt;
+            else if (op == 8)
+                result = rs + std::int16_t(insn & 0xFFFF);
+            else
+                return false;
+            return result != std::int64_t(std::int32_t(result));
+        });
+        break;
+    case ExcTrap:
+        pc = s.findInBlock([](std::uint32_t insn, std::uint32_t) {
+            const std::uint32_t op = insn >> 26;
+            return (op == 0 && (insn & 0x3F) >= 0x30 && (insn & 0x3F) <= 0x36) ||
+                   (op == 1 && ((insn >> 16) & 31) >= 8 && ((insn >> 16) & 31) <= 14);
+        });
+        break;
+    default:
+        // Found while translating (an instruction the CPU does not have): it ends its block.
+        pc = s.blockEnd > s.blockStart ? s.blockEnd - 4 : s.blockStart;
+        break;
+    }
+    std::uint32_t insn = 0;
+    const bool readable = ProgramMemory(s.ram).word(pc, &insn);
+    const std::string at = " at epc " + hex8(pc);
+    switch (number) {
+    case ExcAdEL:
+    case ExcAdES: {
+        const bool store = number == ExcAdES;
         return s.stop(RunEnd::Stopped, 0,
                       std::string("address error on ") + (store ? "store" : "load") + at + ", address " +
                           hex8(address),
-                      pc, cause);
+                      pc, store ? AddressStore : AddressLoad);
     }
     case ExcIBE:
         return s.stop(RunEnd::Stopped, 0, "bus error on instruction fetch" + at + ", address " + hex8(pc), pc,
@@ -328,7 +438,7 @@ Cpu::Cpu(std::uint8_t* ram) : m_state(std::make_unique<State>()) {
         err = uc_mem_map_ptr(s.uc, kScratchpad, kPage, UC_PROT_READ | UC_PROT_WRITE, s.scratchpad);
     uc_hook hook;
     if (err == UC_ERR_OK)
-        err = uc_hook_add(s.uc, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(onInstruction), &s, 1, 0);
+        err = uc_hook_add(s.uc, &hook, UC_HOOK_BLOCK, reinterpret_cast<void*>(onBlock), &s, 1, 0);
     if (err == UC_ERR_OK)
         err = uc_hook_add(s.uc, &hook, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(onUnmapped), &s, 1, 0);
     if (err == UC_ERR_OK)
@@ -359,7 +469,7 @@ RunEnd Cpu::run(std::uint64_t instructions, std::int64_t micros) {
     if (!s.uc) return {RunEnd::Stopped, 0, m_error, 0, 0};
     s.ended = false;
     s.end = {};
-    const std::uint32_t pc = s.reg(UC_MIPS_REG_PC);
+    std::uint32_t pc = s.reg(UC_MIPS_REG_PC);
     // The time bound is kept by the count: the emulator's own timeout starts a thread for every
     // slice. The count follows how fast the last slices ran.
     std::uint64_t count = instructions ? instructions : ~std::uint64_t(0);
@@ -367,23 +477,36 @@ RunEnd Cpu::run(std::uint64_t instructions, std::int64_t micros) {
         count = std::min(count, std::max<std::uint64_t>(10000, std::uint64_t(s.perMicro * double(micros))));
     s.executed = 0;
     s.budget = count;
-    s.pc = pc;
+    s.blockStart = s.blockEnd = s.previousStart = s.previousEnd = pc;
     // The speed is measured in this thread's CPU time: on a busy host the wall clock would count
     // other programs' turns too, and shrink the slices until starting them costs more than running.
     const double began = threadMicros();
-    // No program reaches an odd address by running: the slice ends by its count or a hook.
-    const uc_err err = uc_emu_start(s.uc, pc, 0xFFFFFFFFu, 0, 0);
+    uc_err err = UC_ERR_OK;
+    for (;;) {
+        s.entry = 0;
+        // No program reaches an odd address by running: the slice ends by its count or a hook.
+        err = uc_emu_start(s.uc, pc, 0xFFFFFFFFu, 0, 0);
+        if (s.ended || err != UC_ERR_OK || !s.entry) break;
+        if (s.entry == ReturnAddress) {
+            s.ended = true;
+            s.end = {RunEnd::Returned, s.reg(UC_MIPS_REG_V0), {}, ReturnAddress, 0};
+            break;
+        }
+        s.systemCall(s.entry & 0xFFu);
+        // Output waits for the line, as on the console.
+        if (s.ended || s.output.size() >= OutputLimit || s.executed >= s.budget) break;
+        pc = s.reg(UC_MIPS_REG_PC);
+    }
     const double took = threadMicros() - began;
     // Only full slices tell the speed; a slice cut short by output or an end says nothing.
     if (!s.ended && err == UC_ERR_OK && took > 50 && s.output.size() < Cpu::OutputLimit)
         s.perMicro = std::clamp(0.5 * s.perMicro + 0.5 * double(count) / took, 1.0, 10000.0);
-    // The instruction a slice ends before was counted but not run.
-    const std::uint64_t run = s.executed > s.budget ? s.budget : s.executed;
+    const std::uint64_t run = s.executed;
     if (s.ended) {
         s.end.instructions = run;
         return s.end;
     }
-    const std::uint32_t at = s.pc;
+    const std::uint32_t at = s.blockEnd > s.blockStart ? s.blockEnd - 4 : s.blockStart;
     if (err == UC_ERR_INSN_INVALID) {
         std::uint32_t insn = 0;
         ProgramMemory(s.ram).word(at, &insn);
