@@ -338,6 +338,29 @@ int main(int argc, char** argv) {
         row(QStringLiteral("directory request while the target floods 20,000 lines"), value);
     }
 
+    {
+        for (const auto& [arg, what] : {std::pair<const char*, const char*>{"0", "arithmetic"}, {"1", "a sieve in memory"}}) {
+            const QJsonObject* r = result(QStringLiteral("BM_SimulatedCpuInstructionsPerSecond/") + QLatin1String(arg));
+            row(QStringLiteral("simulated CPU, %1: instructions a second / the console's 33.8688 MHz").arg(QLatin1String(what)),
+                r ? QStringLiteral("%1 (%2 million a CPU second)")
+                        .arg(number(r->value(QStringLiteral("ratio_to_console")).toDouble(), 1),
+                             number(r->value(QStringLiteral("mips_per_cpu_s")).toDouble(), 0))
+                  : missing);
+        }
+        const QJsonObject* r = nullptr;
+        r = result(QStringLiteral("BM_FirstOutputByteAfterGo"));
+        row(QStringLiteral("simulator: go to the program's first output byte (115200 bit/s)"),
+            r ? QStringLiteral("%1 ms").arg(number(r->value(QStringLiteral("first_output_ms")).toDouble(), 1)) : missing);
+        const QJsonObject* slow = result(QStringLiteral("BM_SimulatorCpuWhileALoopRuns/5"));
+        const QJsonObject* paced = result(QStringLiteral("BM_SimulatorCpuWhileALoopRuns/34"));
+        const QJsonObject* free = result(QStringLiteral("BM_SimulatorCpuWhileALoopRuns/0"));
+        auto cpu = [](const QJsonObject* r) { return number(r->value(QStringLiteral("cpu_s_per_s")).toDouble(), 2); };
+        row(QStringLiteral("simulator CPU while a looping program runs and keys are typed"),
+            slow && paced && free ? QStringLiteral("%1 CPU s/s with --cpu-mhz 5, %2 with 34, %3 without")
+                                        .arg(cpu(slow), cpu(paced), cpu(free))
+                                  : missing);
+    }
+
     QString cpu = firstLine(QStringLiteral("/proc/cpuinfo"), QStringLiteral("model name"));
     if (cpu.isEmpty()) cpu = QStringLiteral("unknown CPU");
     QString os = firstLine(QStringLiteral("/etc/os-release"), QStringLiteral("PRETTY_NAME="));

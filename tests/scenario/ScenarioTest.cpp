@@ -153,7 +153,7 @@ TEST_F(Scenario, FromMainCToTheProgramRunningOnTheConsole) {
         << trace;
 
     // Open: the schema from the #include lines, the function list, the working directory.
-    EXPECT_EQ(report.value(QStringLiteral("schema")), QStringLiteral("main.c|count.c"));
+    EXPECT_EQ(report.value(QStringLiteral("schema")), QStringLiteral("main.c|count.c|console.h"));
     EXPECT_EQ(report.value(QStringLiteral("functions")), QStringLiteral("int main(void)"));
     EXPECT_EQ(QDir(report.value(QStringLiteral("cwd"))).canonicalPath(), QDir(path("work")).canonicalPath());
 
@@ -215,7 +215,10 @@ TEST_F(Scenario, FromMainCToTheProgramRunningOnTheConsole) {
     EXPECT_FALSE(sim.take(QStringLiteral("go ") + entry.captured(1).rightJustified(8, QLatin1Char('0'))).isEmpty())
         << sim.lines().join('\n').toStdString();
     const QString log = report.value(QStringLiteral("log"));
-    EXPECT_TRUE(log.contains(QStringLiteral("Hello from the simulated Net Yaroze"))) << log.toStdString();
+    // The program ran on the simulated CPU: its own line, then the monitor's with what main returned
+    // (the report writes each line end as a backslash and an n).
+    EXPECT_TRUE(log.contains(QStringLiteral("message.dat has 46 letters\\nProgram ended: main returned 46 (0000002E)")))
+        << log.toStdString();
 
     // The root of the simulated disc, every line of it: the entries and the rule that closes them.
     EXPECT_EQ(report.value(QStringLiteral("dir")).split(QLatin1Char('|')),

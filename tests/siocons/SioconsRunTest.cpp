@@ -72,7 +72,8 @@ protected:
 
 // A data file, an ECOFF executable of two sections and go, loaded byte for byte and started: over
 // a pseudo-terminal in the DOS form Run writes (the device of COMM 1 from the ports.dat beside the
-// program), and over TCP to a serial-to-network server (the device named outright).
+// program), and over TCP to a serial-to-network server (the device named outright). The executable
+// is no program, so the simulator answers go with its canned lines.
 TEST_F(Siocons, AWholeScriptLoadsByteForByteAndStartsTheProgram) {
     struct Case {
         const char* what;
@@ -84,12 +85,12 @@ TEST_F(Siocons, AWholeScriptLoadsByteForByteAndStartsTheProgram) {
     };
     const Case cases[] = {
         {"COMM 1 over a pseudo-terminal",
-         {"--rate", "115200", "--no-pace"},
+         {"--rate", "115200", "--no-pace", "--canned-go"},
          true,
          "-p0x02e8,4 -B115200 auto",
          "Hello from the simulated Net Yaroze",
          ""},
-        {"a serial-to-network server", {"--tcp", "0", "--rate", "9600", "--no-pace"}, false, "-B9600 --batch auto", "",
+        {"a serial-to-network server", {"--tcp", "0", "--rate", "9600", "--no-pace", "--canned-go"}, false, "-B9600 --batch auto", "",
          "disconnected"},
     };
     const QByteArray data = pattern(5000, 1);
@@ -325,7 +326,7 @@ TEST_F(Siocons, EachFailureHasItsStatusAndItsLine) {
         {"silent target", {"--device", silent.device(), "-B115200", "good"}, 4, "does not answer at 115200 bit/s"},
         {"wrong speed", {"--device", dev, "-B9600", "good"}, 4, "does not answer at 9600 bit/s"},
         {"falls silent", {"--device", fallsSilent.device(), "-B115200", "good"}, 4,
-         fallsSilent.device() + ": the Net Yaroze stopped answering while data.bin was sent"},
+         fallsSilent.device() + ": 1 of 1 blocks were not acknowledged while data.bin was sent"},
         {"missing script", {"--device", dev, "-B115200", "nothere"}, 5, "nothere"},
         {"missing file", {"--device", dev, "-B115200", "missing"}, 5, "gone.tim"},
         {"bad executable", {"--device", dev, "-B115200", "badexe"}, 6, "junk.exe is not a valid PSX file"},

@@ -75,9 +75,12 @@ const char* const kRegisterNames[] = {"zr", "at", "v0", "v1", "a0",  "a1", "a2",
 
 } // namespace
 
-Monitor::Monitor(int rate, Faults faults, std::string banner, int programMs)
+Monitor::Monitor(int rate, Faults faults, std::string banner, int programMs, bool cannedGo)
     : m_rate(rate), m_faults(std::move(faults)), m_banner(std::move(banner)), m_programMs(programMs),
-      m_memory(MemorySize, 0) {
+      m_cannedGo(cannedGo),
+      // Page-aligned: the CPU emulator maps this very buffer as the console's RAM.
+      m_memory(static_cast<std::uint8_t*>(std::aligned_alloc(4096, MemorySize))) {
+    std::fill_n(m_memory.get(), MemorySize, 0);
     for (const char* name : kRegisterNames)
         m_registers.emplace_back(name, 0);
     for (auto& reg : m_registers)
@@ -106,6 +109,11 @@ void Monitor::receive(std::uint8_t byte) {
     if (m_faults.greetDash && !m_bannerShown) {
         m_bannerShown = true;
         say(std::string(40, '-') + "\r\n" + m_banner + "\r\n");
+    }
+    if (m_running) {
+        // A running program has the line; only the PC's break (Ctrl+C) reaches the monitor.
+        if (byte == Break) breakProgram();
+        return;
     }
     switch (m_mode) {
     case Mode::Header:
@@ -197,14 +205,7 @@ void Monitor::execute(const std::string& line) {
         return;
     }
     if (cmd == "go") {
-        std::uint32_t epc = 0;
-        for (const auto& r : m_registers)
-            if (r.first == "epc") epc = r.second;
-        event("go " + hex8(epc));
-        say("Running program at " + hex8(epc) + "\r\n");
-        m_actions.push_back({Action::Pause, {}, m_programMs});
-        say("Hello from the simulated Net Yaroze\r\nProgram ended\r\n");
-        prompt();
+        go();
         return;
     }
     if (cmd == "dr") {
@@ -261,6 +262,116 @@ void Monitor::execute(const std::string& line) {
         return;
     }
     say(w[0] + ": unknown command\r\n");
+    prompt();
+}
+
+std::uint32_t& Monitor::reg(const char* name) {
+    for (auto& r : m_registers)
+        if (r.first == name) return r.second;
+    return m_registers.front().second; // every name asked for is in the list
+}
+
+void Monitor::go() {
+    const std::uint32_t epc = reg("epc");
+    event("go " + hex8(epc));
+    if (m_cannedGo) {
+        say("Running program at " + hex8(epc) + "\r\n");
+        m_actions.push_back({Action::Pause, {}, m_programMs});
+        say("Hello from the simulated Net Yaroze\r\nProgram ended\r\n");
+        prompt();
+        return;
+    }
+    // The emulator keeps the code it translated for runs gone by until its buffer is full, and a
+    // fresh one takes a few milliseconds: a new one every so many runs keeps the memory small.
+    if (!m_cpu || ++m_runsOnCpu > 64) {
+        m_cpu.reset();
+        m_cpu = std::make_unique<Cpu>(m_memory.get());
+        m_runsOnCpu = 0;
+    }
+    if (!m_cpu->error().empty()) {
+        event("program not run");
+        say("go: " + m_cpu->error() + "\r\n");
+        prompt();
+        return;
+    }
+    say("Running program at " + hex8(epc) + "\r\n");
+    Registers r;
+    for (int i = 0; i < 32; ++i)
+        r.gpr[i] = m_registers[std::size_t(i)].second;
+    r.gpr[0] = 0;
+    r.hi = reg("hi");
+    r.lo = reg("lo");
+    r.pc = epc;
+    m_cpu->start(r);
+    m_running = true;
+    m_outputAtLineStart = true;
+}
+
+void Monitor::runSlice(std::uint64_t instructions, std::int64_t micros) {
+    if (!m_running) return;
+    const RunEnd end = m_cpu->run(instructions, micros);
+    programOutput(m_cpu->takeOutput());
+    if (end.kind != RunEnd::Slice) programEnd(end);
+}
+
+void Monitor::programOutput(const std::string& text) {
+    if (text.empty()) return;
+    // The console's terminal output ends each line with CR LF, as the monitor's own lines.
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    m_outputAtLineStart = text.back() == '\n';
+    say(out);
+}
+
+void Monitor::keepRegisters(const Registers& r) {
+    for (int i = 0; i < 32; ++i)
+        m_registers[std::size_t(i)].second = r.gpr[i];
+    reg("hi") = r.hi;
+    reg("lo") = r.lo;
+}
+
+void Monitor::programEnd(const RunEnd& end) {
+    m_running = false;
+    keepRegisters(m_cpu->registers());
+    std::string line;
+    char value[48];
+    switch (end.kind) {
+    case RunEnd::Returned:
+    case RunEnd::Exited:
+        // epc stays at the entry: "go" again runs the program again.
+        std::snprintf(value, sizeof value, "%d (%08X)", std::int32_t(end.value), end.value);
+        line = std::string("Program ended: ") + (end.kind == RunEnd::Returned ? "main returned " : "exit ") +
+               value;
+        event(std::string("program ") + (end.kind == RunEnd::Returned ? "returned " : "exit ") +
+              std::to_string(std::int32_t(end.value)));
+        break;
+    case RunEnd::Stopped:
+    case RunEnd::Slice:
+        reg("epc") = end.epc;
+        reg("cause") = end.cause << 2;
+        line = "Program stopped: " + end.what;
+        event("program stopped " + end.what);
+        break;
+    }
+    if (!m_outputAtLineStart) say("\r\n");
+    say(line + "\r\n");
+    prompt();
+}
+
+void Monitor::breakProgram() {
+    m_running = false;
+    programOutput(m_cpu->takeOutput());
+    const Registers r = m_cpu->registers();
+    keepRegisters(r);
+    reg("epc") = r.pc;
+    reg("cause") = 0; // an interrupt
+    if (!m_outputAtLineStart) say("\r\n");
+    say("Program stopped: break from the PC at epc " + hex8(r.pc) + "\r\n");
+    event("program break " + hex8(r.pc));
     prompt();
 }
 
@@ -326,7 +437,7 @@ void Monitor::endBlock() {
             const std::uint64_t offset = std::uint64_t(m_blockInWrite - 1) * BlockData;
             const std::uint64_t length = std::min<std::uint64_t>(BlockData, m_count - offset);
             const std::uint32_t physical = (m_address & 0x1FFFFFFFu) + std::uint32_t(offset);
-            std::copy_n(m_block.begin() + 1, length, m_memory.begin() + physical);
+            std::copy_n(m_block.begin() + 1, length, m_memory.get() + physical);
         }
         event(which + " ok");
         if (m_faults.dropAck.count(m_blocksSeen)) {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "Cpu.h"
+
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +30,8 @@ public:
     static constexpr std::uint32_t MemorySize = 2u * 1024u * 1024u;
     static constexpr std::size_t BlockData = 2048;
     static constexpr std::size_t LineMax = 255;
+    // The byte from the PC that stops a running program: Ctrl+C.
+    static constexpr std::uint8_t Break = 0x03;
 
     struct Faults {
         std::set<long> dropAck; // blocks (counted from 1 since start) whose "Y" is never sent
@@ -34,7 +40,9 @@ public:
         bool greetDash = false; // greets with a line of dashes and the banner before the first echo
     };
 
-    Monitor(int rate, Faults faults, std::string banner, int programMs);
+    // cannedGo: "go" answers with two fixed lines after programMs instead of running the program,
+    // for bytes that are no program.
+    Monitor(int rate, Faults faults, std::string banner, int programMs, bool cannedGo = false);
 
     // One byte as it comes off the line.
     void receive(std::uint8_t byte);
@@ -47,7 +55,14 @@ public:
     std::deque<Action>& actions() { return m_actions; }
     // Lines for the log on stdout, such as "block 3 ok" or "save 57600".
     std::vector<std::string> takeEvents();
-    const std::vector<std::uint8_t>& memory() const { return m_memory; }
+    // The 2 MiB of RAM from 0x80000000, which downloads write and programs run in.
+    const std::uint8_t* memory() const { return m_memory.get(); }
+
+    // Whether a program started by "go" is running: the line calls runSlice while it is.
+    bool running() const { return m_running; }
+    // Runs the program on for at most instructions (0: no count) and micros microseconds (0: no
+    // limit); its output, and the line that says how it ended, go to the actions.
+    void runSlice(std::uint64_t instructions, std::int64_t micros);
 
     static bool knownRate(int rate);
 
@@ -68,17 +83,31 @@ private:
     void cd(const std::string& arg);
     void dr();
     std::string cwdText() const;
+    void go();
+    void programOutput(const std::string& text);
+    void programEnd(const RunEnd& end);
+    void breakProgram();
+    void keepRegisters(const Registers& r);
+    std::uint32_t& reg(const char* name);
 
     int m_rate;
     Faults m_faults;
     std::string m_banner;
     int m_programMs;
+    bool m_cannedGo;
     bool m_bannerShown = false;
     Mode m_mode = Mode::Command;
     std::string m_line;
     std::deque<Action> m_actions;
     std::vector<std::string> m_events;
-    std::vector<std::uint8_t> m_memory;
+    struct Free {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint8_t[], Free> m_memory;
+    std::unique_ptr<Cpu> m_cpu; // made at the first "go"
+    int m_runsOnCpu = 0;
+    bool m_running = false;
+    bool m_outputAtLineStart = true;
 
     int m_pendingRate = 0;
     bool m_freshLine = false;

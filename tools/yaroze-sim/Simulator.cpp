@@ -20,6 +20,12 @@ namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
 
+// A program runs in slices of this many microseconds, between which the line is served.
+constexpr std::int64_t kSliceMicros = 2000;
+// Bytes of a program's output that may wait for the line before the program waits too, as it does
+// on the console when its serial port is busy; few, so that the answer to a break is not far behind.
+constexpr std::size_t kOutputRoom = 256;
+
 std::string toHex(const std::string& bytes) {
     static const char digits[] = "0123456789abcdef";
     std::string out;
@@ -102,6 +108,7 @@ int Simulator::run() {
         if (!m_rx.empty()) wakeAt(m_rx.front().due);
         if (lineOpen && !m_stalled && m_options.pace && m_rxFree > t) wakeAt(m_rxFree);
         if (!m_tx.empty() && !m_waitWritable) wakeAt(m_tx.front().due);
+        if (programMayRun()) wakeAt(m_options.cpuMhz > 0 ? m_cpuDue : t);
 
         pollfd fds[3];
         int count = 0;
@@ -142,6 +149,7 @@ int Simulator::run() {
             controlInput();
         deliverDue();
         sendDue();
+        runProgram();
     }
     if (!m_options.dump.empty()) writeDump(m_options.dump);
     return 0;
@@ -304,6 +312,28 @@ void Simulator::sendDue() {
     }
 }
 
+bool Simulator::programMayRun() const {
+    return m_monitor.running() && m_tx.size() < kOutputRoom;
+}
+
+void Simulator::runProgram() {
+    if (!programMayRun()) return;
+    const Micros t = now();
+    if (m_options.cpuMhz > 0) {
+        if (m_cpuDue > t) return;
+        // A slice's worth of instructions at the asked rate; the time bound keeps the line served
+        // on a host slower than that.
+        m_monitor.runSlice(std::uint64_t(m_options.cpuMhz) * kSliceMicros, kSliceMicros);
+        m_cpuDue = std::max(m_cpuDue, t) + kSliceMicros;
+    } else {
+        m_monitor.runSlice(0, kSliceMicros);
+    }
+    for (const std::string& e : m_monitor.takeEvents())
+        say(e);
+    schedule();
+    sendDue();
+}
+
 void Simulator::hangUp() {
     dropLine("hangup");
 }
@@ -364,11 +394,11 @@ void Simulator::command(const std::string& line) {
         long length = 0;
         in >> address >> length;
         const auto offset = std::uint32_t(std::stoul(address, nullptr, 16)) & 0x1FFFFFFFu;
-        const auto& memory = m_monitor.memory();
-        if (length < 0 || offset + std::uint64_t(length) > memory.size()) {
+        const std::uint8_t* memory = m_monitor.memory();
+        if (length < 0 || offset + std::uint64_t(length) > Monitor::MemorySize) {
             say("peek error");
         } else {
-            say("peek " + toHex(std::string(memory.begin() + offset, memory.begin() + offset + length)));
+            say("peek " + toHex(std::string(memory + offset, memory + offset + length)));
         }
     } else if (word == "dump") {
         std::string path;
@@ -420,8 +450,7 @@ void Simulator::checkWireWaits() {
 
 void Simulator::writeDump(const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    const auto& memory = m_monitor.memory();
-    out.write(reinterpret_cast<const char*>(memory.data()), std::streamsize(memory.size()));
+    out.write(reinterpret_cast<const char*>(m_monitor.memory()), std::streamsize(Monitor::MemorySize));
     say(out ? "dumped " + path : "dump error " + path);
 }
 

@@ -20,8 +20,10 @@ struct Options {
     long silentAfter = -1; // received bytes after which the monitor answers nothing more
     long hangupAfter = -1; // received bytes after which the line hangs up
     long stallAfter = -1;  // received bytes after which nothing more is taken from the line
-    int programMs = 200;   // how long "go" runs
+    bool cannedGo = false; // "go" answers two fixed lines instead of running the program
+    int programMs = 200;   // how long a canned "go" runs
     bool garbage = false;  // noise instead of the monitor's answers (see Simulator::garbage)
+    int cpuMhz = 0;        // millions of instructions a second at most; 0: as fast as the host runs
 };
 
 // Runs the line: carries bytes between the pseudo-terminal (or the TCP connection) and the monitor
@@ -75,6 +77,9 @@ private:
     // and a ">>", every 16th other byte one byte of noise. The noise never holds "Y", "y" or ">",
     // so no block is ever acknowledged, though the prompt is there and bytes keep coming.
     void garbage(std::uint8_t byte);
+    // Whether the running program may have its next slice: the line keeps up with its output.
+    bool programMayRun() const;
+    void runProgram();
 
     Options m_options;
     Line& m_line;
@@ -95,6 +100,8 @@ private:
     int m_scheduleRate;
     bool m_waitWritable = false;
     int m_lastPcRate = 0;
+
+    Micros m_cpuDue = 0; // with a --cpu-mhz: when the next slice may start
 
     std::string m_wire;
     std::vector<long> m_wireWaits;

@@ -31,7 +31,11 @@ const char* const kUsage =
     "  --rate N            speed at start, bits per second (default 9600)\n"
     "  --no-pace           answer at once instead of at the pace of the line's speed\n"
     "  --dump FILE         write the 2 MiB memory image from 0x80000000 to FILE at the end\n"
-    "  --program-ms N      how long a program started by \"go\" runs (default 200)\n"
+    "  --cpu-mhz N         run programs at most N million instructions a second (the console's\n"
+    "                      CPU runs about 33); default: as fast as the host allows\n"
+    "  --canned-go         answer \"go\" with two fixed lines instead of running the program, for\n"
+    "                      tests that load bytes that are no program\n"
+    "  --program-ms N      with --canned-go: how long the canned program runs (default 200)\n"
     "  --drop-ack N[,N..]  never acknowledge these blocks (counted from 1 since start)\n"
     "  --late-ack MS       send every \"Y\" MS milliseconds late\n"
     "  --silent-after N    answer nothing once N bytes have come in\n"
@@ -43,7 +47,19 @@ const char* const kUsage =
     "  --greet-dash        greet with a line of dashes and the banner, as a real monitor\n"
     "                      may, before the echo of the first byte that comes in\n"
     "  --control           read commands on stdin (wire, peek, dump, send, flood N, pc-rate,\n"
-    "                      rate, hangup, quit); the end of stdin ends the simulator\n";
+    "                      rate, hangup, quit); the end of stdin ends the simulator\n"
+    "\n"
+    "\"go\" runs the loaded program from the address in epc on an emulated MIPS CPU (MIPS I\n"
+    "integer instructions, no FPU) over the 2 MiB of RAM at 80000000 (also seen at 00000000\n"
+    "and A0000000) and the 1 KiB scratchpad at 1F800000. Graphics, sound, controllers, memory\n"
+    "cards, CD, DMA, timers and interrupts are not emulated: a program that touches them stops\n"
+    "with a line naming the device. System calls served (jump to A0/B0 with the number in t1):\n"
+    "A(3Ch), B(3Dh) putchar; A(3Eh), B(3Fh) puts; A(3Fh) printf (%d %i %u %x %X %s %c %p %%,\n"
+    "width, - and 0 flags); A(06h), B(38h) exit. Output goes to the line as it is printed, each\n"
+    "LF as CR LF. A return from main ends the program with \"Program ended: main returned N\";\n"
+    "a fault (address or bus error, illegal instruction, break, syscall, unserved call) with\n"
+    "\"Program stopped: ...\" naming it and its epc. While a program runs, the byte 03 (Ctrl+C)\n"
+    "from the PC stops it and the prompt comes back; other bytes are ignored.\n";
 
 std::string g_link;
 
@@ -113,6 +129,14 @@ int main(int argc, char** argv) {
             options.pace = false;
         } else if (arg == "--dump") {
             options.dump = value();
+        } else if (arg == "--cpu-mhz") {
+            options.cpuMhz = int(number(value(), "--cpu-mhz"));
+            if (options.cpuMhz < 1 || options.cpuMhz > 100000) {
+                std::fprintf(stderr, "yaroze-sim: --cpu-mhz needs a number from 1 to 100000\n");
+                return 2;
+            }
+        } else if (arg == "--canned-go") {
+            options.cannedGo = true;
         } else if (arg == "--program-ms") {
             options.programMs = int(number(value(), "--program-ms"));
         } else if (arg == "--drop-ack") {
@@ -177,7 +201,7 @@ int main(int argc, char** argv) {
     yarozesim::Monitor monitor(options.rate, options.faults,
                                // No "-" in it: the PC counts such lines to find a directory listing.
                                "Yaroze simulator: this is a simulated Net Yaroze on " + line.device(),
-                               options.programMs);
+                               options.programMs, options.cannedGo);
     yarozesim::Simulator simulator(options, line, monitor);
     const int code = simulator.run();
     if (!g_link.empty()) ::unlink(g_link.c_str());

@@ -1,0 +1,228 @@
+#include "ProgramFixture.h"
+
+#include <QRegularExpression>
+
+// Real programs on the simulated console, over its line as Kelvane and siocons reach it.
+namespace {
+
+const QByteArray kMessage = "Hello, Net Yaroze! This message came down the serial line.";
+
+class Programs : public ProgramFixture {};
+
+// The sample as the user guide runs it: its data file, its program, its own line and its result.
+TEST_F(Programs, TheSamplePrintsWhatItComputedAndReturnsIt) {
+    startSimulator();
+    const QString hello = build(QStringLiteral("hello"), {QStringLiteral(KELVANE_SAMPLES "/hello/main.c"),
+                                                          QStringLiteral(KELVANE_SAMPLES "/hello/count.c")});
+    ASSERT_TRUE(write(0x80180000u, kMessage + '\0'));
+    ASSERT_TRUE(load(hello));
+    const quint32 main = symbol(hello, QStringLiteral("main"));
+    // 46 letters: Hello 5, Net 3, Yaroze 6, This 4, message 7, came 4, down 4, the 3, serial 6, line 4.
+    EXPECT_EQ(command(QStringLiteral("go")),
+              QByteArray("go\r\nRunning program at ") + QByteArray::number(main, 16).toUpper() +
+                  "\r\nmessage.dat has 46 letters\r\nProgram ended: main returned 46 (0000002E)\r\n>>");
+    const QByteArray dr = command(QStringLiteral("dr"));
+    EXPECT_TRUE(dr.contains(" v0=0000002E ")) << dr.toStdString();
+    EXPECT_TRUE(dr.contains(" ra=80000400")) << dr.toStdString();
+    // epc stays at the entry: go runs the program again, with the same answer.
+    EXPECT_TRUE(dr.contains("epc=" + QByteArray::number(main, 16).toUpper())) << dr.toStdString();
+    EXPECT_TRUE(command(QStringLiteral("go")).endsWith("Program ended: main returned 46 (0000002E)\r\n>>"));
+    EXPECT_FALSE(sim().take(QStringLiteral("program returned 46")).isEmpty());
+}
+
+// Initialised data, zeroed data, a deep recursion on the stack, printf with arguments on the
+// stack, the character and string calls, and exit with its code. At 1 MHz the program runs in
+// slices of 2000 instructions, so that slices end in every kind of place, between a jump and its
+// delay slot too.
+TEST_F(Programs, DataBssStackAndEveryTextCall) {
+    startSimulator({QStringLiteral("--cpu-mhz"), QStringLiteral("1")});
+    writeFile(QStringLiteral("memory.c"), R"(#include "console.h"
+int primes[5] = {2, 3, 5, 7, 11};
+int zeros[1000];
+char name[] = "yaroze";
+static int depth(int n) { volatile int frame[8]; frame[n % 8] = n; return n == 0 ? 0 : 1 + depth(n - 1) + frame[n % 8] - n; }
+static int fib(int n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); }
+int main(void)
+{
+    int i, sum = 0, nonzero = 0;
+    for (i = 0; i < 5; i++) sum += primes[i];
+    for (i = 0; i < 1000; i++) if (zeros[i]) nonzero++;
+    console_printf("data %d bss %d fib %d depth %d\n", sum, nonzero, fib(15), depth(2000));
+    console_printf("%d %d %d %d %d %d|%5s|%-4x|%04X|%c|%%\n", 1, 2, 3, 4, 5, 6, name, 255, 0xbe, 'z');
+    console_putchar('>');
+    console_puts(name);
+    console_exit(-3);
+    return 1;
+}
+)");
+    const QString program = build(QStringLiteral("memory"), {QStringLiteral("memory.c")});
+    // Memory that was not zero: the zeros of .bss must arrive with the download.
+    ASSERT_TRUE(write(0x80140000u, QByteArray(0x10000, '\x5a')));
+    ASSERT_TRUE(load(program));
+    const QByteArray reply = command(QStringLiteral("go"));
+    EXPECT_TRUE(reply.endsWith("\r\ndata 28 bss 0 fib 610 depth 2000\r\n"
+                               "1 2 3 4 5 6|yaroze|ff  |00BE|z|%\r\n"
+                               ">yaroze\r\n"
+                               "Program ended: exit -3 (FFFFFFFD)\r\n>>"))
+        << reply.toStdString();
+}
+
+// Every way a program stops: one line naming what and where, then the prompt; the line is given
+// with %1 for the address of the label "fault" in the case's function.
+struct StopCase {
+    const char* name;
+    const char* code; // the body of an assembly block; "fault:" marks the instruction that stops
+    const char* line;
+    quint32 cause; // the exception code dr then shows in cause
+};
+
+const StopCase kStops[] = {
+    {"unaligned load", "li $8, 0x80180001\nfault: lw $2, 0($8)",
+     "address error on load at epc %1, address 80180001", 4},
+    {"unaligned store", "li $8, 0x80180002\nfault: sw $0, 0($8)",
+     "address error on store at epc %1, address 80180002", 5},
+    {"jump to an odd address", "li $8, 0x80140002\nfault: jr $8",
+     "address error on instruction fetch at epc 80140002, jump at %1", 4},
+    {"store past RAM", "li $8, 0x80400000\nfault: sw $0, 0($8)",
+     "bus error on store at epc %1, address 80400000", 7},
+    {"load past RAM in kuseg", "li $8, 0x00300000\nfault: lw $2, 0($8)",
+     "bus error on load at epc %1, address 00300000", 7},
+    {"jump past RAM", "li $8, 0x00400000\njr $8",
+     "bus error on instruction fetch at epc 00400000, address 00400000", 6},
+    {"break", "fault: break 3", "break instruction, code 3 at epc %1", 9},
+    {"syscall", "fault: syscall", "syscall instruction at epc %1", 8},
+    {"illegal instruction", "fault: .word 0xFC000000", "illegal instruction FC000000 at epc %1", 10},
+    {"overflow", "li $8, 0x7FFFFFFF\nfault: add $8, $8, $8", "arithmetic overflow at epc %1", 12},
+    {"graphics", "li $8, 0x1F801814\nfault: sw $0, 0($8)",
+     "graphics (GPU) 1F801810-1F801817 is not emulated: store at epc %1, address 1F801814", 7},
+    {"sound through kseg1", "li $8, 0xBF801C00\nfault: lhu $2, 0($8)",
+     "sound (SPU) 1F801C00-1F801FFF is not emulated: load at epc %1, address BF801C00", 7},
+    {"controllers", "li $8, 0x1F801040\nfault: lbu $2, 0($8)",
+     "controllers and memory cards 1F801040-1F80104F is not emulated: load at epc %1, address 1F801040", 7},
+    {"CD", "li $8, 0x1F801800\nfault: sb $0, 0($8)",
+     "CD 1F801800-1F801803 is not emulated: store at epc %1, address 1F801800", 7},
+    {"geometry engine", "fault: mtc2 $2, $0",
+     "geometry engine (coprocessor 2) instruction 48820000 is not emulated at epc %1", 10},
+    {"unserved system call", ".set noreorder\nli $9, 0x12\nli $10, 0xB0\njalr $10\nnop\nfault: .set reorder",
+     "system call B(12h) is not served, return address %1", 8},
+};
+
+// One program holds every case; main(n) runs case n, and "sr a0" chooses it.
+QByteArray stopProgram() {
+    QByteArray c = "int main(int which)\n{\n    switch (which) {\n";
+    for (std::size_t i = 0; i < std::size(kStops); ++i) {
+        QByteArray code = kStops[i].code;
+        code.replace("fault:", "fault" + QByteArray::number(int(i)) + ":\n.globl fault" +
+                                   QByteArray::number(int(i)) + "\n");
+        c += "    case " + QByteArray::number(int(i)) + ":\n        __asm__ volatile(\"" +
+             code.replace("\n", "\\n") + "\" ::: \"$2\", \"$8\", \"$9\", \"$10\", \"$31\", \"memory\");\n" +
+             "        break;\n";
+    }
+    return c + "    }\n    return 0;\n}\n";
+}
+
+TEST_F(Programs, EveryStopHasItsLineAndThePromptComesBack) {
+    startSimulator();
+    writeFile(QStringLiteral("stops.c"), stopProgram());
+    const QString program = build(QStringLiteral("stops"), {QStringLiteral("stops.c")});
+    ASSERT_TRUE(load(program));
+    const quint32 entry = symbol(program, QStringLiteral("main"));
+    for (std::size_t i = 0; i < std::size(kStops); ++i) {
+        const StopCase& c = kStops[i];
+        SCOPED_TRACE(c.name);
+        QString line = QString::fromLatin1(c.line);
+        if (line.contains(QLatin1String("%1")))
+            line = line.arg(QString::number(symbol(program, QStringLiteral("fault%1").arg(i)), 16)
+                                .rightJustified(8, QLatin1Char('0'))
+                                .toUpper());
+        ASSERT_TRUE(command(QStringLiteral("sr a0 %1").arg(i, 0, 16)).endsWith(">>"));
+        ASSERT_TRUE(command(QStringLiteral("sr epc %1").arg(entry, 8, 16).toUpper()).endsWith(">>"));
+        const QByteArray expected = "go\r\nRunning program at " + QByteArray::number(entry, 16).toUpper() +
+                                    "\r\nProgram stopped: " + line.toLatin1() + "\r\n>>";
+        EXPECT_EQ(command(QStringLiteral("go")), expected);
+        const QByteArray dr = command(QStringLiteral("dr"));
+        EXPECT_TRUE(
+            dr.contains("cause=" + QByteArray::number(c.cause << 2, 16).rightJustified(8, '0').toUpper()))
+            << dr.toStdString();
+    }
+}
+
+// Division by zero does not trap on the console's CPU; the compiler's check after each division
+// (-mcheck-zero-division, its default) runs "break 7", which stops the program.
+TEST_F(Programs, DivisionByZeroStopsAtTheCompilersBreakSeven) {
+    startSimulator();
+    writeFile(QStringLiteral("divide.c"), "int zero;\nint main(void) { return 100 / zero; }\n");
+    const QString program = build(QStringLiteral("divide"), {QStringLiteral("divide.c")});
+    ASSERT_TRUE(load(program));
+    const QByteArray reply = command(QStringLiteral("go"));
+    static const QRegularExpression line(QStringLiteral(
+        "\r\nProgram stopped: break instruction, code 7 \\(division by zero\\) at epc ([0-9A-F]{8})\r\n>>$"));
+    const auto m = line.match(QString::fromLatin1(reply));
+    ASSERT_TRUE(m.hasMatch()) << reply.toStdString();
+    const quint32 epc = m.captured(1).toUInt(nullptr, 16);
+    const quint32 main = symbol(program, QStringLiteral("main"));
+    EXPECT_TRUE(epc > main && epc < main + 0x100) << reply.toStdString();
+}
+
+// A program that never returns shows its output while it runs; the break byte (Ctrl+C) stops it,
+// the prompt comes back and the monitor takes a download and runs the next program.
+TEST_F(Programs, TheBreakStopsAnEndlessProgramAndTheMonitorGoesOn) {
+    startSimulator({QStringLiteral("--cpu-mhz"), QStringLiteral("34")});
+    const QString counter =
+        build(QStringLiteral("counter"), {QStringLiteral(KELVANE_SAMPLES "/counter/main.c")});
+    ASSERT_TRUE(load(counter));
+    send("go\r");
+    EXPECT_TRUE(readUntil("frame 30\r\n", 30000).endsWith("frame 30\r\n"));
+    // Typed while it runs: neither echoed nor taken as a command.
+    send("dir\r");
+    EXPECT_TRUE(readUntil("frame 60\r\n", 30000).endsWith("frame 60\r\n"));
+    send("\x03");
+    const QByteArray stopped = readUntil(">>");
+    static const QRegularExpression line(
+        QStringLiteral("(frame \\d+\r\n)*Program stopped: break from the PC at epc ([0-9A-F]{8})\r\n>>$"));
+    const auto m = line.match(QString::fromLatin1(stopped));
+    ASSERT_TRUE(m.hasMatch()) << stopped.toStdString();
+    EXPECT_FALSE(stopped.contains("Directory"));
+    const quint32 epc = m.captured(2).toUInt(nullptr, 16);
+    const quint32 wait = symbol(counter, QStringLiteral("wait_frame"));
+    const quint32 main = symbol(counter, QStringLiteral("main"));
+    EXPECT_TRUE(epc >= wait && epc < main + 0x100) << stopped.toStdString();
+    EXPECT_TRUE(command(QStringLiteral("dr")).contains("epc=" + m.captured(2).toLatin1()));
+
+    const QString hello = build(QStringLiteral("hello"), {QStringLiteral(KELVANE_SAMPLES "/hello/main.c"),
+                                                          QStringLiteral(KELVANE_SAMPLES "/hello/count.c")});
+    ASSERT_TRUE(write(0x80180000u, kMessage + '\0'));
+    ASSERT_TRUE(load(hello));
+    EXPECT_TRUE(
+        command(QStringLiteral("go"))
+            .endsWith("message.dat has 46 letters\r\nProgram ended: main returned 46 (0000002E)\r\n>>"));
+}
+
+// A program that prints without end goes at the pace of the line, as on the console: its output
+// waits for the line rather than piling up, so that the break is answered after a few lines.
+TEST_F(Programs, AProgramThatFloodsTheLineStopsSoonAfterTheBreak) {
+    // At 9600 bit/s with the line's pace, the line is far slower than the program.
+    startSimulator({}, true);
+    writeFile(QStringLiteral("flood.c"), "#include \"console.h\"\nint main(void) { int i = 0; for (;;) "
+                                         "console_printf(\"line %d\\n\", i++); return 0; }\n");
+    ASSERT_TRUE(load(build(QStringLiteral("flood"), {QStringLiteral("flood.c")})));
+    send("go\r");
+    EXPECT_TRUE(readUntil("line 20\r\n", 30000).endsWith("line 20\r\n"));
+    send("\x03");
+    const QByteArray rest = readUntil(">>", 30000);
+    EXPECT_TRUE(rest.contains("\r\nProgram stopped: break from the PC at epc ")) << rest.toStdString();
+    // What was already on its way: no more than the simulator lets wait for the line, twice over.
+    EXPECT_LT(rest.size(), 1024) << rest.size();
+}
+
+// The old answer for bytes that are no program, for the tests that load such bytes.
+TEST_F(Programs, CannedGoAnswersWithoutRunning) {
+    startSimulator({QStringLiteral("--canned-go"), QStringLiteral("--program-ms"), QStringLiteral("0")});
+    ASSERT_TRUE(write(0x80140000u, QByteArray(64, '\xff')));
+    ASSERT_TRUE(command(QStringLiteral("sr epc 80140000")).endsWith(">>"));
+    EXPECT_EQ(
+        command(QStringLiteral("go")),
+        "go\r\nRunning program at 80140000\r\nHello from the simulated Net Yaroze\r\nProgram ended\r\n>>");
+}
+
+} // namespace

@@ -1,0 +1,576 @@
+#include "Cpu.h"
+
+#include "Devices.h"
+#include "SystemCalls.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <optional>
+
+#ifdef YAROZE_SIM_UNICORN
+#include <unicorn/unicorn.h>
+#endif
+
+namespace yarozesim {
+
+namespace {
+
+std::string hex8(std::uint32_t value) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", value);
+    return text;
+}
+
+// Exception codes as the Cause register holds them.
+enum CauseCode : std::uint32_t {
+    AddressLoad = 4,
+    AddressStore = 5,
+    BusFetch = 6,
+    BusData = 7,
+    SyscallCode = 8,
+    BreakCode = 9,
+    Reserved = 10,
+    Unusable = 11,
+    Overflow = 12,
+};
+
+} // namespace
+
+#ifdef YAROZE_SIM_UNICORN
+
+namespace {
+
+// The emulator's own exception numbers for MIPS, which its interrupt hook passes on.
+enum EmulatorException : std::uint32_t {
+    ExcAdEL = 12,
+    ExcAdES = 13,
+    ExcIBE = 15,
+    ExcSyscall = 17,
+    ExcBreak = 18,
+    ExcCpU = 19,
+    ExcRI = 20,
+    ExcOverflow = 21,
+    ExcTrap = 22,
+    ExcDBE = 28,
+};
+
+constexpr std::uint32_t kScratchpad = 0x1F800000u;
+constexpr std::uint32_t kPage = 4096;
+
+} // namespace
+
+struct Cpu::State {
+    uc_engine* uc = nullptr;
+    std::uint8_t* ram = nullptr;
+    std::uint8_t* scratchpad = nullptr;
+    std::string output;
+    bool ended = false;
+    RunEnd end;
+    double perMicro = 100; // instructions a microsecond, as measured
+    // The block of code running now and the one before, as the emulator translated them (from
+    // the first instruction to past the last), and the instructions counted in this slice. The
+    // emulator's own count cannot be used: it hooks every instruction (several times slower),
+    // turning it off drops all translated code, and its exceptions do not tell where they were.
+    std::uint32_t blockStart = 0;
+    std::uint32_t blockEnd = 0;
+    std::uint32_t previousStart = 0;
+    std::uint32_t previousEnd = 0;
+    std::uint64_t executed = 0;
+    std::uint64_t budget = 0;
+    // A system-call entry (A0, B0, C0) or the return address, reached by the block that was about
+    // to run: the run serves it between two starts of the emulator.
+    std::uint32_t entry = 0;
+
+    ~State() {
+        if (uc) uc_close(uc);
+        std::free(scratchpad);
+    }
+
+    std::uint32_t reg(int id) const {
+        std::uint32_t value = 0;
+        uc_reg_read(uc, id, &value);
+        return value;
+    }
+    void setReg(int id, std::uint32_t value) { uc_reg_write(uc, id, &value); }
+
+    void stop(RunEnd::Kind kind, std::uint32_t value, const std::string& what, std::uint32_t epc,
+              std::uint32_t cause) {
+        ended = true;
+        end = {kind, value, what, epc, cause};
+        uc_emu_stop(uc);
+    }
+
+    // The address a load or store instruction at pc uses, from its base register and offset.
+    bool dataAddress(std::uint32_t pc, std::uint32_t* address) const {
+        std::uint32_t insn = 0;
+        if (!ProgramMemory(ram).word(pc, &insn)) return false;
+        const std::uint32_t op = insn >> 26;
+        if (op < 0x20 || op > 0x2E) return false;
+        const std::uint32_t base = reg(UC_MIPS_REG_0 + int((insn >> 21) & 31));
+        *address = base + std::uint32_t(std::int32_t(std::int16_t(insn & 0xFFFF)));
+        return true;
+    }
+
+    // The first instruction of the running block for which found(insn, address) holds; the
+    // block's last instruction when none does. The registers are as they were just before the
+    // instruction that faulted, so its operands are still there to be looked at.
+    template <typename Found> std::uint32_t findInBlock(Found found, bool* any = nullptr) const {
+        for (std::uint32_t at = blockStart; at < blockEnd; at += 4) {
+            std::uint32_t insn = 0;
+            if (ProgramMemory(ram).word(at, &insn) && found(insn, at)) {
+                if (any) *any = true;
+                return at;
+            }
+        }
+        if (any) *any = false;
+        return blockEnd > blockStart ? blockEnd - 4 : blockStart;
+    }
+
+    // The jump at pc or just before it (pc then is its delay slot): where it is and where it leads.
+    struct Jump {
+        std::uint32_t at = 0;
+        std::uint32_t target = 0;
+    };
+    std::optional<Jump> lastJump(std::uint32_t pc) const {
+        for (std::uint32_t at : {pc, pc - 4}) {
+            std::uint32_t insn = 0;
+            if (!ProgramMemory(ram).word(at, &insn)) continue;
+            const std::uint32_t op = insn >> 26, funct = insn & 0x3F;
+            if (op == 0 && (funct == 8 || funct == 9))
+                return Jump{at, reg(UC_MIPS_REG_0 + int((insn >> 21) & 31))};
+            if (op == 2 || op == 3) return Jump{at, ((at + 4) & 0xF0000000u) | ((insn & 0x03FFFFFFu) << 2)};
+        }
+        return std::nullopt;
+    }
+
+    void systemCall(std::uint32_t table) {
+        const std::uint32_t number = reg(UC_MIPS_REG_T1);
+        const std::uint32_t ra = reg(UC_MIPS_REG_RA);
+        const std::uint32_t a0 = reg(UC_MIPS_REG_A0);
+        const ProgramMemory memory(ram);
+        const std::string name = callName(table, number);
+        auto badAddress = [&](std::uint32_t bad) {
+            stop(RunEnd::Stopped, 0,
+                 "bus error on load in system call " + name + ", address " + hex8(bad) + ", return address " +
+                     hex8(ra),
+                 ra, BusData);
+        };
+        std::uint32_t result = 0;
+        std::uint32_t bad = 0;
+        switch (callAt(table, number)) {
+        case Call::PutChar:
+            output += char(a0 & 0xFF);
+            result = a0 & 0xFF;
+            break;
+        case Call::PutString: {
+            std::string text;
+            if (!memory.text(a0, &text, &bad)) return badAddress(bad);
+            output += text + "\n";
+            result = 1;
+            break;
+        }
+        case Call::Printf: {
+            const std::uint32_t sp = reg(UC_MIPS_REG_SP);
+            // a1-a3, then the caller's stack past the four words kept for a0-a3.
+            auto argument = [&](int i, std::uint32_t* value) {
+                if (i < 3) {
+                    *value = reg(UC_MIPS_REG_A1 + i);
+                    return true;
+                }
+                const std::uint32_t at = sp + 16 + 4 * std::uint32_t(i - 3);
+                if (memory.word(at, value)) return true;
+                bad = at;
+                return false;
+            };
+            std::string text;
+            if (!formatPrintf(memory, a0, argument, &text, &bad)) return badAddress(bad);
+            output += text;
+            result = std::uint32_t(text.size());
+            break;
+        }
+        case Call::Exit:
+            return stop(RunEnd::Exited, a0, {}, ra, 0);
+        case Call::None:
+            return stop(RunEnd::Stopped, 0,
+                        "system call " + name + " is not served, return address " + hex8(ra), ra,
+                        SyscallCode);
+        }
+        setReg(UC_MIPS_REG_V0, result);
+        setReg(UC_MIPS_REG_PC, ra);
+    }
+};
+
+namespace {
+
+double threadMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+// Whether insn is a jump or branch, which runs the instruction after it (its delay slot) first.
+bool hasDelaySlot(std::uint32_t insn) {
+    const std::uint32_t op = insn >> 26;
+    if (op == 0) return (insn & 0x3F) == 8 || (insn & 0x3F) == 9;
+    if (op >= 0x10 && op <= 0x13) return ((insn >> 21) & 31) == 8; // BCzF, BCzT
+    return (op >= 1 && op <= 7) || (op >= 0x14 && op <= 0x17);
+}
+
+// Each block of code as it is about to run: the system-call entries and the return, the slice's
+// count, and where a fault will be looked for. A stop asked for here ends the run before the block
+// runs. (The emulator's hooks on code are not used at all: with one anywhere, a stop asked for
+// here ended the run somewhere inside the block, and programs computed wrong results.)
+void onBlock(uc_engine* uc, std::uint64_t address, std::uint32_t size, void* data) {
+    auto& s = *static_cast<Cpu::State*>(data);
+    const auto pc = std::uint32_t(address);
+    s.previousStart = s.blockStart;
+    s.previousEnd = s.blockEnd;
+    s.blockStart = pc;
+    s.blockEnd = pc + size;
+    const std::uint32_t low = pc & 0x1FFFFFFFu;
+    const std::uint32_t window = pc >> 29; // kuseg's first 512 MiB, kseg0, kseg1
+    if (((low == 0xA0 || low == 0xB0 || low == 0xC0) && (window == 0 || window == 4 || window == 5)) ||
+        pc == Cpu::ReturnAddress) {
+        s.entry = pc;
+        uc_emu_stop(uc);
+        return;
+    }
+    if (s.executed >= s.budget) {
+        // A jump's delay slot that begins a block is not where a slice may end: started again
+        // there, the program would lose the jump. It ends at the next block instead.
+        std::uint32_t before = 0;
+        if (!(ProgramMemory(s.ram).word(pc - 4, &before) && hasDelaySlot(before))) {
+            uc_emu_stop(uc);
+            return;
+        }
+    }
+    s.executed += size / 4;
+}
+
+// Width of a load or store that must be aligned (lh, lhu, sh; lw, sw), else 0.
+unsigned alignedWidth(std::uint32_t insn) {
+    switch (insn >> 26) {
+    case 0x21:
+    case 0x25:
+    case 0x29:
+        return 2;
+    case 0x23:
+    case 0x2B:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+bool isStore(std::uint32_t insn) {
+    return (insn >> 26) >= 0x28 && (insn >> 26) <= 0x2E;
+}
+
+bool onUnmapped(uc_engine*, uc_mem_type type, std::uint64_t address64, int, std::int64_t, void* data) {
+    auto& s = *static_cast<Cpu::State*>(data);
+    const auto address = std::uint32_t(address64);
+    const bool fetch = type == UC_MEM_FETCH_UNMAPPED;
+    // The load or store in the running block that reaches this address's word.
+    std::uint32_t epc = address;
+    if (!fetch) {
+        bool any = false;
+        epc = s.findInBlock(
+            [&](std::uint32_t, std::uint32_t at) {
+                std::uint32_t reached = 0;
+                return s.dataAddress(at, &reached) && (reached & ~3u) == (address & ~3u);
+            },
+            &any);
+        if (!any) epc = s.reg(UC_MIPS_REG_PC);
+    }
+    const char* access = fetch ? "instruction fetch" : type == UC_MEM_WRITE_UNMAPPED ? "store" : "load";
+    const std::string where = " at epc " + hex8(epc) + ", address " + hex8(address);
+    if (const Device* device = deviceAt(address))
+        s.stop(RunEnd::Stopped, 0, deviceText(*device) + " is not emulated: " + access + where, epc,
+               fetch ? BusFetch : BusData);
+    else
+        s.stop(RunEnd::Stopped, 0, std::string("bus error on ") + access + where, epc,
+               fetch ? BusFetch : BusData);
+    return false;
+}
+
+void onException(uc_engine*, std::uint32_t number, void* data) {
+    auto& s = *static_cast<Cpu::State*>(data);
+    using Jump = Cpu::State::Jump;
+    std::uint32_t pc = 0;
+    std::uint32_t address = 0;
+    switch (number) {
+    case ExcAdEL:
+    case ExcAdES: {
+        const bool store = number == ExcAdES;
+        // The first aligned-only load (or store) of the block whose address is not aligned.
+        bool any = false;
+        pc = s.findInBlock(
+            [&](std::uint32_t insn, std::uint32_t at) {
+                const unsigned width = alignedWidth(insn);
+                return width && isStore(insn) == store && s.dataAddress(at, &address) && address % width != 0;
+            },
+            &any);
+        if (any) break;
+        // Else the fetch from where a jump led: the jump ends the block that ran last, or the
+        // one before when the emulator began a block at the unaligned address.
+        const std::uint32_t last = (s.blockStart & 3) ? s.previousEnd - 4 : s.blockEnd - 4;
+        const Jump jump = s.lastJump(last).value_or(Jump{last, s.blockStart});
+        return s.stop(RunEnd::Stopped, 0,
+                      "address error on instruction fetch at epc " + hex8(jump.target) + ", jump at " +
+                          hex8(jump.at),
+                      jump.target, AddressLoad);
+    }
+    case ExcSyscall:
+        // The emulator has moved past it.
+        pc = s.reg(UC_MIPS_REG_PC) - 4;
+        break;
+    case ExcBreak:
+        pc = s.findInBlock(
+            [](std::uint32_t insn, std::uint32_t) { return (insn >> 26) == 0 && (insn & 0x3F) == 0x0D; });
+        break;
+    case ExcOverflow:
+        pc = s.findInBlock([&](std::uint32_t insn, std::uint32_t) {
+            const std::uint32_t op = insn >> 26, funct = insn & 0x3F;
+            const auto rs = std::int64_t(std::int32_t(s.reg(UC_MIPS_REG_0 + int((insn >> 21) & 31))));
+            const auto rt = std::int64_t(std::int32_t(s.reg(UC_MIPS_REG_0 + int((insn >> 16) & 31))));
+            std::int64_t result = 0;
+            if (op == 0 && funct == 0x20)
+                result = rs + rt;
+            else if (op == 0 && funct == 0x22)
+                result = rs - rt;
+            else if (op == 8)
+                result = rs + std::int16_t(insn & 0xFFFF);
+            else
+                return false;
+            return result != std::int64_t(std::int32_t(result));
+        });
+        break;
+    case ExcTrap:
+        pc = s.findInBlock([](std::uint32_t insn, std::uint32_t) {
+            const std::uint32_t op = insn >> 26;
+            return (op == 0 && (insn & 0x3F) >= 0x30 && (insn & 0x3F) <= 0x36) ||
+                   (op == 1 && ((insn >> 16) & 31) >= 8 && ((insn >> 16) & 31) <= 14);
+        });
+        break;
+    default:
+        // Found while translating (an instruction the CPU does not have): it ends its block.
+        pc = s.blockEnd > s.blockStart ? s.blockEnd - 4 : s.blockStart;
+        break;
+    }
+    std::uint32_t insn = 0;
+    const bool readable = ProgramMemory(s.ram).word(pc, &insn);
+    const std::string at = " at epc " + hex8(pc);
+    switch (number) {
+    case ExcAdEL:
+    case ExcAdES: {
+        const bool store = number == ExcAdES;
+        return s.stop(RunEnd::Stopped, 0,
+                      std::string("address error on ") + (store ? "store" : "load") + at + ", address " +
+                          hex8(address),
+                      pc, store ? AddressStore : AddressLoad);
+    }
+    case ExcIBE:
+        return s.stop(RunEnd::Stopped, 0, "bus error on instruction fetch" + at + ", address " + hex8(pc), pc,
+                      BusFetch);
+    case ExcDBE:
+        s.dataAddress(pc, &address);
+        return s.stop(RunEnd::Stopped, 0, "bus error on load or store" + at + ", address " + hex8(address),
+                      pc, BusData);
+    case ExcSyscall:
+        return s.stop(RunEnd::Stopped, 0, "syscall instruction" + at, pc, SyscallCode);
+    case ExcBreak: {
+        // The compiler marks its checks by the code: 7 division by zero, 6 overflow.
+        const std::uint32_t code = (insn >> 16) & 0x3FF;
+        const char* meaning = code == 7 ? " (division by zero)" : code == 6 ? " (overflow)" : "";
+        return s.stop(RunEnd::Stopped, 0, "break instruction, code " + std::to_string(code) + meaning + at,
+                      pc, BreakCode);
+    }
+    case ExcCpU: {
+        const std::uint32_t unit = (insn >> 26) & 3;
+        return s.stop(RunEnd::Stopped, 0,
+                      "coprocessor " + std::to_string(unit) + " instruction " + hex8(insn) +
+                          (unit == 2 ? " (geometry engine, not emulated)" : " (not emulated)") + at,
+                      pc, Unusable);
+    }
+    case ExcRI: {
+        // COP2, LWC2, SWC2: the geometry engine's instructions.
+        const std::uint32_t op = insn >> 26;
+        const bool gte = readable && (op == 0x12 || op == 0x32 || op == 0x3A);
+        return s.stop(
+            RunEnd::Stopped, 0,
+            gte ? "geometry engine (coprocessor 2) instruction " + hex8(insn) + " is not emulated" + at
+                : "illegal instruction " + (readable ? hex8(insn) : std::string("(unreadable)")) + at,
+            pc, Reserved);
+    }
+    case ExcOverflow:
+        return s.stop(RunEnd::Stopped, 0, "arithmetic overflow" + at, pc, Overflow);
+    case ExcTrap:
+        return s.stop(RunEnd::Stopped, 0, "trap instruction" + at, pc, 13);
+    default:
+        return s.stop(RunEnd::Stopped, 0, "exception " + std::to_string(number) + at, pc, 0);
+    }
+}
+
+} // namespace
+
+bool Cpu::built() {
+    return true;
+}
+
+Cpu::Cpu(std::uint8_t* ram) : m_state(std::make_unique<State>()) {
+    State& s = *m_state;
+    s.ram = ram;
+    s.scratchpad = static_cast<std::uint8_t*>(std::aligned_alloc(kPage, kPage));
+    std::memset(s.scratchpad, 0, kPage);
+    uc_err err = uc_open(UC_ARCH_MIPS, uc_mode(UC_MODE_MIPS32 | UC_MODE_LITTLE_ENDIAN), &s.uc);
+    if (err != UC_ERR_OK) {
+        s.uc = nullptr;
+        m_error = std::string("the CPU emulator does not start: ") + uc_strerror(err);
+        return;
+    }
+    // The emulator itself sees kseg0 and kseg1 through to the physical addresses, as the console's
+    // CPU does: RAM and the scratchpad are mapped once, at their physical addresses.
+    if (err == UC_ERR_OK) err = uc_mem_map_ptr(s.uc, 0, ProgramMemory::Size, UC_PROT_ALL, ram);
+    if (err == UC_ERR_OK)
+        err = uc_mem_map_ptr(s.uc, kScratchpad, kPage, UC_PROT_READ | UC_PROT_WRITE, s.scratchpad);
+    uc_hook hook;
+    if (err == UC_ERR_OK)
+        err = uc_hook_add(s.uc, &hook, UC_HOOK_BLOCK, reinterpret_cast<void*>(onBlock), &s, 1, 0);
+    if (err == UC_ERR_OK)
+        err = uc_hook_add(s.uc, &hook, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(onUnmapped), &s, 1, 0);
+    if (err == UC_ERR_OK)
+        err = uc_hook_add(s.uc, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(onException), &s, 1, 0);
+    if (err != UC_ERR_OK) m_error = std::string("the CPU emulator cannot be set up: ") + uc_strerror(err);
+}
+
+Cpu::~Cpu() = default;
+
+void Cpu::start(const Registers& registers) {
+    State& s = *m_state;
+    if (!s.uc) return;
+    // Downloads wrote to RAM behind the emulator's back: what it translated before is stale, in
+    // each window on RAM. (Dropping the whole cache instead takes the emulator a second or more.)
+    for (std::uint32_t base : {0x00000000u, 0x80000000u, 0xA0000000u})
+        uc_ctl_remove_cache(s.uc, std::uint64_t(base), std::uint64_t(base) + ProgramMemory::Size);
+    for (int i = 1; i < 32; ++i)
+        s.setReg(UC_MIPS_REG_0 + i, registers.gpr[i]);
+    s.setReg(UC_MIPS_REG_RA, ReturnAddress);
+    s.setReg(UC_MIPS_REG_HI, registers.hi);
+    s.setReg(UC_MIPS_REG_LO, registers.lo);
+    s.setReg(UC_MIPS_REG_PC, registers.pc);
+    s.output.clear();
+}
+
+RunEnd Cpu::run(std::uint64_t instructions, std::int64_t micros) {
+    State& s = *m_state;
+    if (!s.uc) return {RunEnd::Stopped, 0, m_error, 0, 0};
+    s.ended = false;
+    s.end = {};
+    std::uint32_t pc = s.reg(UC_MIPS_REG_PC);
+    // The time bound is kept by the count: the emulator's own timeout starts a thread for every
+    // slice. The count follows how fast the last slices ran.
+    std::uint64_t count = instructions ? instructions : ~std::uint64_t(0);
+    if (micros > 0)
+        count = std::min(count, std::max<std::uint64_t>(10000, std::uint64_t(s.perMicro * double(micros))));
+    s.executed = 0;
+    s.budget = count;
+    s.blockStart = s.blockEnd = s.previousStart = s.previousEnd = pc;
+    // The speed is measured in this thread's CPU time: on a busy host the wall clock would count
+    // other programs' turns too, and shrink the slices until starting them costs more than running.
+    const double began = threadMicros();
+    uc_err err = UC_ERR_OK;
+    for (;;) {
+        s.entry = 0;
+        // No program reaches an odd address by running: the slice ends by its count or a hook.
+        err = uc_emu_start(s.uc, pc, 0xFFFFFFFFu, 0, 0);
+        if (s.ended || err != UC_ERR_OK || !s.entry) break;
+        if (s.entry == ReturnAddress) {
+            s.ended = true;
+            s.end = {RunEnd::Returned, s.reg(UC_MIPS_REG_V0), {}, ReturnAddress, 0};
+            break;
+        }
+        s.systemCall(s.entry & 0xFFu);
+        // Output waits for the line, as on the console.
+        if (s.ended || s.output.size() >= OutputLimit || s.executed >= s.budget) break;
+        pc = s.reg(UC_MIPS_REG_PC);
+    }
+    const double took = threadMicros() - began;
+    // Only full slices tell the speed; a slice cut short by output or an end says nothing.
+    if (!s.ended && err == UC_ERR_OK && took > 50 && s.output.size() < Cpu::OutputLimit)
+        s.perMicro = std::clamp(0.5 * s.perMicro + 0.5 * double(count) / took, 1.0, 10000.0);
+    const std::uint64_t run = s.executed;
+    if (s.ended) {
+        s.end.instructions = run;
+        return s.end;
+    }
+    const std::uint32_t at = s.blockEnd > s.blockStart ? s.blockEnd - 4 : s.blockStart;
+    if (err == UC_ERR_INSN_INVALID) {
+        std::uint32_t insn = 0;
+        ProgramMemory(s.ram).word(at, &insn);
+        return {RunEnd::Stopped, 0,  "illegal instruction " + hex8(insn) + " at epc " + hex8(at), at,
+                Reserved,        run};
+    }
+    if (err != UC_ERR_OK)
+        return {RunEnd::Stopped,
+                0,
+                std::string("emulator error \"") + uc_strerror(err) + "\" at epc " + hex8(at),
+                at,
+                0,
+                run};
+    RunEnd slice;
+    slice.instructions = run;
+    return slice;
+}
+
+Registers Cpu::registers() const {
+    Registers r;
+    const State& s = *m_state;
+    if (!s.uc) return r;
+    for (int i = 0; i < 32; ++i)
+        r.gpr[i] = s.reg(UC_MIPS_REG_0 + i);
+    r.hi = s.reg(UC_MIPS_REG_HI);
+    r.lo = s.reg(UC_MIPS_REG_LO);
+    r.pc = s.reg(UC_MIPS_REG_PC);
+    return r;
+}
+
+std::string Cpu::takeOutput() {
+    std::string out;
+    out.swap(m_state->output);
+    return out;
+}
+
+#else // no emulator library in this build
+
+struct Cpu::State {};
+
+bool Cpu::built() {
+    return false;
+}
+
+Cpu::Cpu(std::uint8_t*)
+    : m_state(std::make_unique<State>()),
+      m_error("the CPU is not available: this simulator was built without the Unicorn library") {}
+
+Cpu::~Cpu() = default;
+
+void Cpu::start(const Registers&) {}
+
+RunEnd Cpu::run(std::uint64_t, std::int64_t) {
+    return {RunEnd::Stopped, 0, m_error, 0, 0};
+}
+
+Registers Cpu::registers() const {
+    return {};
+}
+
+std::string Cpu::takeOutput() {
+    return {};
+}
+
+#endif
+
+} // namespace yarozesim
