@@ -81,6 +81,10 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     buildOutput->setWidget(buildPane);
     addDockWidget(Qt::BottomDockWidgetArea, buildOutput);
     buildOutput->hide();
+    connect(buildOutput, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        // After the layout has taken the pane in, when the window's new size is known.
+        if (visible) QTimer::singleShot(0, this, &TfrmIDE::keepOnScreen);
+    });
 
     schema = new SchemaCommands(m_ws, m_desk,
                                 SchemaCommands::Controls{editorPage, editorOptions, syntaxPage, workd, this}, this);
@@ -134,6 +138,23 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
 }
 
 TfrmIDE::~TfrmIDE() = default;
+
+void TfrmIDE::keepOnScreen() {
+    QScreen* screen = this->screen();
+    if (!screen || isMaximized() || isFullScreen()) return;
+    const QRect room = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (room.contains(frame)) return;
+    const QMargins border(geometry().left() - frame.left(), geometry().top() - frame.top(),
+                          frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
+    if (frame.height() > room.height() || frame.width() > room.width())
+        resize(qMin(width(), room.width() - border.left() - border.right()),
+               qMin(height(), room.height() - border.top() - border.bottom()));
+    const QRect sized = frameGeometry();
+    const int x = qBound(room.left(), sized.left(), qMax(room.left(), room.right() - sized.width() + 1));
+    const int y = qBound(room.top(), sized.top(), qMax(room.top(), room.bottom() - sized.height() + 1));
+    move(x, y);
+}
 
 QWidget* TfrmIDE::buildCompilerPage() {
     compilerPages = new QTabWidget;

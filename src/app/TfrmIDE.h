@@ -119,6 +119,9 @@ private:
     QAction* addAction(QMenu* menu, const QString& name, const QString& caption,
                        const QKeySequence& shortcut = QKeySequence());
     void showAbout();
+    // Moves the window up, and shrinks it if it must, so that all of it is on its screen: showing
+    // the Build Output pane makes it taller.
+    void keepOnScreen();
 
     kelvane::common::Desk& m_desk;
     kelvane::common::Workspace m_ws;

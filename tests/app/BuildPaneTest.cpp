@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -205,6 +206,28 @@ TEST_F(BuildPane, ARowNamingNoFileForTheEditorSaysWhatItIs) {
         }
         EXPECT_EQ(editor->lines(), QStringList{QStringLiteral("int main(void) { return 0; }")});
     }
+}
+
+} // namespace
+
+namespace {
+
+// The pane makes the window taller when it opens: the window then moves up, and shrinks if it must,
+// so that none of it falls off the bottom of a small screen.
+TEST_F(BuildPane, OpeningThePaneKeepsTheWholeWindowOnTheScreen) {
+    start();
+    auto& window = ide();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect room = window.screen()->availableGeometry();
+    // At the bottom edge of the screen, as a window placed low by the user.
+    window.move(room.left(), room.bottom() + 1 - window.frameGeometry().height());
+    QTest::qWait(50);
+    ASSERT_TRUE(room.contains(window.frameGeometry()));
+    child<QAction>("BuildOutput1")->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.height() > 437 && room.contains(window.frameGeometry()); }, 5000))
+        << "window " << window.frameGeometry().top() << ".." << window.frameGeometry().bottom() << ", screen "
+        << room.top() << ".." << room.bottom();
 }
 
 } // namespace
