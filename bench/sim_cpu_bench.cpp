@@ -1,6 +1,7 @@
 // The simulated console's CPU. Three measures:
-// - instructions a second on two compute-bound programs built by the cross compiler (arithmetic in
-//   registers; a sieve of bytes in memory), run in process, over the CPU seconds they took: as a
+// - instructions a second on compute-bound programs built by the cross compiler (arithmetic in
+//   registers; a sieve of bytes in memory, its bytes as the linker places them and on pages of
+//   their own), run in process, over the CPU seconds they took: as a
 //   ratio to the console's own CPU, 33.8688 MHz at about one instruction a cycle
 //   (ratio_to_console; the goal is 10 or more);
 // - the time from "go" sent on the line to the first byte of the sample's own output
@@ -21,6 +22,7 @@
 #include <QtEndian>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -33,7 +35,9 @@ namespace {
 
 constexpr double kConsoleHz = 33.8688e6;
 
-// Two compute-bound programs: arithmetic in registers, and a sieve that loads and stores bytes.
+// Two compute-bound programs: arithmetic in registers, and a sieve that loads and stores bytes. The
+// linker's -N starts the sieve's bytes on the page where its code ends; built with OWN_PAGES they
+// start on a page of their own (the emulator checks stores into pages holding code).
 const char* const kPrograms[] = {R"(
 int main(void)
 {
@@ -45,7 +49,11 @@ int main(void)
 }
 )",
                                  R"(
+#ifdef OWN_PAGES
+static unsigned char flags[8192] __attribute__((aligned(4096)));
+#else
 static unsigned char flags[8192];
+#endif
 int main(void)
 {
     int round, i, k, count = 0;
@@ -115,15 +123,16 @@ QVector<Segment> segments(const QString& path, quint32* entry) {
     return out;
 }
 
-// state.range(0): 0 the arithmetic, 1 the sieve.
+// state.range(0): 0 the arithmetic, 1 the sieve, 2 the sieve with its bytes on pages of their own.
 void BM_SimulatedCpuInstructionsPerSecond(benchmark::State& state) {
     QTemporaryDir dir;
     QFile source(dir.filePath(QStringLiteral("program.c")));
     source.open(QIODevice::WriteOnly);
-    source.write(kPrograms[state.range(0)]);
+    source.write(kPrograms[std::min<std::int64_t>(state.range(0), 1)]);
     source.close();
-    const QString program =
-        build(dir, QStringLiteral("program"), {QStringLiteral("program.c")}, QStringLiteral("-O2"));
+    QStringList sources{QStringLiteral("program.c")};
+    if (state.range(0) == 2) sources.prepend(QStringLiteral("-DOWN_PAGES"));
+    const QString program = build(dir, QStringLiteral("program"), sources, QStringLiteral("-O2"));
     quint32 entry = 0;
     const QVector<Segment> parts = segments(program, &entry);
     if (parts.isEmpty()) {
@@ -163,7 +172,7 @@ void BM_SimulatedCpuInstructionsPerSecond(benchmark::State& state) {
     state.counters["ratio_to_console"] = perSecond / kConsoleHz;
     std::free(ram);
 }
-BENCHMARK(BM_SimulatedCpuInstructionsPerSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SimulatedCpuInstructionsPerSecond)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The simulator as a child, its line opened raw, as the link tests reach it.
 class Simulator {

@@ -339,7 +339,9 @@ int main(int argc, char** argv) {
     }
 
     {
-        for (const auto& [arg, what] : {std::pair<const char*, const char*>{"0", "arithmetic"}, {"1", "a sieve in memory"}}) {
+        for (const auto& [arg, what] : {std::pair<const char*, const char*>{"0", "arithmetic"},
+                                        {"1", "a sieve in memory"},
+                                        {"2", "the sieve, its bytes on pages of their own"}}) {
             const QJsonObject* r = result(QStringLiteral("BM_SimulatedCpuInstructionsPerSecond/") + QLatin1String(arg));
             row(QStringLiteral("simulated CPU, %1: instructions a second / the console's 33.8688 MHz").arg(QLatin1String(what)),
                 r ? QStringLiteral("%1 (%2 million a CPU second)")

@@ -433,6 +433,11 @@ Cpu::Cpu(std::uint8_t* ram) : m_state(std::make_unique<State>()) {
     }
     // The emulator itself sees kseg0 and kseg1 through to the physical addresses, as the console's
     // CPU does: RAM and the scratchpad are mapped once, at their physical addresses.
+    // Unicorn 2.0.1 (Debian 12) sends every store through its slow path, looking for translated
+    // code to drop and allocating as it does so: about 950 host instructions a store, 1,250 into
+    // a page that holds code, whatever the hooks or mappings here. That, not the hook on blocks,
+    // bounds programs that write memory; later releases of the library skip the look for pages
+    // without code.
     if (err == UC_ERR_OK) err = uc_mem_map_ptr(s.uc, 0, ProgramMemory::Size, UC_PROT_ALL, ram);
     if (err == UC_ERR_OK)
         err = uc_mem_map_ptr(s.uc, kScratchpad, kPage, UC_PROT_READ | UC_PROT_WRITE, s.scratchpad);
