@@ -90,7 +90,14 @@ bool MonitorChannel::sendblock(int length) {
     m_port.write(frame);
     m_port.flush();
     m_port.syncAndDrain();
-    return psxwait(QStringLiteral("Y"));
+    return m_port.waitText(QByteArrayLiteral("Y"), acknowledgementTicks(int(frame.size()), m_port.baudRate()), false,
+                           true);
+}
+
+int MonitorChannel::acknowledgementTicks(int frameBytes, int bitsPerSecond) {
+    if (bitsPerSecond <= 0) return PromptTicks;
+    const qint64 wireMs = (qint64(frameBytes) * 10 * 1000 + bitsPerSecond - 1) / bitsPerSecond;
+    return PromptTicks + int((wireMs + Port::TickMs - 1) / Port::TickMs);
 }
 
 void MonitorChannel::binarywrite(std::uint32_t address, QIODevice& source, qint64 size,

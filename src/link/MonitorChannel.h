@@ -59,6 +59,10 @@ public:
     // line drains and during the sync delay; then waits for "Y". Whether the "Y" came (false on a
     // closed port).
     bool sendblock(int length);
+    // How long sendblock waits for its "Y": psxwait's 30 ticks after the frame can have reached the
+    // target. An adapter, a pseudo-terminal or a network server takes the frame at once and carries
+    // it at the line's speed (10 bits a byte), which at 9600 bit/s is longer than the 30 ticks.
+    static int acknowledgementTicks(int frameBytes, int bitsPerSecond);
 
     // The binary write, and the one block loop of every transfer: header, then a block per 2048
     // bytes read from source (zeros stand in for what it does not hold) until size bytes are sent or

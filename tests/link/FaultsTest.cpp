@@ -19,7 +19,7 @@ QStringList options(std::initializer_list<const char*> extra) {
 }
 
 TEST_F(Faults, ALateAcknowledgementIsFoundByTheNextWait) {
-    startSimulator(options({"--late-ack", "1800"}));
+    startSimulator(options({"--late-ack", "2200"})); // beyond the 34 ticks (1870 ms) of a block at 115200
     openLink();
     kelvane::link::Port::Scope transfer(comm.port());
     comm.sendhead(0x80100000, 2048);
@@ -179,6 +179,42 @@ TEST_F(Faults, ClosingThePortDuringABlockStopsTheDownloadsLoop) {
     EXPECT_EQ(sim().wire().size(), 4 + 9 + 2050) << "blocks went out after the port closed";
     EXPECT_EQ(cfile.value(), 33) << "the gauge counts blocks that never went out";
     EXPECT_EQ(comm.download().batchSent(), 2048);
+}
+
+} // namespace
+
+namespace {
+
+// The "Y" is awaited for 30 ticks after the frame can have reached the target at the line's speed
+// (10 bits a byte, ticks of 55 ms, rounded up).
+TEST(AcknowledgementWait, IsThirtyTicksAfterTheFramesTimeOnTheWire) {
+    const struct {
+        int bytes;
+        int bitsPerSecond;
+        int ticks;
+    } cases[] = {
+        {2050, 115200, 34}, // 178 ms: 4 ticks
+        {2050, 57600, 37},  // 356 ms: 7 ticks
+        {2050, 9600, 69},   // 2136 ms: 39 ticks
+        {2050, 0, 30},      // no speed known
+        {0, 9600, 30},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kelvane::link::MonitorChannel::acknowledgementTicks(c.bytes, c.bitsPerSecond), c.ticks)
+            << c.bytes << " bytes at " << c.bitsPerSecond;
+}
+
+// At 9600 bit/s a block takes 2.1 s on the wire, longer than the 30 ticks: the pseudo-terminal
+// takes it at once, the monitor answers once it has all of it, and that "Y" still counts.
+TEST_F(Faults, ABlockAt9600BitsASecondIsAcknowledged) {
+    startSimulator(QStringList{QStringLiteral("--rate"), QStringLiteral("9600")});
+    openLink(Speed9600);
+    const QByteArray data(2048, '\x5a');
+    comm.channel().binarywrite(0x80100000, data);
+    EXPECT_FALSE(sim().take(QStringLiteral("block 1 ok")).isEmpty());
+    EXPECT_EQ(comm.channel().acknowledgements().blocks, 1);
+    EXPECT_EQ(comm.channel().acknowledgements().missing, 0);
+    EXPECT_EQ(sim().peek(0x80100000, 2048), data);
 }
 
 } // namespace

@@ -28,6 +28,7 @@ struct GaugeRecord {
 // Net Yaroze; what the link reports (refusals, the two gauges) is recorded.
 class LinkFixture : public ::testing::Test {
 protected:
+    static constexpr int Speed9600 = 0;
     static constexpr int Speed115200 = 6;
 
     void SetUp() override {
