@@ -103,15 +103,8 @@ void BuildRun::stopAndWait() {
             m_process->waitForFinished(StopGraceMs);
         }
     }
-    if (!groupLeft()) {
-        m_kill->stop();
-        m_group = 0;
-        return;
-    }
-    if (!m_kill->isActive()) {
-        signalGroup(SIGTERM);
-        m_kill->start(StopGraceMs);
-    }
+    endGroup();
+    if (m_group == 0) return;
     // The window is closing: no event loop will run the timer, so the grace time is waited here.
     const QDeadlineTimer grace(m_kill->remainingTime());
     while (groupLeft() && !grace.hasExpired())
