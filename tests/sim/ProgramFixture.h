@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SimulatorProcess.h"
-#include "ToolRun.h"
+#include "ConsoleProgram.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -21,15 +21,9 @@
 // started with "sr epc" and "go", and their output read off the line.
 class ProgramFixture : public ::testing::Test {
 protected:
-    static constexpr const char* kCompiler = "mipsel-linux-gnu-gcc";
-
     void SetUp() override {
         ASSERT_TRUE(work.isValid());
-        if (QStandardPaths::findExecutable(QString::fromLatin1(kCompiler)).isEmpty()) {
-            // On CI a missing tool chain is a missing install step, not a reason to skip.
-            ASSERT_TRUE(qEnvironmentVariableIsEmpty("CI")) << kCompiler << " is not installed";
-            GTEST_SKIP() << kCompiler << " is not installed";
-        }
+        if (!crossCompilerInstalled()) GTEST_SKIP() << kCrossCompiler << " is not installed";
     }
 
     void TearDown() override {
@@ -65,20 +59,8 @@ protected:
 
     // Builds the C files (names in the work folder, or absolute) into work/name, linked at 80140000.
     QString build(const QString& name, const QStringList& sources, const QStringList& extra = {}) {
-        const QStringList flags{"-march=r3000",
-                                "-msoft-float",
-                                "-mno-abicalls",
-                                "-fno-pic",
-                                "-G0",
-                                "-ffreestanding",
-                                "-nostdlib",
-                                "-static",
-                                "-no-pie",
-                                "-Wl,-N,-e,main,--build-id=none",
-                                "-Wl,-Ttext,0x80140000"};
-        runTool(work.path(), QString::fromLatin1(kCompiler),
-                flags + extra + QStringList{"-I", QStringLiteral(KELVANE_SAMPLES "/hello"), "-o", name} +
-                    sources);
+        buildConsoleProgram(work.path(), name, sources, QStringLiteral("0x80140000"),
+                            extra + QStringList{QStringLiteral("-I"), QStringLiteral(KELVANE_SAMPLES "/hello")});
         return work.filePath(name);
     }
 

@@ -1,3 +1,4 @@
+#include "ConsoleProgram.h"
 #include "TestBytes.h"
 #include "DownloadElf.h"
 #include "DownloadExe.h"
@@ -484,23 +485,11 @@ TEST_F(SioconsBreak, ABreakNobodyAnswersIsSaidAndTheWaitEnds) {
 // With the simulator running programs: one that loops forever holds the monitor until the break;
 // "--break" stops it, and the next program is loaded and started.
 TEST_F(Siocons, BreakStopsALoopingProgramSoTheNextOneLoads) {
-    const QString gcc = QStandardPaths::findExecutable(QStringLiteral("mipsel-linux-gnu-gcc"));
-    if (gcc.isEmpty()) {
-        EXPECT_TRUE(qEnvironmentVariableIsEmpty("CI")) << "mipsel-linux-gnu-gcc is not installed";
-        GTEST_SKIP() << "mipsel-linux-gnu-gcc is not installed";
-    }
+    if (!crossCompilerInstalled()) GTEST_SKIP() << kCrossCompiler << " is not installed";
     write(QStringLiteral("loop.c"), "int main(void) { volatile unsigned n = 0; for (;;) ++n; }\n");
-    QProcess cc;
-    cc.setWorkingDirectory(work.path());
-    // Linked as Kelvane's makefile links it.
-    cc.start(gcc, {QStringLiteral("-O1"), QStringLiteral("-march=r3000"), QStringLiteral("-msoft-float"),
-                   QStringLiteral("-mno-abicalls"), QStringLiteral("-fno-pic"), QStringLiteral("-G0"),
-                   QStringLiteral("-ffreestanding"), QStringLiteral("-nostdlib"), QStringLiteral("-static"),
-                   QStringLiteral("-no-pie"), QStringLiteral("-Wl,-N,-e,main,--build-id=none"),
-                   QStringLiteral("-Wl,-Ttext=0x80100000"), QStringLiteral("-o"), QStringLiteral("loop"),
-                   QStringLiteral("loop.c")});
-    ASSERT_TRUE(cc.waitForFinished(60000));
-    ASSERT_EQ(cc.exitCode(), 0) << cc.readAllStandardError().toStdString();
+    buildConsoleProgram(work.path(), QStringLiteral("loop"), {QStringLiteral("-O1"), QStringLiteral("loop.c")},
+                        QStringLiteral("0x80100000"));
+    ASSERT_FALSE(::testing::Test::HasFailure());
     write(QStringLiteral("auto"), "local load loop\r\ngo\r\n");
     SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace")});
     ASSERT_TRUE(sim.started()) << sim.error().toStdString();

@@ -1,3 +1,4 @@
+#include "ConsoleProgram.h"
 #include "YarozePcCommands.h"
 #include "QtPrinters.h"
 #include "SIOConsPage.h"
@@ -195,28 +196,16 @@ TEST_F(YarozePc, BreakHasItsKeys) {
 // With the simulator running programs: a program that loops forever holds the monitor; Break gives
 // the prompt back, and the next download goes in as ever.
 TEST_F(YarozePc, BreakStopsALoopingProgramAndTheNextDownloadWorks) {
-    const QString gcc = QStandardPaths::findExecutable(QStringLiteral("mipsel-linux-gnu-gcc"));
-    if (gcc.isEmpty()) {
-        EXPECT_TRUE(qEnvironmentVariableIsEmpty("CI")) << "mipsel-linux-gnu-gcc is not installed";
-        GTEST_SKIP() << "mipsel-linux-gnu-gcc is not installed";
-    }
+    if (!crossCompilerInstalled()) GTEST_SKIP() << kCrossCompiler << " is not installed";
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
     QFile source(QDir(work.path()).filePath(QStringLiteral("loop.c")));
     ASSERT_TRUE(source.open(QIODevice::WriteOnly));
     source.write("int main(void) { volatile unsigned n = 0; for (;;) ++n; }\n");
     source.close();
-    QProcess cc;
-    cc.setWorkingDirectory(work.path());
-    // Linked as Kelvane's makefile links it.
-    cc.start(gcc, {QStringLiteral("-O1"), QStringLiteral("-march=r3000"), QStringLiteral("-msoft-float"),
-                   QStringLiteral("-mno-abicalls"), QStringLiteral("-fno-pic"), QStringLiteral("-G0"),
-                   QStringLiteral("-ffreestanding"), QStringLiteral("-nostdlib"), QStringLiteral("-static"),
-                   QStringLiteral("-no-pie"), QStringLiteral("-Wl,-N,-e,main,--build-id=none"),
-                   QStringLiteral("-Wl,-Ttext=0x80100000"), QStringLiteral("-o"), QStringLiteral("loop"),
-                   QStringLiteral("loop.c")});
-    ASSERT_TRUE(cc.waitForFinished(60000));
-    ASSERT_EQ(cc.exitCode(), 0) << cc.readAllStandardError().toStdString();
+    buildConsoleProgram(work.path(), QStringLiteral("loop"), {QStringLiteral("-O1"), QStringLiteral("loop.c")},
+                        QStringLiteral("0x80100000"));
+    ASSERT_FALSE(::testing::Test::HasFailure());
 
     comm.openport();
     comm.sendfile(QStringLiteral("load@loop"), work.path());
