@@ -5,7 +5,7 @@
 #include "CpuTime.h"
 #include "DownloadExe.h"
 #include "SimulatorProcess.h"
-#include "Link.h"
+#include "link/Link.h"
 
 #include <QDir>
 #include <QElapsedTimer>

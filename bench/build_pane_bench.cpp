@@ -4,12 +4,12 @@
 // the build's end line is shown, with the longest time the window went without serving its events
 // meanwhile (counter stall_ms), the CPU time, and the memory the process holds afterwards
 // (counter rss_mib).
-#include "BuildCommands.h"
-#include "BuildOutputPane.h"
-#include "BuildRun.h"
+#include "toolchain/BuildCommands.h"
+#include "toolchain/BuildOutputPane.h"
+#include "toolchain/BuildRun.h"
 #include "CpuTime.h"
 #include "QuietDesk.h"
-#include "TfrmIDE.h"
+#include "app/TfrmIDE.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,7 +62,7 @@ void BM_CompileToFirstOutputLine(benchmark::State& state) {
     ide->show();
     ide->findChild<QAction*>(QStringLiteral("Open1"))->trigger();
     ide->findChild<QAction*>(QStringLiteral("BuildMakefile1"))->trigger();
-    kelvane::build::BuildOutputPane& pane = *ide->buildPane;
+    kelvane::toolchain::BuildOutputPane& pane = *ide->buildPane;
     const auto running = [&pane] { return pane.summary->text().startsWith(QLatin1String("Build running")); };
     for (auto _ : state) {
         state.PauseTiming();
@@ -100,13 +100,13 @@ double residentMiB() {
 // The pane fed by a real process running script, wired as Compile wires it: the end line comes
 // when the process has ended. Times the whole run until the end line is shown.
 void paneTakes(benchmark::State& state, const QString& script) {
-    kelvane::build::BuildOutputPane pane;
+    kelvane::toolchain::BuildOutputPane pane;
     pane.resize(900, 400);
     pane.show();
     QApplication::processEvents();
-    kelvane::build::BuildRun run;
-    QObject::connect(&run, &kelvane::build::BuildRun::output, &pane, &kelvane::build::BuildOutputPane::append);
-    QObject::connect(&run, &kelvane::build::BuildRun::ended, &pane,
+    kelvane::toolchain::BuildRun run;
+    QObject::connect(&run, &kelvane::toolchain::BuildRun::output, &pane, &kelvane::toolchain::BuildOutputPane::append);
+    QObject::connect(&run, &kelvane::toolchain::BuildRun::ended, &pane,
                      [&pane](int, bool) { pane.end(QStringLiteral("Build finished")); });
     const auto endShown = [&pane] {
         return pane.text->document()->lastBlock().text() == QLatin1String("Build finished");

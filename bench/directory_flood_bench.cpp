@@ -2,16 +2,16 @@
 // Yaroze sends 20,000 lines of text ahead of its listing, as fast as the pseudo-terminal takes
 // them. Reports the CPU seconds this process spends on the one request, from the click until the
 // listing is shown, and whether the listing came through.
-#include "ConsoleCommands.h"
+#include "yaroze/ConsoleCommands.h"
 #include "CpuTime.h"
 #include "QuietDesk.h"
-#include "SIOConsPage.h"
-#include "SendFilesPage.h"
+#include "yaroze/SIOConsPage.h"
+#include "yaroze/SendFilesPage.h"
 #include "SimulatorProcess.h"
-#include "Tf_comm.h"
-#include "SendFilesPage.h"
-#include "Workspace.h"
-#include "YarozeDirPage.h"
+#include "yaroze/Tf_comm.h"
+#include "yaroze/SendFilesPage.h"
+#include "common/Workspace.h"
+#include "yaroze/YarozeDirPage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,8 +51,8 @@ struct Console {
         QApplication::processEvents();
         // The window's view of the log is part of what a flood costs.
         comm.bind(desk, page.Memo4, page.sendFiles->cfile, page.sendFiles->afile);
-        commands = std::make_unique<kelvane::target::ConsoleCommands>(
-            ws, desk, kelvane::target::ConsoleCommands::Controls{&page, &comm, &window, {}});
+        commands = std::make_unique<kelvane::yaroze::ConsoleCommands>(
+            ws, desk, kelvane::yaroze::ConsoleCommands::Controls{&page, &comm, &window, {}});
         page.sendFiles->btnConnect->click();
         connected = SimulatorProcess::waitUntil([this] { return log().contains(QLatin1String(">>")); });
     }
@@ -66,9 +66,9 @@ struct Console {
     QuietDesk desk;
     kelvane::common::Workspace ws;
     QMainWindow window;
-    kelvane::target::SIOConsPage page;
-    kelvane::target::Tf_comm comm;
-    std::unique_ptr<kelvane::target::ConsoleCommands> commands;
+    kelvane::yaroze::SIOConsPage page;
+    kelvane::yaroze::Tf_comm comm;
+    std::unique_ptr<kelvane::yaroze::ConsoleCommands> commands;
     bool connected = false;
 };
 

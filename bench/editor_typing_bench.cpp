@@ -2,14 +2,14 @@
 // 256,000 characters (the editor's text limit, a line break counted as two): File > Open up to the
 // first paint of the editor, a keystroke with its repaint, and cut, paste and undo of the whole
 // text. Each paint is a real one into the window's backing store (offscreen platform).
-#include "EditorCommands.h"
-#include "EditorPage.h"
+#include "editor/EditorCommands.h"
+#include "editor/EditorPage.h"
 #include "QuietDesk.h"
-#include "SchemaCommands.h"
-#include "StatusPanels.h"
-#include "TSRichEdit.h"
-#include "TextFile.h"
-#include "TfrmIDE.h"
+#include "app/SchemaCommands.h"
+#include "common/StatusPanels.h"
+#include "editor/TSRichEdit.h"
+#include "base/TextFile.h"
+#include "app/TfrmIDE.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,7 +46,7 @@ QByteArray cFile() {
             size += int(line.size()) + 2;
         }
     }
-    return kelvane::common::joinTextLines(lines).left(kFileSize - 2) + "\r\n";
+    return kelvane::base::joinTextLines(lines).left(kFileSize - 2) + "\r\n";
 }
 
 // The main window on the screen with the file opened through File > Open.
@@ -58,7 +58,7 @@ struct Window {
 
     Window() {
         desk.openAnswer = workDir.filePath(QStringLiteral("main.c"));
-        kelvane::common::writeFileAtomically(desk.openAnswer, cFile());
+        kelvane::base::writeFileAtomically(desk.openAnswer, cFile());
         ide = std::make_unique<TfrmIDE>(desk, programDir.path());
         ide->show();
         QApplication::processEvents();

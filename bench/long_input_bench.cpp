@@ -5,10 +5,10 @@
 // - Load Auto/Batch of a script line "dload" of 1 MB: a file and an address, then a long tail of
 //   short words;
 // - the File Schema of a main file of 32,000 include lines.
-#include "FileResolver.h"
+#include "base/FileResolver.h"
 #include "FunctionListBench.h"
-#include "IncludeSchema.h"
-#include "ScriptImport.h"
+#include "app/IncludeSchema.h"
+#include "link/ScriptImport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -101,7 +101,7 @@ void BM_SchemaFrom32000IncludesOnDisc(benchmark::State& state) {
     }
     const QString path = dir.path();
     timeSchema(state, lines, [&path](const QString& name) {
-        return QFileInfo::exists(kelvane::common::resolveFile(path, name));
+        return QFileInfo::exists(kelvane::base::resolveFile(path, name));
     });
 }
 BENCHMARK(BM_SchemaFrom32000IncludesOnDisc)->Unit(benchmark::kMillisecond);

@@ -5,9 +5,9 @@
 // hold at the end (both capped).
 #include "CpuTime.h"
 #include "QuietDesk.h"
-#include "SIOConsPage.h"
-#include "SendFilesPage.h"
-#include "Tf_comm.h"
+#include "yaroze/SIOConsPage.h"
+#include "yaroze/SendFilesPage.h"
+#include "yaroze/Tf_comm.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -19,10 +19,10 @@ void BM_TalkingTargetFillsTheLog(benchmark::State& state) {
     constexpr int kLines = 200000;
     constexpr int kRound = 10000;
     QuietDesk desk;
-    kelvane::target::SIOConsPage page;
+    kelvane::yaroze::SIOConsPage page;
     page.resize(800, 600);
     page.show();
-    kelvane::target::Tf_comm comm;
+    kelvane::yaroze::Tf_comm comm;
     comm.bind(desk, page.Memo4, page.sendFiles->cfile, page.sendFiles->afile);
     comm.log().attach();
     QByteArray round;

@@ -1,16 +1,16 @@
 // A batch line's fields and numbers, as sending a line reads them, and the line split into all its
 // fields at once, which must give what getfield gives field by field.
-#include "DownloadRules.h"
-#include "Fields.h"
+#include "link/DownloadRules.h"
+#include "base/Fields.h"
 #include "FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using kelvane::common::getfield;
+    using kelvane::base::getfield;
     const QString line = fuzzText(data, size);
     const kelvane::link::BatchLine fields = kelvane::link::BatchLine::parse(line);
-    (void)kelvane::common::hex2int(fields.address);
+    (void)kelvane::base::hex2int(fields.address);
     const QChar separator = QLatin1Char(size ? char(data[0]) : '@');
-    const QList<kelvane::common::FieldSpan> spans = kelvane::common::fieldSpans(line, separator);
+    const QList<kelvane::base::FieldSpan> spans = kelvane::base::fieldSpans(line, separator);
     if (spans.isEmpty())
         __builtin_trap(); // field 0 never fails
     const auto spanText = [&](int n) { return line.mid(spans[n].start, spans[n].length); };
@@ -21,6 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (getfield(last, line, separator) != spanText(last) ||
         getfield(last + 1, line, separator) != QLatin1String("fail"))
         __builtin_trap();
-    (void)kelvane::common::changeExtension(line, QStringLiteral(".mak"));
+    (void)kelvane::base::changeExtension(line, QStringLiteral(".mak"));
     return 0;
 }

@@ -1,17 +1,17 @@
 // What a user types where a device or a command line is read: the lines of "ports.dat" (socket://
 // addresses among them), the lines the device picker writes, and the console program's options.
 #include "FuzzInput.h"
-#include "PortChoices.h"
-#include "PortMap.h"
-#include "SioconsOptions.h"
-#include "TextFile.h"
+#include "link/PortChoices.h"
+#include "link/PortMap.h"
+#include "siocons/SioconsOptions.h"
+#include "base/TextFile.h"
 
 using namespace kelvane::link;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes = fuzzBytes(data, size);
-    const QStringList lines = kelvane::common::splitTextLines(bytes);
-    const QList<kelvane::common::ByteLine> byteLines = kelvane::common::splitByteLines(bytes);
+    const QStringList lines = kelvane::base::splitTextLines(bytes);
+    const QList<kelvane::base::ByteLine> byteLines = kelvane::base::splitByteLines(bytes);
     const PortMap ports = PortMap::fromFileBytes(bytes);
     for (int n = 1; n <= PortMap::Count; ++n) {
         const QString device = ports.device(n);
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // What the picker writes for it reads back as the same device, and the other lines keep their bytes.
         const QByteArray written = portsFileWith(bytes, n, device);
         if (PortMap::fromFileBytes(written).device(n) != device) __builtin_trap();
-        const QList<kelvane::common::ByteLine> after = kelvane::common::splitByteLines(written);
+        const QList<kelvane::base::ByteLine> after = kelvane::base::splitByteLines(written);
         if (after.size() < qMax(qsizetype(n), byteLines.size())) __builtin_trap();
         for (qsizetype k = 0; k < byteLines.size(); ++k)
             if (k != n - 1 && after[k].text != byteLines[k].text) __builtin_trap();

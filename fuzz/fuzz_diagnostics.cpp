@@ -1,5 +1,5 @@
 // The build pane's reading of make's output, line by line, and the whole input as one line.
-#include "Diagnostics.h"
+#include "toolchain/Diagnostics.h"
 #include "FuzzInput.h"
 
 #include <QStringList>
@@ -7,7 +7,7 @@
 namespace {
 
 void check(const QString& line) {
-    const auto d = kelvane::build::parseDiagnostic(line);
+    const auto d = kelvane::toolchain::parseDiagnostic(line);
     if (!d) return;
     const bool lineWithoutFile = d->line > 0 && d->file.isEmpty();
     const bool columnWithoutLine = d->column > 0 && d->line == 0;
@@ -15,7 +15,7 @@ void check(const QString& line) {
     const bool blankFile = !d->file.isEmpty() && d->file.front().isSpace();
     if (d->line < 0 || d->column < 0 || lineWithoutFile || columnWithoutLine || escapeLeft || blankFile)
         __builtin_trap();
-    if (kelvane::build::diagnosticText(*d).size() < d->file.size() + d->message.size())
+    if (kelvane::toolchain::diagnosticText(*d).size() < d->file.size() + d->message.size())
         __builtin_trap(); // the row's text says both
 }
 

@@ -1,10 +1,10 @@
 // The function list built from whatever a source file holds.
 #include "FuzzInput.h"
-#include "JumpRules.h"
-#include "TextFile.h"
+#include "editor/JumpRules.h"
+#include "base/TextFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QStringList lines = kelvane::common::splitTextLines(fuzzBytes(data, size));
+    const QStringList lines = kelvane::base::splitTextLines(fuzzBytes(data, size));
     kelvane::editor::JumpList list;
     kelvane::editor::appendJumps(lines, list);
     kelvane::editor::appendJumps(lines, list); // a rebuild on top of an existing list

@@ -1,6 +1,6 @@
 // The transfer log built from arbitrary bytes of a target, arriving in pieces of any size.
 #include "FuzzInput.h"
-#include "LineAssembler.h"
+#include "link/LineAssembler.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)

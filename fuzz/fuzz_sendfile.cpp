@@ -2,13 +2,13 @@
 // step downloaded), with the file it names, over a pseudo-terminal whose far end answers as the
 // monitor does. Input: the batch line, LF, then the file's bytes. A "go" line follows every input,
 // so an executable that loaded is also started.
-#include "BatchPlan.h"
-#include "DownloadRules.h"
-#include "FileResolver.h"
+#include "link/BatchPlan.h"
+#include "link/DownloadRules.h"
+#include "base/FileResolver.h"
 #include "FuzzInput.h"
-#include "PortError.h"
-#include "TextFile.h"
-#include "Link.h"
+#include "link/PortError.h"
+#include "base/TextFile.h"
+#include "link/Link.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -230,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes = lf < 0 ? QByteArray() : input.mid(lf + 1);
 
     const QString root = QDir::cleanPath(l.dir.path());
-    const QString file = kelvane::common::resolveFile(root, kelvane::link::BatchLine::parse(line).file);
+    const QString file = kelvane::base::resolveFile(root, kelvane::link::BatchLine::parse(line).file);
     if (!inside(root, file)) return 0;
     if (!QFileInfo(file).isDir()) {
         QDir().mkpath(QFileInfo(file).path());
@@ -248,7 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             l.clearDir();
             return 0;
         }
-    } catch (const kelvane::common::IoError&) {
+    } catch (const kelvane::base::IoError&) {
     }
 
     l.monitor.reset();
@@ -259,7 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const kelvane::link::BatchStep& step : plan.steps)
             l.comm->send(step);
         if (plan.stop.isEmpty() && l.comm->download().batchSent() > plan.total) __builtin_trap();
-    } catch (const kelvane::common::IoError&) {
+    } catch (const kelvane::base::IoError&) {
     } catch (const kelvane::link::PortError&) {
         __builtin_trap(); // the monitor answers everything: the link never fails
     }

@@ -1,9 +1,11 @@
 // The settings records read from whatever "defs.dat" and "cols.dat" hold.
 #include "FuzzInput.h"
-#include "Settings.h"
-#include "TextFile.h"
+#include "common/Settings.h"
+#include "base/TextFile.h"
 
 using namespace kelvane::common;
+
+using namespace kelvane::base;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes = fuzzBytes(data, size);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "EditorPage.h"
-#include "JumpRules.h"
-#include "JumpTable.h"
+#include "editor/EditorPage.h"
+#include "editor/JumpRules.h"
+#include "editor/JumpTable.h"
 #include "QuietDesk.h"
-#include "TSRichEdit.h"
-#include "Workspace.h"
+#include "editor/TSRichEdit.h"
+#include "common/Workspace.h"
 
 #include <QListWidget>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Desk.h"
+#include "common/Desk.h"
 
 // The platform services for a benchmark: no dialog ever shows. Every question is answered No,
 // every open dialog with openAnswer (cancelled while it is empty), every other dialog cancelled.

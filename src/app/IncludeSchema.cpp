@@ -1,6 +1,6 @@
-#include "IncludeSchema.h"
+#include "app/IncludeSchema.h"
 
-#include "Fields.h"
+#include "base/Fields.h"
 
 #include <QSet>
 
@@ -35,7 +35,7 @@ QString asciiLowered(const QString& text) {
 // ASCII case, and is asked before the working directory.
 QString entryFor(const QString& line, const std::function<bool(const QString&)>& listed,
                  const std::function<bool(const QString&)>& existsInWorkDir) {
-    using common::getfield;
+    using base::getfield;
     QString name = getfield(1, line, QLatin1Char(' '));
     if (name.contains(QLatin1Char('>'))) {
         name = getfield(0, name, QLatin1Char('>'));
@@ -45,8 +45,8 @@ QString entryFor(const QString& line, const std::function<bool(const QString&)>&
         name = getfield(1, name, QLatin1Char('"'));
         name.remove(QLatin1Char('"'));
     }
-    const QString cname = common::changeExtension(name, QStringLiteral(".c"));
-    if (!listed(cname) && existsInWorkDir(common::fileNamePart(cname))) return cname;
+    const QString cname = base::changeExtension(name, QStringLiteral(".c"));
+    if (!listed(cname) && existsInWorkDir(base::fileNamePart(cname))) return cname;
     return name;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Desk.h"
+#include "common/Desk.h"
 
 #include <QString>
 #include <memory>
 
-namespace kelvane::target {
+namespace kelvane::yaroze {
 class Tf_comm;
 }
 namespace kelvane::common {
@@ -27,7 +27,7 @@ public:
     std::unique_ptr<TfrmIDE> frmIDE;
     std::unique_ptr<kelvane::common::Tfprog> fprog;
     std::unique_ptr<TfrmAboutbox> frmAboutbox;
-    std::unique_ptr<kelvane::target::Tf_comm> f_comm;
+    std::unique_ptr<kelvane::yaroze::Tf_comm> f_comm;
 };
 
 } // namespace kelvane::app

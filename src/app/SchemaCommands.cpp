@@ -1,18 +1,18 @@
-#include "SchemaCommands.h"
+#include "app/SchemaCommands.h"
 
 #include <algorithm>
 
-#include "DirectoryList.h"
-#include "EditorOptionsPage.h"
-#include "SettingsValues.h"
-#include "EditorPage.h"
-#include "Fields.h"
-#include "FileResolver.h"
-#include "IncludeSchema.h"
-#include "PlainText.h"
-#include "SyntaxPage.h"
-#include "TSRichEdit.h"
-#include "TextFile.h"
+#include "app/DirectoryList.h"
+#include "editor/EditorOptionsPage.h"
+#include "common/SettingsValues.h"
+#include "editor/EditorPage.h"
+#include "base/Fields.h"
+#include "base/FileResolver.h"
+#include "app/IncludeSchema.h"
+#include "common/PlainText.h"
+#include "editor/SyntaxPage.h"
+#include "editor/TSRichEdit.h"
+#include "base/TextFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +25,8 @@
 namespace kelvane::app {
 
 using namespace kelvane::common;
+
+using namespace kelvane::base;
 
 const QString SchemaCommands::SourceFilter = kelvane::common::SourceFilter;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Desk.h"
-#include "Workspace.h"
+#include "common/Desk.h"
+#include "common/Workspace.h"
 
 #include <QObject>
 #include <functional>

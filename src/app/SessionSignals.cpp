@@ -1,4 +1,4 @@
-#include "SessionSignals.h"
+#include "app/SessionSignals.h"
 
 #ifdef Q_OS_UNIX
 #include <QSocketNotifier>

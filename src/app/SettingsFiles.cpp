@@ -1,6 +1,6 @@
-#include "SettingsFiles.h"
+#include "app/SettingsFiles.h"
 
-#include "TextFile.h"
+#include "base/TextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +9,8 @@
 namespace kelvane::app {
 
 using namespace kelvane::common;
+
+using namespace kelvane::base;
 
 QString SettingsFiles::path(const QString& name) const {
     return QDir(m_dir).filePath(name);

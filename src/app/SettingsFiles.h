@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Settings.h"
+#include "common/Settings.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +10,7 @@ namespace kelvane::app {
 
 // The settings files in the program directory: "defs.dat", "cols.dat", "key1.dat" to "key3.dat",
 // and Kelvane's own "cc.dat" (the cross compiler Compile gives make, one line). Every failure
-// throws kelvane::common::IoError with the text to show.
+// throws kelvane::base::IoError with the text to show.
 class SettingsFiles {
 public:
     explicit SettingsFiles(QString dir) : m_dir(std::move(dir)) {}

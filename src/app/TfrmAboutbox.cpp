@@ -1,6 +1,6 @@
-#include "TfrmAboutbox.h"
+#include "app/TfrmAboutbox.h"
 
-#include "TextFile.h"
+#include "base/TextFile.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -33,8 +33,8 @@ TfrmAboutbox::TfrmAboutbox(QWidget* parent) : QDialog(parent) {
 
     // A missing or unreadable readme only leaves the text empty; a named pipe is not waited on.
     QFile readme(QStringLiteral("readme"));
-    if (kelvane::common::isRegularFile(readme.fileName()) && readme.open(QIODevice::ReadOnly))
-        Memo1->setPlainText(kelvane::common::fromFileBytes(readme.readAll()));
+    if (kelvane::base::isRegularFile(readme.fileName()) && readme.open(QIODevice::ReadOnly))
+        Memo1->setPlainText(kelvane::base::fromFileBytes(readme.readAll()));
 }
 
 } // namespace kelvane::app

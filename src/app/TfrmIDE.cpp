@@ -1,36 +1,36 @@
-#include "TfrmIDE.h"
+#include "app/TfrmIDE.h"
 
-#include "BuildCommands.h"
-#include "BuildOutputPane.h"
-#include "DirectoryList.h"
-#include "EditorCommands.h"
-#include "EditorOptionsPage.h"
-#include "EditorPage.h"
-#include "FileResolver.h"
-#include "FindReplace.h"
-#include "JumpTable.h"
-#include "OptionsPage.h"
-#include "PlainText.h"
-#include "PopupMenu.h"
-#include "RadioGroup.h"
-#include "LinkStateLine.h"
-#include "SIOConsPage.h"
-#include "SendFilesPage.h"
-#include "SchemaCommands.h"
-#include "SettingsFiles.h"
-#include "SettingsValues.h"
-#include "StatusPanels.h"
-#include "SyntaxCommands.h"
-#include "SyntaxPage.h"
-#include "TSRichEdit.h"
-#include "Tf_comm.h"
-#include "Tfprog.h"
-#include "TfrmAboutbox.h"
-#include "TextFile.h"
-#include "WarningsPage.h"
-#include "YarozePcCommands.h"
-#include "BatchCommands.h"
-#include "ConsoleCommands.h"
+#include "toolchain/BuildCommands.h"
+#include "toolchain/BuildOutputPane.h"
+#include "app/DirectoryList.h"
+#include "editor/EditorCommands.h"
+#include "editor/EditorOptionsPage.h"
+#include "editor/EditorPage.h"
+#include "base/FileResolver.h"
+#include "editor/FindReplace.h"
+#include "editor/JumpTable.h"
+#include "toolchain/OptionsPage.h"
+#include "common/PlainText.h"
+#include "common/PopupMenu.h"
+#include "common/RadioGroup.h"
+#include "yaroze/LinkStateLine.h"
+#include "yaroze/SIOConsPage.h"
+#include "yaroze/SendFilesPage.h"
+#include "app/SchemaCommands.h"
+#include "app/SettingsFiles.h"
+#include "common/SettingsValues.h"
+#include "common/StatusPanels.h"
+#include "editor/SyntaxCommands.h"
+#include "editor/SyntaxPage.h"
+#include "editor/TSRichEdit.h"
+#include "yaroze/Tf_comm.h"
+#include "common/Tfprog.h"
+#include "app/TfrmAboutbox.h"
+#include "base/TextFile.h"
+#include "toolchain/WarningsPage.h"
+#include "yaroze/YarozePcCommands.h"
+#include "yaroze/BatchCommands.h"
+#include "yaroze/ConsoleCommands.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -53,6 +53,8 @@ namespace kelvane::app {
 
 using namespace kelvane::common;
 
+using namespace kelvane::base;
+
 TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMainWindow(parent), m_desk(desk) {
     setObjectName(QStringLiteral("frmIDE"));
     setWindowTitle(QStringLiteral("Kelvane  0.9ß"));
@@ -65,7 +67,7 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     mainPages->addTab(buildCompilerPage(), tr("Compiler Options"));
     syntaxPage = new kelvane::editor::SyntaxPage;
     mainPages->addTab(syntaxPage, tr("Syntax Coloring"));
-    siocons = new kelvane::target::SIOConsPage;
+    siocons = new kelvane::yaroze::SIOConsPage;
     mainPages->addTab(siocons, tr("SIOCons"));
     setCentralWidget(mainPages);
 
@@ -77,7 +79,7 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     buildOutput->setObjectName(QStringLiteral("BuildOutputDock"));
     buildOutput->setAccessibleName(tr("Build Output"));
     buildOutput->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
-    buildPane = new kelvane::build::BuildOutputPane(buildOutput);
+    buildPane = new kelvane::toolchain::BuildOutputPane(buildOutput);
     buildOutput->setWidget(buildPane);
     addDockWidget(Qt::BottomDockWidgetArea, buildOutput);
     buildOutput->hide();
@@ -102,9 +104,9 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     jumpTable = new JumpTable(m_ws, m_desk, tools, syntaxCommands, this);
     schema->buildjumps = [this] { jumpTable->buildjumps(); };
     findReplace = new FindReplace(m_ws, m_desk, tools, this);
-    buildCommands = new kelvane::build::BuildCommands(
+    buildCommands = new kelvane::toolchain::BuildCommands(
         m_ws, m_desk,
-        kelvane::build::BuildCommands::Controls{optionsPage, warningsPage, siocons->ComboBox1, siocons->ComboBox2,
+        kelvane::toolchain::BuildCommands::Controls{optionsPage, warningsPage, siocons->ComboBox1, siocons->ComboBox2,
                                                 m_menu, buildPane,
                                                 [this] {
                                                     buildOutput->show();
@@ -119,15 +121,15 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     connect(siocons->ComboBox2, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) m_ws.settings.baudidx = index;
     });
-    connect(buildCommands, &kelvane::build::BuildCommands::buildEnded, this,
+    connect(buildCommands, &kelvane::toolchain::BuildCommands::buildEnded, this,
             [this](bool finished, int exitStatus, const QDateTime& when) {
                 siocons->sendFiles->showBuildState(finished, exitStatus, when);
                 m_lastFailedBuild = finished ? QDateTime() : when;
             });
-    connect(buildPane, &kelvane::build::BuildOutputPane::diagnosticActivated, this,
-            [this](const kelvane::build::Diagnostic& d) {
+    connect(buildPane, &kelvane::toolchain::BuildOutputPane::diagnosticActivated, this,
+            [this](const kelvane::toolchain::Diagnostic& d) {
                 mainPages->setCurrentWidget(editorPage);
-                schema->openAt(kelvane::common::resolveFile(schema->workDir(), d.file), d.line, d.column);
+                schema->openAt(kelvane::base::resolveFile(schema->workDir(), d.file), d.line, d.column);
             });
 
     resize(660, 437);
@@ -159,12 +161,12 @@ void TfrmIDE::keepOnScreen() {
 QWidget* TfrmIDE::buildCompilerPage() {
     compilerPages = new QTabWidget;
     compilerPages->setObjectName(QStringLiteral("PageControl2"));
-    optionsPage = new kelvane::build::OptionsPage;
+    optionsPage = new kelvane::toolchain::OptionsPage;
     compilerPages->addTab(optionsPage, tr("Options"));
     compilerPages->addTab(buildWorkingDirPage(), tr("Working Dir"));
     editorOptions = new kelvane::editor::EditorOptionsPage;
     compilerPages->addTab(editorOptions, tr("Editor"));
-    warningsPage = new kelvane::build::WarningsPage;
+    warningsPage = new kelvane::toolchain::WarningsPage;
     compilerPages->addTab(warningsPage, tr("Warnings/Optimization"));
     return compilerPages;
 }
@@ -320,7 +322,7 @@ void TfrmIDE::buildPopupMenus() {
     attachPopupMenu(prgwin, pop1);
 }
 
-void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvane::target::Tf_comm* comm) {
+void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvane::yaroze::Tf_comm* comm) {
     m_fprog = fprog;
     m_about = about;
     m_comm = comm;
@@ -333,12 +335,12 @@ void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvan
         buildCommands->setPortRelease([this] { m_comm->closecom(); });
         buildCommands->setRunDevice([this](int comPort) { return m_comm->port().runDevice(comPort); });
         siocons->linkState->watch(*m_comm, [this] { return m_ws.connected; });
-        yarozePc = new kelvane::target::YarozePcCommands(m_ws, m_desk, siocons, m_comm, this);
-        const kelvane::target::TargetControls controls{
+        yarozePc = new kelvane::yaroze::YarozePcCommands(m_ws, m_desk, siocons, m_comm, this);
+        const kelvane::yaroze::TargetControls controls{
             siocons, m_comm, this, [this](const QString& dir) { workd->setDirectory(dir); },
             [this] { return m_lastFailedBuild; }};
-        batchCommands = new kelvane::target::BatchCommands(m_ws, m_desk, controls, this);
-        consoleCommands = new kelvane::target::ConsoleCommands(m_ws, m_desk, controls, this);
+        batchCommands = new kelvane::yaroze::BatchCommands(m_ws, m_desk, controls, this);
+        consoleCommands = new kelvane::yaroze::ConsoleCommands(m_ws, m_desk, controls, this);
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include <QStringList>
 
-#include "Desk.h"
-#include "MainMenu.h"
-#include "Workspace.h"
+#include "common/Desk.h"
+#include "common/MainMenu.h"
+#include "common/Workspace.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -28,19 +28,19 @@ class SyntaxCommands;
 class EditorOptionsPage;
 class SyntaxPage;
 } // namespace kelvane::editor
-namespace kelvane::build {
+namespace kelvane::toolchain {
 class BuildCommands;
 class BuildOutputPane;
 class OptionsPage;
 class WarningsPage;
-} // namespace kelvane::build
-namespace kelvane::target {
+} // namespace kelvane::toolchain
+namespace kelvane::yaroze {
 class SIOConsPage;
 class YarozePcCommands;
 class BatchCommands;
 class ConsoleCommands;
-} // namespace kelvane::target
-namespace kelvane::target {
+} // namespace kelvane::yaroze
+namespace kelvane::yaroze {
 class Tf_comm;
 }
 
@@ -60,7 +60,7 @@ public:
     ~TfrmIDE() override;
 
     // The windows created after this one, which activation and the menus use.
-    void attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvane::target::Tf_comm* comm);
+    void attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvane::yaroze::Tf_comm* comm);
 
     kelvane::common::Workspace& workspace() { return m_ws; }
     kelvane::common::Desk& desk() { return m_desk; }
@@ -80,11 +80,11 @@ public:
     kelvane::editor::EditorPage* editorPage = nullptr;
     kelvane::editor::EditorOptionsPage* editorOptions = nullptr;
     kelvane::editor::SyntaxPage* syntaxPage = nullptr;
-    kelvane::build::OptionsPage* optionsPage = nullptr;
-    kelvane::build::WarningsPage* warningsPage = nullptr;
+    kelvane::toolchain::OptionsPage* optionsPage = nullptr;
+    kelvane::toolchain::WarningsPage* warningsPage = nullptr;
     QDockWidget* buildOutput = nullptr;                  // "Build Output", below the pages
-    kelvane::build::BuildOutputPane* buildPane = nullptr;
-    kelvane::target::SIOConsPage* siocons = nullptr;
+    kelvane::toolchain::BuildOutputPane* buildPane = nullptr;
+    kelvane::yaroze::SIOConsPage* siocons = nullptr;
     DirectoryList* workd = nullptr;
     QWidget* DriveComboBox3 = nullptr;
     SchemaCommands* schema = nullptr;
@@ -92,11 +92,11 @@ public:
     kelvane::editor::SyntaxCommands* syntaxCommands = nullptr;
     kelvane::editor::JumpTable* jumpTable = nullptr;
     kelvane::editor::FindReplace* findReplace = nullptr;
-    kelvane::build::BuildCommands* buildCommands = nullptr;
+    kelvane::toolchain::BuildCommands* buildCommands = nullptr;
     // Once the link object is attached:
-    kelvane::target::YarozePcCommands* yarozePc = nullptr;
-    kelvane::target::BatchCommands* batchCommands = nullptr;
-    kelvane::target::ConsoleCommands* consoleCommands = nullptr;
+    kelvane::yaroze::YarozePcCommands* yarozePc = nullptr;
+    kelvane::yaroze::BatchCommands* batchCommands = nullptr;
+    kelvane::yaroze::ConsoleCommands* consoleCommands = nullptr;
     QMenu* pop1 = nullptr;
     QMenu* schemaMenu = nullptr;
     // The menu bar's and the pop-up menus' entries, as the command classes are wired to them.
@@ -104,7 +104,7 @@ public:
 
     kelvane::common::Tfprog* fprog() const { return m_fprog; }
     TfrmAboutbox* aboutbox() const { return m_about; }
-    kelvane::target::Tf_comm* f_comm() const { return m_comm; }
+    kelvane::yaroze::Tf_comm* f_comm() const { return m_comm; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -127,7 +127,7 @@ private:
     kelvane::common::Workspace m_ws;
     kelvane::common::Tfprog* m_fprog = nullptr;
     TfrmAboutbox* m_about = nullptr;
-    kelvane::target::Tf_comm* m_comm = nullptr;
+    kelvane::yaroze::Tf_comm* m_comm = nullptr;
     QDateTime m_lastFailedBuild; // when the last build failed; null after a good one
     bool m_shownOnce = false;
     kelvane::common::MainMenu m_menu; // filled by buildMenus and buildPopupMenus

@@ -1,8 +1,8 @@
-#include "KelvaneProgram.h"
-#include "QtDesk.h"
-#include "SessionSignals.h"
-#include "SettingsLocation.h"
-#include "TfrmIDE.h"
+#include "app/KelvaneProgram.h"
+#include "common/QtDesk.h"
+#include "app/SessionSignals.h"
+#include "app/SettingsLocation.h"
+#include "app/TfrmIDE.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,8 +1,8 @@
-#include "Fields.h"
+#include "base/Fields.h"
 
 #include <algorithm>
 
-namespace kelvane::common {
+namespace kelvane::base {
 
 namespace {
 
@@ -95,4 +95,4 @@ QString fileNamePart(const QString& name) {
     return name.mid(lastSeparator(name) + 1);
 }
 
-} // namespace kelvane::common
+} // namespace kelvane::base

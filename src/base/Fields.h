@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // The small text rules that batch lines, include lines, scripts and monitor replies share.
-namespace kelvane::common {
+namespace kelvane::base {
 
 // Field n (0-based) of text split at c. For n > 0 the scan never examines the last character;
 // running out before n separators gives "fail". The field's first character is always taken,
@@ -39,4 +39,4 @@ QString changeExtension(const QString& name, const QString& ext);
 // The file-name part of name: what follows the last "\", "/" or ":".
 QString fileNamePart(const QString& name);
 
-} // namespace kelvane::common
+} // namespace kelvane::base

@@ -1,11 +1,11 @@
-#include "FileResolver.h"
+#include "base/FileResolver.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 
-namespace kelvane::common {
+namespace kelvane::base {
 
 namespace {
 
@@ -59,4 +59,4 @@ QString resolveFile(const QString& dir, const QString& name) {
     return QDir::toNativeSeparators(found);
 }
 
-} // namespace kelvane::common
+} // namespace kelvane::base

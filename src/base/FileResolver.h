@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace kelvane::common {
+namespace kelvane::base {
 
 // Finds the file that name means in dir. Names from schema entries, batch lines and scripts may
 // use "\" as a separator and were often written on a system that ignores case: "\" is taken as a
@@ -12,4 +12,4 @@ namespace kelvane::common {
 // fails with the usual "File not found".
 QString resolveFile(const QString& dir, const QString& name);
 
-} // namespace kelvane::common
+} // namespace kelvane::base

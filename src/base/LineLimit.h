@@ -1,6 +1,6 @@
 #pragma once
 
-namespace kelvane::common {
+namespace kelvane::base {
 
 // The longest line a log shows in one piece. A line that never ends is cut every LineLimit
 // characters, in the serial log and in the build's output alike, so that neither reading it nor
@@ -8,4 +8,4 @@ namespace kelvane::common {
 // core for minutes and then crash the text layout.
 constexpr int LineLimit = 1024;
 
-} // namespace kelvane::common
+} // namespace kelvane::base

@@ -1,4 +1,4 @@
-#include "TextFile.h"
+#include "base/TextFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +11,7 @@
 #include <unistd.h>
 #endif
 
-namespace kelvane::common {
+namespace kelvane::base {
 
 namespace {
 
@@ -178,4 +178,4 @@ QString fromFileBytes(const QByteArray& bytes) {
     return QString::fromLatin1(text);
 }
 
-} // namespace kelvane::common
+} // namespace kelvane::base

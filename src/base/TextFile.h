@@ -10,7 +10,7 @@
 // Text and binary files as this program reads and writes them: 8-bit text in Latin-1 (every byte
 // is one character and back), CR LF, lone CR or lone LF as line ends when reading, CR LF when
 // writing, and every write made whole or not at all.
-namespace kelvane::common {
+namespace kelvane::base {
 
 // A failing file operation. what() is the runtime text shown to the user ("File not found" …),
 // followed by the file's path on a line of its own and, when given, the system's reason
@@ -86,4 +86,4 @@ QByteArray toCrLfBytes(const QString& text);
 // File bytes to editor text: Latin-1, CR LF and lone CR become LF, a NUL byte ends the text.
 QString fromFileBytes(const QByteArray& bytes);
 
-} // namespace kelvane::common
+} // namespace kelvane::base

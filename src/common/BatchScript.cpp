@@ -1,11 +1,13 @@
-#include "BatchScript.h"
+#include "common/BatchScript.h"
 
-#include "TextFile.h"
+#include "base/TextFile.h"
 
 #include <QDir>
 #include <QRegularExpression>
 
 namespace kelvane::common {
+
+using namespace kelvane::base;
 
 QString shellWord(const QString& word) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:+,@%=-]+$"));

@@ -1,4 +1,4 @@
-#include "Desk.h"
+#include "common/Desk.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "PopupMenu.h"
+#include "common/PopupMenu.h"
 
 #include <QAbstractScrollArea>
 #include <QMenu>

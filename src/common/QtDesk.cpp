@@ -1,7 +1,7 @@
-#include "QtDesk.h"
+#include "common/QtDesk.h"
 
-#include "BatchScript.h"
-#include "TextFile.h"
+#include "common/BatchScript.h"
+#include "base/TextFile.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -18,6 +18,8 @@
 #include <memory>
 
 namespace kelvane::common {
+
+using namespace kelvane::base;
 
 namespace {
 

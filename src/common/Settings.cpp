@@ -1,10 +1,12 @@
-#include "Settings.h"
+#include "common/Settings.h"
 
-#include "TextFile.h"
+#include "base/TextFile.h"
 
 #include <algorithm>
 
 namespace kelvane::common {
+
+using namespace kelvane::base;
 
 namespace {
 

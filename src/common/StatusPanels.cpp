@@ -1,4 +1,4 @@
-#include "StatusPanels.h"
+#include "common/StatusPanels.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
-#include "Tfprog.h"
+#include "common/Tfprog.h"
 
-#include "Desk.h"
+#include "common/Desk.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "Workspace.h"
+#include "common/Workspace.h"
 
 #include <QDir>
 

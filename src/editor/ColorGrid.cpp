@@ -1,4 +1,4 @@
-#include "ColorGrid.h"
+#include "editor/ColorGrid.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

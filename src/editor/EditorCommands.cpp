@@ -1,11 +1,11 @@
-#include "EditorCommands.h"
+#include "editor/EditorCommands.h"
 
-#include "EditorOptionsPage.h"
-#include "EditorPage.h"
-#include "SettingsValues.h"
-#include "StatusPanels.h"
-#include "TSRichEdit.h"
-#include "TextFile.h"
+#include "editor/EditorOptionsPage.h"
+#include "editor/EditorPage.h"
+#include "common/SettingsValues.h"
+#include "common/StatusPanels.h"
+#include "editor/TSRichEdit.h"
+#include "base/TextFile.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -25,6 +25,8 @@
 namespace kelvane::editor {
 
 using namespace kelvane::common;
+
+using namespace kelvane::base;
 
 namespace {
 

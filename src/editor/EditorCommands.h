@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Desk.h"
-#include "MainMenu.h"
-#include "Workspace.h"
+#include "common/Desk.h"
+#include "common/MainMenu.h"
+#include "common/Workspace.h"
 
 #include <QObject>
 

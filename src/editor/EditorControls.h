@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainMenu.h"
+#include "common/MainMenu.h"
 
 class QMainWindow;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SearchState.h"
-#include "TSRichEdit.h"
+#include "editor/SearchState.h"
+#include "editor/TSRichEdit.h"
 
 namespace kelvane::editor {
 

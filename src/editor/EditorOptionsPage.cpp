@@ -1,4 +1,4 @@
-#include "EditorOptionsPage.h"
+#include "editor/EditorOptionsPage.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,9 +1,9 @@
-#include "FindReplace.h"
+#include "editor/FindReplace.h"
 
-#include "EditorLines.h"
-#include "EditorPage.h"
-#include "SearchDialog.h"
-#include "TSRichEdit.h"
+#include "editor/EditorLines.h"
+#include "editor/EditorPage.h"
+#include "editor/SearchDialog.h"
+#include "editor/TSRichEdit.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -13,6 +13,7 @@
 namespace kelvane::editor {
 
 using namespace kelvane::common;
+
 
 FindReplace::FindReplace(Workspace& ws, Desk& desk, const Controls& controls, QObject* parent)
     : QObject(parent), m_ws(ws), m_desk(desk), m_ui(controls) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Desk.h"
-#include "EditorControls.h"
-#include "SearchState.h"
-#include "Workspace.h"
+#include "common/Desk.h"
+#include "editor/EditorControls.h"
+#include "editor/SearchState.h"
+#include "common/Workspace.h"
 
 #include <QObject>
 

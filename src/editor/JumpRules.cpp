@@ -1,4 +1,4 @@
-#include "JumpRules.h"
+#include "editor/JumpRules.h"
 
 #include <QSet>
 

@@ -1,9 +1,9 @@
-#include "JumpTable.h"
+#include "editor/JumpTable.h"
 
-#include "EditorPage.h"
-#include "JumpRules.h"
-#include "SyntaxCommands.h"
-#include "TSRichEdit.h"
+#include "editor/EditorPage.h"
+#include "editor/JumpRules.h"
+#include "editor/SyntaxCommands.h"
+#include "editor/TSRichEdit.h"
 
 #include <QAction>
 #include <QListWidget>

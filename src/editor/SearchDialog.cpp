@@ -1,4 +1,4 @@
-#include "SearchDialog.h"
+#include "editor/SearchDialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

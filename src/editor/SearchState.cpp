@@ -1,4 +1,4 @@
-#include "SearchState.h"
+#include "editor/SearchState.h"
 
 namespace kelvane::editor {
 

@@ -1,10 +1,10 @@
-#include "SyntaxCommands.h"
+#include "editor/SyntaxCommands.h"
 
-#include "ColorGrid.h"
-#include "EditorPage.h"
-#include "StatusPanels.h"
-#include "SyntaxPage.h"
-#include "TSRichEdit.h"
+#include "editor/ColorGrid.h"
+#include "editor/EditorPage.h"
+#include "common/StatusPanels.h"
+#include "editor/SyntaxPage.h"
+#include "editor/TSRichEdit.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Desk.h"
-#include "EditorControls.h"
-#include "Workspace.h"
+#include "common/Desk.h"
+#include "editor/EditorControls.h"
+#include "common/Workspace.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
-#include "SyntaxPage.h"
+#include "editor/SyntaxPage.h"
 
-#include "ColorGrid.h"
+#include "editor/ColorGrid.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

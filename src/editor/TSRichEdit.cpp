@@ -1,8 +1,8 @@
-#include "TSRichEdit.h"
+#include "editor/TSRichEdit.h"
 
-#include "SettingsValues.h"
+#include "common/SettingsValues.h"
 
-#include "PlainText.h"
+#include "common/PlainText.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

@@ -1,8 +1,8 @@
-#include "BatchPlan.h"
+#include "link/BatchPlan.h"
 
-#include "Fields.h"
-#include "FileResolver.h"
-#include "TextFile.h"
+#include "base/Fields.h"
+#include "base/FileResolver.h"
+#include "base/TextFile.h"
 
 #include <QFile>
 #include <algorithm>
@@ -56,11 +56,11 @@ BatchStep BatchStep::parse(const QString& line, const QString& directory) {
         step.measured = true;
         return step;
     }
-    step.path = kelvane::common::resolveFile(directory, step.fields.file);
+    step.path = kelvane::base::resolveFile(directory, step.fields.file);
     if (command == QLatin1String("dload")) {
         step.kind = Kind::DataFile;
         if (hasAddress(step.fields.address)) {
-            step.address = kelvane::common::hex2int(step.fields.address);
+            step.address = kelvane::base::hex2int(step.fields.address);
             if (step.address < ExeHeader::MemoryStart || step.address >= kMemoryEnd)
                 step.refusal = outsideMemory(line, step.address);
         } else
@@ -89,7 +89,7 @@ void BatchStep::measure() {
         size = exe.loadableSize();
     } else {
         QFile file(path);
-        kelvane::common::openForReading(file);
+        kelvane::base::openForReading(file);
         size = file.size();
         if (kind == Kind::DataFile && qint64(address) + size > kMemoryEnd) {
             refusal = pastMemory(line, address, size);

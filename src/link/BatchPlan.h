@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DownloadRules.h"
+#include "link/DownloadRules.h"
 
 #include <QList>
 #include <QString>

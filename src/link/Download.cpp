@@ -1,18 +1,18 @@
-#include "Download.h"
+#include "link/Download.h"
 
-#include "MonitorChannel.h"
-#include "Port.h"
-#include "PortError.h"
-#include "TextFile.h"
-#include "TransferLog.h"
+#include "link/MonitorChannel.h"
+#include "link/Port.h"
+#include "link/PortError.h"
+#include "base/TextFile.h"
+#include "link/TransferLog.h"
 
 #include <QBuffer>
 #include <QFile>
 
 namespace kelvane::link {
 
-using kelvane::common::IoError;
-using kelvane::common::openForReading;
+using kelvane::base::IoError;
+using kelvane::base::openForReading;
 
 namespace {
 QString hex8(std::uint32_t value) {
@@ -90,7 +90,7 @@ void Download::sendPiece(QFile& file, const LoadPiece& piece, const QString& pat
             if (!file.seek(part.fileOffset)) throw IoError(QStringLiteral("Read beyond end of file"), path);
             const QByteArray got = file.read(part.fileSize);
             if (file.error() != QFileDevice::NoError)
-                throw IoError(kelvane::common::ioErrorText(file.error()), path);
+                throw IoError(kelvane::base::ioErrorText(file.error()), path);
             bytes.replace(qsizetype(part.at), got.size(), got);
         }
         QBuffer buffer(&bytes);
@@ -106,7 +106,7 @@ void Download::sendPiece(QFile& file, const LoadPiece& piece, const QString& pat
     // A segment with a .bss tail: the block loop sends zeros past what the source holds, so it
     // reads the file bytes alone (no more than the console's memory: Executable::read saw to it).
     QByteArray bytes = file.read(piece.fileSize);
-    if (file.error() != QFileDevice::NoError) throw IoError(kelvane::common::ioErrorText(file.error()), path);
+    if (file.error() != QFileDevice::NoError) throw IoError(kelvane::base::ioErrorText(file.error()), path);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     sendFrom(buffer, piece.address, piece.memorySize, path, &piece);

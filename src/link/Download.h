@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BatchPlan.h"
+#include "link/BatchPlan.h"
 
 #include <QObject>
 

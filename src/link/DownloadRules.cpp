@@ -1,9 +1,9 @@
-#include "DownloadRules.h"
+#include "link/DownloadRules.h"
 
-#include "ElfExecutable.h"
-#include "Fields.h"
-#include "MonitorChannel.h"
-#include "TextFile.h"
+#include "link/ElfExecutable.h"
+#include "base/Fields.h"
+#include "link/MonitorChannel.h"
+#include "base/TextFile.h"
 
 #include <QFile>
 
@@ -13,7 +13,7 @@
 
 namespace kelvane::link {
 
-using kelvane::common::getfield;
+using kelvane::base::getfield;
 
 BatchLine BatchLine::parse(const QString& line) {
     const QChar at = QLatin1Char('@');
@@ -128,20 +128,20 @@ QStringList Executable::sendingLines(const LoadPiece& piece) const {
 
 Executable Executable::read(const QString& path) {
     QFile file(path);
-    kelvane::common::openForReading(file);
+    kelvane::base::openForReading(file);
     Executable exe;
     exe.record = file.read(ExeHeader::RecordSize);
     if (file.error() != QFileDevice::NoError)
-        throw kelvane::common::IoError(kelvane::common::ioErrorText(file.error()), path);
+        throw kelvane::base::IoError(kelvane::base::ioErrorText(file.error()), path);
     const ExeHeader::Refusal kind = ElfExecutable::kindRefusal(exe.record);
-    if (!kind.text.isEmpty()) throw kelvane::common::IoError(kind.text, path, kind.detail);
+    if (!kind.text.isEmpty()) throw kelvane::base::IoError(kind.text, path, kind.detail);
     if (ElfExecutable::recognises(exe.record)) {
         const ElfExecutable elf = ElfExecutable::read(file);
         if (file.error() != QFileDevice::NoError)
-            throw kelvane::common::IoError(kelvane::common::ioErrorText(file.error()), path);
+            throw kelvane::base::IoError(kelvane::base::ioErrorText(file.error()), path);
         // Refused in the size pass, as a damaged ECOFF header is below.
         if (!elf.refusal.text.isEmpty())
-            throw kelvane::common::IoError(elf.refusal.text, path, elf.refusal.detail);
+            throw kelvane::base::IoError(elf.refusal.text, path, elf.refusal.detail);
         if (!elf.pieces.isEmpty()) {
             exe.format = Format::Elf;
             exe.entry = elf.entry;
@@ -151,12 +151,12 @@ Executable Executable::read(const QString& path) {
         // Nothing to load: refused as any other file.
     }
     if (!ExeHeader::parse(exe.record, &exe.header))
-        throw kelvane::common::IoError(QStringLiteral("Read beyond end of file"), path);
+        throw kelvane::base::IoError(QStringLiteral("Read beyond end of file"), path);
     if (exe.header.magic != ExeHeader::Magic) return exe;
     // A damaged header can ask for up to 4 GB, hours of zeros on the line, or write over the
     // monitor: refuse it here, so that a batch's size pass stops it before anything goes out.
     const ExeHeader::Refusal refusal = exe.header.loadRefusal();
-    if (!refusal.text.isEmpty()) throw kelvane::common::IoError(refusal.text, path, refusal.detail);
+    if (!refusal.text.isEmpty()) throw kelvane::base::IoError(refusal.text, path, refusal.detail);
     exe.format = Format::Ecoff;
     exe.entry = exe.header.entry;
     for (int i = 0; i < exe.header.loadedSections(); ++i) {

@@ -1,4 +1,4 @@
-#include "ElfExecutable.h"
+#include "link/ElfExecutable.h"
 
 #include <QIODevice>
 #include <QPair>

@@ -1,4 +1,4 @@
-#include "LineAssembler.h"
+#include "link/LineAssembler.h"
 
 namespace kelvane::link {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LineLimit.h"
+#include "base/LineLimit.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,7 +14,7 @@ namespace kelvane::link {
 // Latin-1 characters.
 class LineAssembler {
 public:
-    static constexpr int WrapAt = kelvane::common::LineLimit;
+    static constexpr int WrapAt = kelvane::base::LineLimit;
 
     // Takes bytes as they come, in pieces of any size; returns the lines they completed.
     QStringList feed(const QByteArray& bytes);

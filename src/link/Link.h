@@ -1,11 +1,11 @@
 #pragma once
 
-#include "BatchPlan.h"
-#include "Download.h"
-#include "MonitorChannel.h"
-#include "Port.h"
-#include "PortError.h"
-#include "TransferLog.h"
+#include "link/BatchPlan.h"
+#include "link/Download.h"
+#include "link/MonitorChannel.h"
+#include "link/Port.h"
+#include "link/PortError.h"
+#include "link/TransferLog.h"
 
 #include <QObject>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "MonitorChannel.h"
+#include "link/MonitorChannel.h"
 
-#include "Fields.h"
-#include "Port.h"
-#include "PortError.h"
-#include "TextFile.h"
-#include "TransferLog.h"
+#include "base/Fields.h"
+#include "link/Port.h"
+#include "link/PortError.h"
+#include "base/TextFile.h"
+#include "link/TransferLog.h"
 
 #include <QBuffer>
 #include <QFileDevice>
@@ -62,8 +62,8 @@ void MonitorChannel::sendhead(std::uint32_t address, std::uint32_t count) {
     m_port.syncDelay();
     psxwait(QStringLiteral("binary"));
     m_blockhead.kind = 1;
-    m_blockhead.address = kelvane::common::swap32(address);
-    m_blockhead.count = kelvane::common::swap32(count);
+    m_blockhead.address = kelvane::base::swap32(address);
+    m_blockhead.count = kelvane::base::swap32(count);
     char bytes[9];
     bytes[0] = char(m_blockhead.kind);
     memoryOrder(m_blockhead.address, bytes + 1);
@@ -109,8 +109,8 @@ void MonitorChannel::binarywrite(std::uint32_t address, QIODevice& source, qint6
         const qint64 got = source.read(m_iobuf.data(), std::min<qint64>(left, BlockSize));
         if (got < 0) {
             const auto* file = qobject_cast<const QFileDevice*>(&source);
-            throw kelvane::common::IoError(
-                kelvane::common::ioErrorText(file ? file->error() : QFileDevice::ReadError), sourceName);
+            throw kelvane::base::IoError(
+                kelvane::base::ioErrorText(file ? file->error() : QFileDevice::ReadError), sourceName);
         }
         const bool acknowledged = sendblock(BlockSize);
         if (sent) sent(got);

@@ -1,7 +1,7 @@
-#include "Port.h"
+#include "link/Port.h"
 
-#include "PortError.h"
-#include "PortMap.h"
+#include "link/PortError.h"
+#include "link/PortMap.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

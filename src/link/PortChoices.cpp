@@ -1,7 +1,7 @@
-#include "PortChoices.h"
+#include "link/PortChoices.h"
 
-#include "PortMap.h"
-#include "TextFile.h"
+#include "link/PortMap.h"
+#include "base/TextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,8 +55,8 @@ QList<DeviceLink> serialByIdLinks(const QString& dir) {
 }
 
 QByteArray portsFileWith(const QByteArray& file, int comPort, const QString& device) {
-    using kelvane::common::ByteLine;
-    QList<ByteLine> lines = kelvane::common::splitByteLines(file);
+    using kelvane::base::ByteLine;
+    QList<ByteLine> lines = kelvane::base::splitByteLines(file);
     const QByteArray end = lines.isEmpty() || lines.first().end.isEmpty() ? QByteArray("\n") : lines.first().end;
     while (lines.size() < comPort) {
         if (!lines.isEmpty() && lines.last().end.isEmpty()) lines.last().end = end;
@@ -74,8 +74,8 @@ QByteArray portsFileWith(const QByteArray& file, int comPort, const QString& dev
 void writePortChoice(const QString& dir, int comPort, const QString& device) {
     const QString path = QDir(dir).filePath(QString::fromLatin1(PortMap::FileName));
     // Every line is kept, so this one read is of the whole file.
-    const QByteArray old = QFileInfo::exists(path) ? kelvane::common::readFileBytes(path) : QByteArray();
-    kelvane::common::writeFileAtomically(path, portsFileWith(old, comPort, device));
+    const QByteArray old = QFileInfo::exists(path) ? kelvane::base::readFileBytes(path) : QByteArray();
+    kelvane::base::writeFileAtomically(path, portsFileWith(old, comPort, device));
 }
 
 } // namespace kelvane::link

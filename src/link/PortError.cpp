@@ -1,4 +1,4 @@
-#include "PortError.h"
+#include "link/PortError.h"
 
 #include <QAbstractSocket>
 #include <QSerialPort>

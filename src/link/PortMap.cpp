@@ -1,6 +1,6 @@
-#include "PortMap.h"
+#include "link/PortMap.h"
 
-#include "TextFile.h"
+#include "base/TextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +41,7 @@ PortMap PortMap::fromLines(const QStringList& lines) {
 
 PortMap PortMap::fromFileBytes(const QByteArray& bytes) {
     QStringList lines;
-    for (const kelvane::common::ByteLine& line : kelvane::common::splitByteLines(bytes)) {
+    for (const kelvane::base::ByteLine& line : kelvane::base::splitByteLines(bytes)) {
         if (lines.size() == Count) break;
         lines << decodeLine(line.text);
     }
@@ -88,8 +88,8 @@ PortMap PortMap::load(const QString& dir) {
     const QString path = QDir(dir).filePath(QString::fromLatin1(FileName));
     if (!QFileInfo::exists(path)) return fromLines({});
     try {
-        return fromFileBytes(kelvane::common::readFileStart(path, ReadLimit));
-    } catch (const kelvane::common::IoError&) {
+        return fromFileBytes(kelvane::base::readFileStart(path, ReadLimit));
+    } catch (const kelvane::base::IoError&) {
         return fromLines({});
     }
 }

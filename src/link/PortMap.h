@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PortError.h"
+#include "link/PortError.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "ReplyWait.h"
+#include "link/ReplyWait.h"
 
-#include "Port.h"
-#include "TransferLog.h"
+#include "link/Port.h"
+#include "link/TransferLog.h"
 
 #include <QEventLoop>
 #include <QTimer>

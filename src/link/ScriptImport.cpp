@@ -1,14 +1,14 @@
-#include "ScriptImport.h"
+#include "link/ScriptImport.h"
 
-#include "Fields.h"
-#include "TextFile.h"
+#include "base/Fields.h"
+#include "base/TextFile.h"
 
 #include <algorithm>
 
 namespace kelvane::link {
 
-using kelvane::common::FieldSpan;
-using kelvane::common::fieldSpans;
+using kelvane::base::FieldSpan;
+using kelvane::base::fieldSpans;
 
 namespace {
 
@@ -94,8 +94,8 @@ QStringList importScript(const QStringList& scriptLines) {
 }
 
 ScriptFile readScriptFile(const QString& path) {
-    const QByteArray bytes = kelvane::common::readFileBytes(path);
-    return {kelvane::common::splitTextLines(bytes), bytes.indexOf('\0'), bytes.size()};
+    const QByteArray bytes = kelvane::base::readFileBytes(path);
+    return {kelvane::base::splitTextLines(bytes), bytes.indexOf('\0'), bytes.size()};
 }
 
 QString nulByteText(const QString& name, qint64 nulAt, qint64 size) {

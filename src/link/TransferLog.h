@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LineAssembler.h"
+#include "link/LineAssembler.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "TransferRate.h"
+#include "link/TransferRate.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "Console.h"
+#include "siocons/Console.h"
 
-#include "ProgressText.h"
-#include "ScriptImport.h"
-#include "TerminalMode.h"
-#include "TextFile.h"
+#include "siocons/ProgressText.h"
+#include "link/ScriptImport.h"
+#include "siocons/TerminalMode.h"
+#include "base/TextFile.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -16,7 +16,7 @@
 
 namespace kelvane::siocons {
 
-using kelvane::common::IoError;
+using kelvane::base::IoError;
 using kelvane::link::BatchPlan;
 using kelvane::link::BatchStep;
 using kelvane::link::Notice;

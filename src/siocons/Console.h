@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Link.h"
-#include "OutputQueue.h"
-#include "SioconsOptions.h"
+#include "link/Link.h"
+#include "siocons/OutputQueue.h"
+#include "siocons/SioconsOptions.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "OutputQueue.h"
+#include "siocons/OutputQueue.h"
 
 #include <QEventLoop>
 #include <QSocketNotifier>

@@ -1,4 +1,4 @@
-#include "ProgressText.h"
+#include "siocons/ProgressText.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TransferRate.h"
+#include "link/TransferRate.h"
 
 #include <QString>
 

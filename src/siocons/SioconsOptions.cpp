@@ -1,4 +1,4 @@
-#include "SioconsOptions.h"
+#include "siocons/SioconsOptions.h"
 
 namespace kelvane::siocons {
 

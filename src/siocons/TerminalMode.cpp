@@ -1,4 +1,4 @@
-#include "TerminalMode.h"
+#include "siocons/TerminalMode.h"
 
 #include <QSocketNotifier>
 

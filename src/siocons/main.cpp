@@ -1,5 +1,5 @@
-#include "Console.h"
-#include "SioconsOptions.h"
+#include "siocons/Console.h"
+#include "siocons/SioconsOptions.h"
 
 #include <QCoreApplication>
 

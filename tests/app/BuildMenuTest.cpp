@@ -1,6 +1,6 @@
-#include "BuildCommands.h"
+#include "toolchain/BuildCommands.h"
 #include "ProgramFixture.h"
-#include "Tfprog.h"
+#include "common/Tfprog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -8,6 +8,7 @@
 #include <QLineEdit>
 
 using namespace kelvane::common;
+
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "BuildCommands.h"
-#include "BuildOutputPane.h"
+#include "toolchain/BuildCommands.h"
+#include "toolchain/BuildOutputPane.h"
 #include "ProgramFixture.h"
-#include "SendFilesPage.h"
-#include "SIOConsPage.h"
-#include "StatusPanels.h"
-#include "TSRichEdit.h"
-#include "EditorPage.h"
+#include "yaroze/SendFilesPage.h"
+#include "yaroze/SIOConsPage.h"
+#include "common/StatusPanels.h"
+#include "editor/TSRichEdit.h"
+#include "editor/EditorPage.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -55,7 +55,7 @@ protected:
         ASSERT_TRUE(QFile::exists(workFile("main.mak")));
     }
 
-    kelvane::build::BuildOutputPane& pane() { return *ide().buildPane; }
+    kelvane::toolchain::BuildOutputPane& pane() { return *ide().buildPane; }
 
     // Compile, then wait (bounded) until the pane says how the build ended.
     QString compile() {

@@ -1,12 +1,12 @@
 #include "ProgramFixture.h"
 
-#include "BuildCommands.h"
-#include "PortPickerDialog.h"
-#include "SIOConsPage.h"
-#include "SendFilesPage.h"
-#include "SimulatorRun.h"
-#include "Tf_comm.h"
-#include "YarozePcCommands.h"
+#include "toolchain/BuildCommands.h"
+#include "yaroze/PortPickerDialog.h"
+#include "yaroze/SIOConsPage.h"
+#include "yaroze/SendFilesPage.h"
+#include "yaroze/SimulatorRun.h"
+#include "yaroze/Tf_comm.h"
+#include "yaroze/YarozePcCommands.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -28,7 +28,7 @@ TEST_F(BuiltInSimulatorWindow, ChosenInThePickerItRunsUntilKelvaneCloses) {
     start();
     program->f_comm->setcom(0); // as the main window's activation does
     desk.inModal = [](QDialog& d) {
-        auto& picker = static_cast<kelvane::target::PortPickerDialog&>(d);
+        auto& picker = static_cast<kelvane::yaroze::PortPickerDialog&>(d);
         const auto rows =
             picker.devices->findItems(QStringLiteral("Simulated Net Yaroze (built in)"), Qt::MatchExactly);
         ASSERT_EQ(rows.size(), 1);
@@ -38,7 +38,7 @@ TEST_F(BuiltInSimulatorWindow, ChosenInThePickerItRunsUntilKelvaneCloses) {
     child<QPushButton>("btnPickDevice")->click();
     desk.inModal = nullptr;
     ASSERT_TRUE(desk.boxes.isEmpty()) << desk.boxes.first().text.toStdString();
-    kelvane::target::SimulatorRun* sim = ide().yarozePc->simulator();
+    kelvane::yaroze::SimulatorRun* sim = ide().yarozePc->simulator();
     ASSERT_NE(sim, nullptr);
     ASSERT_TRUE(sim->running());
     const qint64 id = sim->processId();

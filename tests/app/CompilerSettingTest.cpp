@@ -1,11 +1,12 @@
 #include "ProgramFixture.h"
 
-#include "OptionsPage.h"
-#include "Settings.h"
+#include "toolchain/OptionsPage.h"
+#include "common/Settings.h"
 
 #include <QLineEdit>
 
 using namespace kelvane::common;
+
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "BatchScript.h"
+#include "common/BatchScript.h"
 #include "ProgramFixture.h"
-#include "SIOConsPage.h"
+#include "yaroze/SIOConsPage.h"
 #include "SimulatorProcess.h"
-#include "Tf_comm.h"
+#include "yaroze/Tf_comm.h"
 
 #include <QAction>
 #include <QComboBox>

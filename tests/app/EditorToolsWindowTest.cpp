@@ -1,12 +1,12 @@
-#include "ColorGrid.h"
-#include "EditorPage.h"
-#include "FindReplace.h"
+#include "editor/ColorGrid.h"
+#include "editor/EditorPage.h"
+#include "editor/FindReplace.h"
 #include "ProgramFixture.h"
-#include "SearchDialog.h"
-#include "StatusPanels.h"
-#include "SyntaxCommands.h"
-#include "SyntaxPage.h"
-#include "TSRichEdit.h"
+#include "editor/SearchDialog.h"
+#include "common/StatusPanels.h"
+#include "editor/SyntaxCommands.h"
+#include "editor/SyntaxPage.h"
+#include "editor/TSRichEdit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -18,6 +18,7 @@
 #include <QTest>
 
 using namespace kelvane::common;
+
 using kelvane::editor::SearchDialog;
 
 namespace {

@@ -1,10 +1,10 @@
 #include "ProgramFixture.h"
 
-#include "EditorCommands.h"
-#include "EditorOptionsPage.h"
-#include "EditorPage.h"
-#include "StatusPanels.h"
-#include "TSRichEdit.h"
+#include "editor/EditorCommands.h"
+#include "editor/EditorOptionsPage.h"
+#include "editor/EditorPage.h"
+#include "common/StatusPanels.h"
+#include "editor/TSRichEdit.h"
 
 #include <QAction>
 #include <QClipboard>

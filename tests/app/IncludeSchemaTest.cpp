@@ -1,4 +1,4 @@
-#include "IncludeSchema.h"
+#include "app/IncludeSchema.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

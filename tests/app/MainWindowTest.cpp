@@ -1,11 +1,11 @@
 #include "ProgramFixture.h"
 
-#include "DirectoryList.h"
-#include "EditorPage.h"
-#include "SchemaCommands.h"
-#include "SIOConsPage.h"
-#include "StatusPanels.h"
-#include "TSRichEdit.h"
+#include "app/DirectoryList.h"
+#include "editor/EditorPage.h"
+#include "app/SchemaCommands.h"
+#include "yaroze/SIOConsPage.h"
+#include "common/StatusPanels.h"
+#include "editor/TSRichEdit.h"
 
 #include <QComboBox>
 #include <QLabel>

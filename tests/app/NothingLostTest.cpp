@@ -1,14 +1,14 @@
 #include "ProgramFixture.h"
 
-#include "BatchCommands.h"
-#include "ConsoleCommands.h"
-#include "EditorPage.h"
+#include "yaroze/BatchCommands.h"
+#include "yaroze/ConsoleCommands.h"
+#include "editor/EditorPage.h"
 #include "FullDisk.h"
-#include "SIOConsPage.h"
-#include "SendFilesPage.h"
-#include "Settings.h"
-#include "TSRichEdit.h"
-#include "Tf_comm.h"
+#include "yaroze/SIOConsPage.h"
+#include "yaroze/SendFilesPage.h"
+#include "common/Settings.h"
+#include "editor/TSRichEdit.h"
+#include "yaroze/Tf_comm.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 
 using namespace kelvane::common;
+
 
 namespace {
 

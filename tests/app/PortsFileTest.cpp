@@ -1,6 +1,6 @@
 #include "ProgramFixture.h"
 #include "SimulatorProcess.h"
-#include "Tf_comm.h"
+#include "yaroze/Tf_comm.h"
 
 #include <QComboBox>
 #include <QDialog>

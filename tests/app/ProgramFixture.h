@@ -1,9 +1,9 @@
 #pragma once
 
-#include "KelvaneProgram.h"
+#include "app/KelvaneProgram.h"
 #include "QtPrinters.h"
 #include "ScriptedDesk.h"
-#include "TfrmIDE.h"
+#include "app/TfrmIDE.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "SchemaCommands.h"
-#include "DirectoryList.h"
-#include "EditorOptionsPage.h"
-#include "EditorPage.h"
+#include "app/SchemaCommands.h"
+#include "app/DirectoryList.h"
+#include "editor/EditorOptionsPage.h"
+#include "editor/EditorPage.h"
 #include "ProgramFixture.h"
-#include "SettingsFiles.h"
-#include "SyntaxPage.h"
-#include "TSRichEdit.h"
+#include "app/SettingsFiles.h"
+#include "editor/SyntaxPage.h"
+#include "editor/TSRichEdit.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 
 using namespace kelvane::common;
+
 using kelvane::app::SettingsFiles;
 
 namespace {

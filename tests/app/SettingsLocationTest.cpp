@@ -1,5 +1,5 @@
 #include "QtPrinters.h"
-#include "SettingsLocation.h"
+#include "app/SettingsLocation.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,14 +1,14 @@
 #include "ProgramFixture.h"
 
-#include "EditorOptionsPage.h"
-#include "EditorPage.h"
-#include "SIOConsPage.h"
-#include "StatusPanels.h"
-#include "SyntaxPage.h"
-#include "TSRichEdit.h"
-#include "Tf_comm.h"
-#include "Tfprog.h"
-#include "TfrmAboutbox.h"
+#include "editor/EditorOptionsPage.h"
+#include "editor/EditorPage.h"
+#include "yaroze/SIOConsPage.h"
+#include "common/StatusPanels.h"
+#include "editor/SyntaxPage.h"
+#include "editor/TSRichEdit.h"
+#include "yaroze/Tf_comm.h"
+#include "common/Tfprog.h"
+#include "app/TfrmAboutbox.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "Desk.h"
+#include "common/Desk.h"
 #include "QtPrinters.h"
 
 #include <QDir>
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace kelvane::common;
+
 
 TEST(Desk, TildesBecomeLineBreaksInMessageTexts) {
     EXPECT_EQ(tildeToLineBreaks("File has been modified.~~Do you want to save?"),

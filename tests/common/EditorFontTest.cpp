@@ -1,4 +1,4 @@
-#include "SettingsValues.h"
+#include "common/SettingsValues.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

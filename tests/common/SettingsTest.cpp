@@ -1,11 +1,11 @@
-#include "Settings.h"
-#include "TextFile.h"
+#include "common/Settings.h"
+#include "base/TextFile.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-using kelvane::common::IoError;
+using kelvane::base::IoError;
 using kelvane::common::SettingsRecord;
 using kelvane::common::StyleTable;
 

@@ -1,6 +1,6 @@
-#include "EditorPage.h"
+#include "editor/EditorPage.h"
 #include "QtPrinters.h"
-#include "TSRichEdit.h"
+#include "editor/TSRichEdit.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "SearchDialog.h"
+#include "editor/SearchDialog.h"
 #include "ToolsFixture.h"
 
 #include <QCheckBox>
@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 using namespace kelvane::common;
+
 using kelvane::editor::SearchDialog;
 
 namespace {

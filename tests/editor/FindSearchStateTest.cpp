@@ -1,5 +1,5 @@
 #include "QtPrinters.h"
-#include "SearchState.h"
+#include "editor/SearchState.h"
 
 #include <gtest/gtest.h>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "TSRichEdit.h"
+#include "editor/TSRichEdit.h"
 #include "QtPrinters.h"
 
 #include <QClipboard>

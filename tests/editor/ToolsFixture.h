@@ -1,15 +1,15 @@
 #pragma once
 
-#include "EditorPage.h"
-#include "FindReplace.h"
-#include "JumpTable.h"
+#include "editor/EditorPage.h"
+#include "editor/FindReplace.h"
+#include "editor/JumpTable.h"
 #include "QtPrinters.h"
 #include "ScriptedDesk.h"
-#include "StatusPanels.h"
-#include "SyntaxCommands.h"
-#include "SyntaxPage.h"
-#include "TSRichEdit.h"
-#include "Workspace.h"
+#include "common/StatusPanels.h"
+#include "editor/SyntaxCommands.h"
+#include "editor/SyntaxPage.h"
+#include "editor/TSRichEdit.h"
+#include "common/Workspace.h"
 
 #include <QAction>
 #include <QListWidget>

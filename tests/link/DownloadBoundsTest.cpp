@@ -1,11 +1,11 @@
 #include "DownloadExe.h"
 #include "LinkFixture.h"
-#include "TextFile.h"
+#include "base/TextFile.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>
 
-using kelvane::common::IoError;
+using kelvane::base::IoError;
 
 namespace {
 

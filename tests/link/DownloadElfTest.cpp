@@ -1,9 +1,9 @@
 #include "ToolRun.h"
 #include "TestBytes.h"
 #include "DownloadElf.h"
-#include "BatchPlan.h"
+#include "link/BatchPlan.h"
 #include "LinkFixture.h"
-#include "TextFile.h"
+#include "base/TextFile.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
-using kelvane::common::IoError;
+using kelvane::base::IoError;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "DownloadRules.h"
+#include "link/DownloadRules.h"
 #include "QtPrinters.h"
 
 #include <QtEndian>

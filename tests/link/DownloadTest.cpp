@@ -1,11 +1,11 @@
 #include "TestBytes.h"
 #include "DownloadExe.h"
 #include "LinkFixture.h"
-#include "TextFile.h"
+#include "base/TextFile.h"
 
 #include <QTemporaryDir>
 
-using kelvane::common::IoError;
+using kelvane::base::IoError;
 using kelvane::link::Link;
 
 namespace {

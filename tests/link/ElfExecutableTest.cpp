@@ -1,8 +1,8 @@
 #include "TestBytes.h"
 #include "DownloadElf.h"
-#include "DownloadRules.h"
+#include "link/DownloadRules.h"
 #include "QtPrinters.h"
-#include "TextFile.h"
+#include "base/TextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-using kelvane::common::IoError;
+using kelvane::base::IoError;
 using kelvane::link::Executable;
 using kelvane::link::LoadPiece;
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DownloadRules.h"
+#include "link/DownloadRules.h"
 #include "QtPrinters.h"
 #include "SimulatorProcess.h"
-#include "Link.h"
-#include "TransferLog.h"
+#include "link/Link.h"
+#include "link/TransferLog.h"
 
 #include <QDir>
 #include <QFile>

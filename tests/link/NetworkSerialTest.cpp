@@ -1,6 +1,6 @@
 #include "DownloadExe.h"
 #include "LinkFixture.h"
-#include "PortMap.h"
+#include "link/PortMap.h"
 #include "TestBytes.h"
 
 #include <QAbstractSocket>

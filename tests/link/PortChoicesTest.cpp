@@ -1,7 +1,7 @@
-#include "PortChoices.h"
-#include "PortMap.h"
+#include "link/PortChoices.h"
+#include "link/PortMap.h"
 #include "QtPrinters.h"
-#include "TextFile.h"
+#include "base/TextFile.h"
 #include "Unprivileged.h"
 
 #include <QDir>
@@ -91,7 +91,7 @@ TEST(PortChoices, AChosenPathComesBackAsTheSameNameAndOtherLinesKeepTheirBytes) 
     }
     const QString chosen = QString::fromUtf8("/tmp/tty-\xc3\xa9t\xc3\xa9");
     writePortChoice(dir.path(), 4, chosen);
-    EXPECT_EQ(kelvane::common::readFileBytes(file),
+    EXPECT_EQ(kelvane::base::readFileBytes(file),
               raw("/dev/ttyUSB0\r\ncaf\xe9\0z\r\n/tmp/\xc3\xa9\r\n/tmp/tty-\xc3\xa9t\xc3\xa9\r\n"));
     const PortMap map = PortMap::load(dir.path());
     EXPECT_EQ(map.device(4), chosen);
@@ -104,7 +104,7 @@ TEST(PortChoices, TheChoiceIsWrittenWholeAndAFailedWriteLeavesTheOldFile) {
     QTemporaryDir dir;
     const QString file = QDir(dir.path()).filePath(QStringLiteral("ports.dat"));
     writePortChoice(dir.path(), 2, QStringLiteral("socket://192.168.1.20:4000"));
-    EXPECT_EQ(kelvane::common::readTextLines(file),
+    EXPECT_EQ(kelvane::base::readTextLines(file),
               (QStringList{PortMap::defaultDevice(1), QStringLiteral("socket://192.168.1.20:4000")}));
     EXPECT_EQ(PortMap::load(dir.path()).device(2), QStringLiteral("socket://192.168.1.20:4000"));
 
@@ -112,16 +112,16 @@ TEST(PortChoices, TheChoiceIsWrittenWholeAndAFailedWriteLeavesTheOldFile) {
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
                                           QFile::ReadOther | QFile::ExeOther);
     QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    const QByteArray before = kelvane::common::readFileBytes(file);
+    const QByteArray before = kelvane::base::readFileBytes(file);
     EXPECT_TRUE(runUnprivileged([&]() -> std::string {
         try {
             writePortChoice(dir.path(), 1, QStringLiteral("/dev/ttyACM0"));
             return "the write went through";
-        } catch (const kelvane::common::IoError&) {
+        } catch (const kelvane::base::IoError&) {
             return {};
         }
     }));
-    EXPECT_EQ(kelvane::common::readFileBytes(file), before);
+    EXPECT_EQ(kelvane::base::readFileBytes(file), before);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 

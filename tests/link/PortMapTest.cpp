@@ -1,5 +1,5 @@
-#include "PortMap.h"
-#include "PortError.h"
+#include "link/PortMap.h"
+#include "link/PortError.h"
 #include "QtPrinters.h"
 
 #include <QDir>

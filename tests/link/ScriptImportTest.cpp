@@ -1,4 +1,4 @@
-#include "ScriptImport.h"
+#include "link/ScriptImport.h"
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "QtPrinters.h"
-#include "TransferLog.h"
+#include "link/TransferLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "QtPrinters.h"
-#include "TransferRate.h"
+#include "link/TransferRate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "OutputQueue.h"
+#include "siocons/OutputQueue.h"
 #include "QtPrinters.h"
 #include "SimulatorProcess.h"
 

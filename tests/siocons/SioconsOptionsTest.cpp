@@ -1,6 +1,6 @@
-#include "ProgressText.h"
+#include "siocons/ProgressText.h"
 #include "QtPrinters.h"
-#include "SioconsOptions.h"
+#include "siocons/SioconsOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 using namespace kelvane::common;
 
+
 ScriptedDesk::~ScriptedDesk() {
     EXPECT_TRUE(m_script.empty()) << m_script.size() << " scripted answer(s) never asked for";
 }

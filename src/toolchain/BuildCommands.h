@@ -1,0 +1,105 @@
+#pragma once
+
+#include "common/Desk.h"
+#include "common/MainMenu.h"
+#include "toolchain/Makefile.h"
+#include "common/Workspace.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+class QComboBox;
+
+namespace kelvane::common {
+class Tfprog;
+}
+
+namespace kelvane::toolchain {
+
+class BuildOutputPane;
+class BuildRun;
+class OptionsPage;
+class WarningsPage;
+
+// The Compile menu: Build Makefile, Compile, Run, Build and Run, Launch SIOCONS; and the rules
+// that keep "Debug Information" apart from optimisation and stripping. Compile writes "build.bat"
+// and runs it inside Kelvane, its output in the "Build Output" pane.
+class BuildCommands : public QObject {
+    Q_OBJECT
+public:
+    struct Controls {
+        OptionsPage* options;
+        WarningsPage* warnings;
+        QComboBox* ComboBox1; // port list
+        QComboBox* ComboBox2; // PC speed list
+        kelvane::common::MainMenu menu{}; // its entries in the Compile menu
+        BuildOutputPane* pane = nullptr;  // where Compile's output goes
+        // Brings the pane into view.
+        std::function<void()> showPane = [] {};
+    };
+
+    BuildCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
+                  QObject* parent = nullptr);
+
+    // The progress window, created after the main window.
+    void setProgressWindow(kelvane::common::Tfprog* fprog) { m_fprog = fprog; }
+    // Closes Kelvane's own serial port, so that the console program that Run, Build and Run and
+    // Launch SIOCONS start can open it.
+    void setPortRelease(std::function<void()> release) { m_releasePort = std::move(release); }
+    // The device COMM n stands for in this run only (the built-in simulator), which "ports.dat"
+    // does not hold: Run and Launch SIOCONS then name it to the console program.
+    void setRunDevice(std::function<QString(int comPort)> device) { m_runDevice = std::move(device); }
+
+    // The options as the pages show them now.
+    MakefileOptions makefileOptions() const;
+
+    void BuildMakefile1Click();
+    void Compile1Click();
+    void BuildandRun1Click();
+    void Run1Click();
+    void LaunchSIOCONS1Click();
+
+    void CheckBox7Click();
+    void optsClick();
+    void CheckBox8Click();
+
+    // The lines of the last makefile built, as they were written.
+    QStringList makefile;
+
+    // The CC that Compile gives make now, shown at the top of the pane; empty when there is none.
+    QString compilerCommand() const;
+    bool buildRunning() const;
+    // Stops a running build and waits for it (bounded), for a window that is closing.
+    void stopBuild();
+
+signals:
+    // A build ended: finished (exit status 0) or not, with its exit status (-1 when stopped).
+    void buildEnded(bool finished, int exitStatus, const QDateTime& when);
+
+private:
+    // Runs the batch file's commands in the pane with a CC for the console (in a terminal when
+    // there is no pane).
+    void runBuild(const QString& batchPath, const QString& dir);
+    // Builds and writes the makefile; false when nothing was written.
+    bool buildMakefile();
+    // Shows the "Nothing loaded" box when the schema is empty; true when there is something.
+    bool schemaLoaded();
+    // The "Warning Notice", then the working directory made current; false after an error.
+    bool prepareSiocons();
+    QString workDir() const;
+    QString speedText() const;
+    template <typename Rule> void applyRule(Rule rule);
+
+    kelvane::common::Workspace& m_ws;
+    kelvane::common::Desk& m_desk;
+    Controls m_ui;
+    kelvane::common::Tfprog* m_fprog = nullptr;
+    BuildRun* m_run = nullptr;
+    std::function<void()> m_releasePort = [] {};
+    std::function<QString(int)> m_runDevice = [](int) { return QString(); };
+    bool m_applyingRule = false;
+};
+
+} // namespace kelvane::toolchain

@@ -1,0 +1,230 @@
+#include "yaroze/BatchCommands.h"
+
+#include "link/BatchPlan.h"
+#include "base/FileResolver.h"
+#include "link/PortError.h"
+#include "yaroze/SIOConsPage.h"
+#include "link/ScriptImport.h"
+#include "yaroze/SendFilesPage.h"
+#include "base/TextFile.h"
+#include "yaroze/Tf_comm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressBar>
+#include <algorithm>
+
+namespace kelvane::yaroze {
+
+using kelvane::base::IoError;
+using kelvane::link::PortError;
+using kelvane::link::importScript;
+using kelvane::link::isBatchSendFile;
+
+namespace {
+
+const QString kAddFilter =
+    QStringLiteral("Auto Files (AUTO*.*)|AUTO*.*|Batch Files (BATCH*.*)|BATCH*.*|C Code "
+                   "(*.C)|*.C|Code Warrior (*.CWP)|*.CWP|Header File (*.H)|*.H");
+const QString kBatchFilter = QStringLiteral("Batch Send Files (*.BSF)|*.BSF|") + kAddFilter;
+// The size of a file, opened as the send will open it.
+qint64 fileSize(const QString& path) {
+    QFile file(path);
+    kelvane::base::openForReading(file);
+    return file.size();
+}
+
+} // namespace
+
+BatchCommands::BatchCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk,
+                             const Controls& controls, QObject* parent)
+    : QObject(parent), m_ws(ws), m_desk(desk), m_ui(controls) {
+    SendFilesPage* page = m_ui.page->sendFiles;
+    connect(page->AddFile2, &QAction::triggered, this, &BatchCommands::AddFile2Click);
+    connect(page->RemoveFile1, &QAction::triggered, this, &BatchCommands::RemoveFile1Click);
+    connect(page->AutoBatchFile1, &QAction::triggered, this, &BatchCommands::AutoBatchFile1Click);
+    connect(page->SaveFile1, &QAction::triggered, this, &BatchCommands::SaveFile1Click);
+    connect(page->SendSelected1, &QAction::triggered, this, &BatchCommands::SendSelected1Click);
+    connect(page->SendAll1, &QAction::triggered, this, &BatchCommands::SendAll1Click);
+    connect(page->SendAllandRun1, &QAction::triggered, this, &BatchCommands::SendAllandRun1Click);
+    // Only the user's choice counts as a change; the window sets both lists itself on activation.
+    connect(page->ComboBox1, &QComboBox::activated, this, &BatchCommands::ComboBox1Change);
+    connect(page->ComboBox2, &QComboBox::activated, this, &BatchCommands::ComboBox2Change);
+}
+
+QStringList BatchCommands::lines() const {
+    QStringList result;
+    const QListWidget* list = m_ui.page->sendFiles->ListBox1;
+    for (int i = 0; i < list->count(); ++i)
+        result << list->item(i)->text();
+    return result;
+}
+
+kelvane::common::FileDialogSetup BatchCommands::fileset(int kind, const QString& title, const QString& filter,
+                                                        const QString& defaultExt) const {
+    return kelvane::common::fileset(kind, title, filter, m_ws.currentFile, defaultExt);
+}
+
+QString BatchCommands::workingDirectory() const {
+    return QDir::currentPath();
+}
+
+void BatchCommands::AddFile2Click() {
+    const auto chosen = m_desk.openFile(fileset(0, QStringLiteral("Add File"), kAddFilter));
+    if (!chosen) return;
+    const QString path = QFileInfo(*chosen).absoluteFilePath();
+    m_ui.page->sendFiles->ListBox1->addItem(path);
+    try {
+        fileSize(path);
+    } catch (const IoError& e) {
+        m_desk.showError(e.message());
+    }
+}
+
+void BatchCommands::RemoveFile1Click() {
+    QListWidget* list = m_ui.page->sendFiles->ListBox1;
+    for (int i = list->count() - 1; i >= 0; --i)
+        if (list->item(i)->isSelected()) delete list->takeItem(i);
+}
+
+void BatchCommands::AutoBatchFile1Click() {
+    const auto chosen = m_desk.openFile(fileset(0, QStringLiteral("Open Batch Send File"), kBatchFilter));
+    if (!chosen) return;
+    QListWidget* list = m_ui.page->sendFiles->ListBox1;
+    list->clear();
+    const QString path = QFileInfo(*chosen).absoluteFilePath();
+    if (isBatchSendFile(*chosen)) {
+        try {
+            list->addItems(kelvane::base::readTextLines(path));
+        } catch (const IoError&) {
+            m_desk.showError(QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(path)));
+        }
+        return;
+    }
+    if (m_ui.setWorkingDirectory) m_ui.setWorkingDirectory(QFileInfo(path).absolutePath());
+    try {
+        const kelvane::link::ScriptFile script = kelvane::link::readScriptFile(path);
+        list->addItems(importScript(script.lines));
+        if (script.nulAt >= 0)
+            m_desk.showmsg(kelvane::link::nulByteText(QDir::toNativeSeparators(path), script.nulAt, script.size),
+                           QStringLiteral("NUL Byte in File"), kelvane::common::IconExclamation,
+                           kelvane::common::ButtonsOk, kelvane::common::SoundNone);
+    } catch (const IoError& e) {
+        m_desk.showError(e.message());
+    }
+}
+
+void BatchCommands::SaveFile1Click() {
+    const auto chosen = m_desk.saveFile(
+        fileset(1, QStringLiteral("Save Batch Send File"), kBatchFilter, QStringLiteral("BSF")));
+    if (!chosen) return;
+    try {
+        kelvane::base::writeTextLines(*chosen, lines());
+    } catch (const IoError&) {
+        m_desk.showError(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(*chosen)));
+    }
+}
+
+void BatchCommands::SendSelected1Click() {
+    send(Send::Selected);
+}
+
+void BatchCommands::SendAll1Click() {
+    send(Send::All);
+}
+
+void BatchCommands::SendAllandRun1Click() {
+    send(Send::AllAndRun);
+}
+
+void BatchCommands::ComboBox1Change(int index) {
+    if (index >= 0 && m_ui.comm) m_ui.comm->setcom(index);
+}
+
+void BatchCommands::ComboBox2Change(int index) {
+    if (index >= 0 && m_ui.comm) m_ui.comm->setbaud(index);
+}
+
+QStringList BatchCommands::taken(Send which, QList<int>* positions) const {
+    QStringList result;
+    const QListWidget* list = m_ui.page->sendFiles->ListBox1;
+    for (int i = 0; i < list->count(); ++i)
+        if (which != Send::Selected || list->item(i)->isSelected()) {
+            result << list->item(i)->text();
+            if (positions) positions->append(i + 1);
+        }
+    return result;
+}
+
+bool BatchCommands::sendingStaleAgreed(const kelvane::link::BatchPlan& plan) {
+    const QDateTime failed = m_ui.lastFailedBuild ? m_ui.lastFailedBuild() : QDateTime();
+    if (!failed.isValid()) return true;
+    for (const kelvane::link::BatchStep& step : plan.steps) {
+        if (step.kind != kelvane::link::BatchStep::Kind::Executable) continue;
+        if (QFileInfo(step.path).lastModified() >= failed) continue;
+        const int answer = m_desk.showmsg(
+            QStringLiteral("The last build failed at %1.~~%2 is older than that build: it is what an earlier "
+                           "build made, not the program as it is now. Send it anyway?")
+                .arg(failed.toString(QStringLiteral("HH:mm:ss")), step.fields.file),
+            QStringLiteral("Build Failed"), kelvane::common::IconQuestion, kelvane::common::ButtonsYesNo,
+            kelvane::common::SoundInformation);
+        return answer == kelvane::common::AnswerYes;
+    }
+    return true;
+}
+
+void BatchCommands::send(Send which) {
+    if (m_ui.comm) {
+        try {
+            m_ui.comm->refuseDuringTransfer();
+        } catch (const PortError& e) {
+            m_desk.showError(e.message());
+            return;
+        }
+    }
+    if (!m_ws.connected) {
+        m_desk.showmsg(QStringLiteral("Please Connect to the Yaroze first"), QStringLiteral("Not Connected"),
+                       kelvane::common::IconInformation, kelvane::common::ButtonsOk,
+                       kelvane::common::SoundInformation);
+        return;
+    }
+    if (m_ui.page->sendFiles->ListBox1->count() == 0) {
+        m_desk.showmsg(QStringLiteral("No batch file selected.. Please select one first."),
+                       QStringLiteral("Batch Error"), kelvane::common::IconInformation,
+                       kelvane::common::ButtonsOk, kelvane::common::SoundInformation);
+        return;
+    }
+    m_ui.page->sendFiles->afile->setValue(0);
+    m_ui.page->sendFiles->showSendFinished(false);
+    try {
+        // The size pass: every line parsed and its file read before anything goes out.
+        QList<int> positions;
+        const QStringList lines = taken(which, &positions);
+        const kelvane::link::BatchPlan plan = kelvane::link::BatchPlan::make(lines, workingDirectory(), positions);
+        if (!plan.stop.isEmpty()) {
+            m_desk.showmsg(plan.stop.text, plan.stop.title, plan.stop.icon, kelvane::common::ButtonsOk,
+                           kelvane::common::SoundInformation);
+            return;
+        }
+        if (which == Send::Selected && plan.total <= 0) return;
+        if (!sendingStaleAgreed(plan)) return;
+        if (!m_ui.comm) return;
+        m_ui.comm->download().startBatch(plan.total);
+        for (const kelvane::link::BatchStep& step : plan.steps) {
+            if (which == Send::All && step.kind == kelvane::link::BatchStep::Kind::Go) continue;
+            m_ui.comm->send(step);
+        }
+        m_ui.page->sendFiles->showSendFinished(true);
+    } catch (const IoError& e) {
+        m_desk.showError(e.message());
+    } catch (const PortError& e) {
+        m_desk.showError(e.message());
+    }
+}
+
+} // namespace kelvane::yaroze

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "common/Desk.h"
+#include "yaroze/TargetControls.h"
+#include "common/Workspace.h"
+
+#include <QObject>
+#include <QStringList>
+
+namespace kelvane::link {
+struct BatchPlan;
+}
+
+namespace kelvane::yaroze {
+
+// The batch send list on "Send Files": its pop-up menu, Load Auto/Batch, Save List, the send
+// operations, and the port and speed lists.
+class BatchCommands : public QObject {
+    Q_OBJECT
+public:
+    using Controls = TargetControls;
+
+    BatchCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
+                  QObject* parent = nullptr);
+
+    // The list's lines, first to last.
+    QStringList lines() const;
+
+public slots:
+    // Appends the chosen file's full path.
+    void AddFile2Click();
+    // Removes the selected lines.
+    void RemoveFile1Click();
+    // Replaces the list by a ".BSF" file's lines or by the batch lines of a SIOCONS script.
+    void AutoBatchFile1Click();
+    // Writes the list as a ".BSF" file.
+    void SaveFile1Click();
+    void SendSelected1Click();
+    void SendAll1Click();
+    void SendAllandRun1Click();
+    void ComboBox1Change(int index);
+    void ComboBox2Change(int index);
+
+private:
+    enum class Send { Selected, All, AllAndRun };
+    void send(Send which);
+    // The lines a send takes, in list order.
+    QStringList taken(Send which, QList<int>* positions = nullptr) const;
+    QString workingDirectory() const;
+    // After a failed build, whether the user agrees to send an executable older than that build.
+    bool sendingStaleAgreed(const kelvane::link::BatchPlan& plan);
+    kelvane::common::FileDialogSetup fileset(int kind, const QString& title, const QString& filter,
+                                             const QString& defaultExt = {}) const;
+
+    kelvane::common::Workspace& m_ws;
+    kelvane::common::Desk& m_desk;
+    Controls m_ui;
+};
+
+} // namespace kelvane::yaroze

@@ -1,0 +1,341 @@
+#include "yaroze/ConsoleCommands.h"
+
+#include "yaroze/DirectoryListing.h"
+#include "yaroze/DirectoryReply.h"
+#include "link/ReplyWait.h"
+#include "yaroze/SIOConsPage.h"
+#include "yaroze/SendFilesPage.h"
+#include "base/TextFile.h"
+#include "yaroze/Tf_comm.h"
+#include "yaroze/YarozeDirPage.h"
+#include "yaroze/YarozePcPage.h"
+
+#include <QAction>
+#include <QDir>
+#include <QEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace kelvane::yaroze {
+
+using kelvane::base::IoError;
+using kelvane::link::NewLogLines;
+using kelvane::link::PortError;
+using kelvane::link::ReplyWait;
+
+namespace {
+
+enum Tag {
+    ClearScreen = 0,
+    ColorBars = 1,
+    DirectoryList = 2,
+    Connect = 3,
+    ForceDisconnect = 4,
+    AddGo = 5,
+    SetSync = 6,
+    RunGo = 7,
+    AudioPlay = 8,
+    ShowRegisters = 9,
+    DebuggerMode = 10
+};
+
+const QString kPlayCaption = QStringLiteral("DA (Audio) Play");
+const QString kStopCaption = QStringLiteral("STOP");
+
+} // namespace
+
+ConsoleCommands::ConsoleCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk,
+                                 const Controls& controls, QObject* parent)
+    : QObject(parent), m_ws(ws), m_desk(desk), m_ui(controls) {
+    SIOConsPage* page = m_ui.page;
+    for (QPushButton* button :
+         {page->yarozePc->SpeedButton10, page->yarozePc->SpeedButton11, page->yarozePc->SpeedButton7,
+          page->yarozePc->SpeedButton12, page->yarozePc->SpeedButton14, page->yarozeDir->SpeedButton8,
+          page->sendFiles->btnConnect, page->sendFiles->SpeedButton9})
+        connect(button, &QPushButton::clicked, this, &ConsoleCommands::SpeedButton8Click);
+    for (QAction* action : {page->sendFiles->AddGOCommand1, page->sendFiles->RunGo1,
+                            page->sendFiles->ForceDisconnect1, page->sendFiles->Connect1})
+        connect(action, &QAction::triggered, this, &ConsoleCommands::SpeedButton8Click);
+
+    QListWidget* dirbox = page->yarozeDir->dirbox;
+    connect(dirbox, &QListWidget::itemDoubleClicked, this, &ConsoleCommands::dirboxDblClick);
+    connect(dirbox, &QListWidget::itemClicked, this, &ConsoleCommands::dirboxClick);
+    connect(page->mpc, &QTabWidget::currentChanged, this, &ConsoleCommands::mpcChange);
+    m_pageObject = page;
+    m_logViewport = page->Memo4->viewport();
+    m_logViewport->installEventFilter(this);
+    page->installEventFilter(this);
+}
+
+bool ConsoleCommands::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == m_logViewport)
+        Memo4DblClick();
+    else if (event->type() == QEvent::Show && watched == m_pageObject)
+        mpcChange();
+    return QObject::eventFilter(watched, event);
+}
+
+void ConsoleCommands::SpeedButton8Click() {
+    const QObject* from = sender();
+    const QVariant tag = from ? from->property("Tag") : QVariant();
+    if (tag.isValid()) runTag(tag.toInt());
+}
+
+void ConsoleCommands::runTag(int tag) {
+    try {
+        // Force Disconnect is how a running transfer is broken; the others would write into it.
+        if (tag != ForceDisconnect && tag != AddGo && tag != SetSync) m_ui.comm->refuseDuringTransfer();
+        if (tag != Connect && tag != SetSync && !m_ws.connected) {
+            const int answer =
+                m_desk.showmsg(tr("The PC is not connected to the Yaroze.~~Do you want to connect now?"),
+                               tr("Not Connected"), kelvane::common::IconInformation,
+                               kelvane::common::ButtonsYesNo, kelvane::common::SoundInformation);
+            if (answer != kelvane::common::AnswerYes) return;
+            connectTarget();
+        }
+        command(tag);
+    } catch (const PortError& e) {
+        m_desk.showError(e.message());
+    } catch (const IoError& e) {
+        m_desk.showError(e.message());
+    }
+}
+
+void ConsoleCommands::command(int tag) {
+    switch (tag) {
+    case ClearScreen:
+        send(QStringLiteral("cls\r"));
+        break;
+    case ColorBars:
+        send(QStringLiteral("cb\r"));
+        break;
+    case DirectoryList:
+        refreshDirectory();
+        break;
+    case Connect:
+        connectTarget();
+        break;
+    case ForceDisconnect:
+        forceDisconnect();
+        break;
+    case AddGo:
+        addGoCommand();
+        break;
+    case SetSync:
+        setSyncDelay();
+        break;
+    case RunGo:
+        runGo();
+        break;
+    case AudioPlay:
+        audioPlay();
+        break;
+    case ShowRegisters:
+        m_ui.comm->clearlog();
+        send(QStringLiteral("dr\r"));
+        break;
+    case DebuggerMode:
+        send(QStringLiteral("rdb\r"));
+        break;
+    default:
+        break;
+    }
+}
+
+void ConsoleCommands::connectTarget() {
+    m_ui.comm->openport();
+    send(QStringLiteral("\r"));
+    m_ws.connected = true;
+}
+
+void ConsoleCommands::forceDisconnect() {
+    // A forced end drops what a transfer still had queued instead of waiting for it to go out.
+    m_ui.comm->port().closeNow();
+    m_ws.connected = false;
+    m_ui.page->yarozeDir->dirbox->clear();
+    if (m_ui.window) {
+        m_ui.window->raise();
+        m_ui.window->activateWindow();
+    }
+    info(tr("Yaroze has been forcefully disconnected.~~You will need to reboot your yaroze now."),
+         tr("Yaroze Disconnect"));
+}
+
+void ConsoleCommands::setSyncDelay() {
+    const int value = m_ui.page->SpinEdit1->value();
+    m_ui.comm->setSyncTime(value);
+    m_ws.settings.synctime = value;
+    info(tr("New Comm Sync Delay set to : %1ms").arg(value), tr("New Value"));
+}
+
+void ConsoleCommands::addGoCommand() {
+    m_ui.page->sendFiles->ListBox1->addItem(QStringLiteral("go"));
+}
+
+void ConsoleCommands::runGo() {
+    m_ui.comm->sendfile(QStringLiteral("go"), QDir::currentPath());
+}
+
+void ConsoleCommands::showDaplaying() {
+    m_ui.page->yarozePc->SpeedButton7->setText(m_ws.daplaying ? kStopCaption : kPlayCaption);
+}
+
+void ConsoleCommands::setDaplaying(bool on) {
+    m_ws.daplaying = on;
+    showDaplaying();
+}
+
+void ConsoleCommands::audioPlay() {
+    if (m_ws.daplaying) {
+        setDaplaying(false);
+        if (m_audioWait) m_audioWait->stop();
+        send(QStringLiteral("\r"));
+        return;
+    }
+    m_ui.comm->clearlog();
+    // The caption says STOP from here on, so a click during the wait reads as what it does.
+    setDaplaying(true);
+    send(QStringLiteral("play %1\r").arg(m_ui.page->yarozePc->SpinEdit2->value()));
+
+    // The last line holding "]" or "parameter" says whether the target started or refused.
+    enum class Reply { None, Started, Refused };
+    const auto replyOf = [](const QString& line, Reply before) {
+        Reply result = before;
+        if (line.contains(QLatin1Char(']'))) result = Reply::Started;
+        if (line.contains(QLatin1String("parameter"))) result = Reply::Refused;
+        return result;
+    };
+    NewLogLines arriving(m_ui.comm->log());
+    Reply settled = Reply::None;
+    const auto reply = [&] {
+        const NewLogLines::Taken taken = arriving.take();
+        for (const QString& line : taken.completed)
+            settled = replyOf(line, settled);
+        return replyOf(taken.last, settled);
+    };
+    ReplyWait wait(m_ui.comm->port(), m_ui.comm->log(), m_quietMs);
+    m_audioWait = &wait;
+    const ReplyWait::End end =
+        wait.run([&] { return reply() != Reply::None; }, [this] { return !m_ws.daplaying; });
+    m_audioWait = nullptr;
+
+    if (end == ReplyWait::End::Answer) {
+        if (reply() == Reply::Refused) {
+            setDaplaying(false);
+            send(QStringLiteral("\r"));
+        }
+        return;
+    }
+    if (end == ReplyWait::End::Quit) return;
+    setDaplaying(false);
+    m_ui.comm->addlog(ReplyWait::reason(end, tr("Audio play"), m_quietMs));
+}
+
+void ConsoleCommands::refreshDirectory() {
+    QListWidget* dirbox = m_ui.page->yarozeDir->dirbox;
+    if (dirbox->count() > 0 && dirbox->item(0)->text().contains(QLatin1String("Request"))) {
+        info(tr("Directory currently requested, please wait."), tr("Waiting..."));
+        return;
+    }
+    dirbox->insertItem(0, RequestMarker);
+    m_ui.comm->clearlog();
+    try {
+        send(QStringLiteral("dir\r"));
+    } catch (...) {
+        removeMarker();
+        throw;
+    }
+
+    ReplyWait wait(m_ui.comm->port(), m_ui.comm->log(), m_quietMs);
+    const auto markerGone = [dirbox] {
+        return dirbox->count() == 0 || !dirbox->item(0)->text().contains(QLatin1String("Request"));
+    };
+    NewLogLines arriving(m_ui.comm->log());
+    DirectoryReplyScan scan;
+    const auto complete = [&] {
+        const NewLogLines::Taken taken = arriving.take();
+        for (const QString& line : taken.completed)
+            scan.add(line);
+        return scan.completeWith(taken.last);
+    };
+    const ReplyWait::End end = wait.run(complete, markerGone);
+    if (end != ReplyWait::End::Answer) {
+        removeMarker();
+        if (end != ReplyWait::End::Quit)
+            m_ui.comm->addlog(ReplyWait::reason(end, tr("Directory request"), m_quietMs));
+        return;
+    }
+
+    const QStringList listing = listingFromLog(logLines());
+    dirbox->clear();
+    dirbox->addItems(listing);
+    m_ui.comm->clearRx();
+    m_ui.comm->clearlog();
+    send(QStringLiteral("cd\r"));
+    m_ui.comm->psxwait(QStringLiteral(">>"));
+    if (const auto current = currentDirectoryFromLog(logLines()))
+        m_ui.page->yarozeDir->Label28->setText(*current);
+}
+
+void ConsoleCommands::removeMarker() {
+    QListWidget* dirbox = m_ui.page->yarozeDir->dirbox;
+    if (dirbox->count() > 0 && dirbox->item(0)->text().contains(QLatin1String("Request")))
+        delete dirbox->takeItem(0);
+}
+
+void ConsoleCommands::dirboxDblClick() {
+    QListWidget* dirbox = m_ui.page->yarozeDir->dirbox;
+    const QList<QListWidgetItem*> selected = dirbox->selectedItems();
+    if (selected.isEmpty()) return;
+    const DirectoryChange change = changeFor(selected.first()->text());
+    if (change.kind == DirectoryChange::None) return;
+    try {
+        // As every other command: a "cd" written now would land inside the running transfer.
+        m_ui.comm->refuseDuringTransfer();
+        send(change.kind == DirectoryChange::Parent
+                 ? QStringLiteral("cd ..\r")
+                 : QStringLiteral("cd ") + change.name + QLatin1Char('\r'));
+    } catch (const PortError& e) {
+        m_desk.showError(e.message());
+        return;
+    }
+    runTag(dirbox->property("Tag").toInt());
+}
+
+void ConsoleCommands::dirboxClick() {
+    m_ui.page->yarozeDir->dirbox->viewport()->update();
+}
+
+void ConsoleCommands::Memo4DblClick() {
+    try {
+        kelvane::base::writeTextLines(QDir::current().filePath(QStringLiteral("psxio.txt")), logLines());
+    } catch (const IoError& e) {
+        m_desk.showError(e.message());
+    }
+}
+
+void ConsoleCommands::mpcChange() {
+    m_ui.page->FormResize();
+}
+
+void ConsoleCommands::send(const QString& text) {
+    m_ui.comm->sendmsg(text);
+}
+
+void ConsoleCommands::info(const QString& text, const QString& title) {
+    m_desk.showmsg(text, title, kelvane::common::IconInformation, kelvane::common::ButtonsOk,
+                   kelvane::common::SoundInformation);
+}
+
+QStringList ConsoleCommands::logLines() const {
+    return m_ui.comm->log().lines();
+}
+
+} // namespace kelvane::yaroze

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+class QMainWindow;
+
+namespace kelvane::yaroze {
+class Tf_comm;
+
+class SIOConsPage;
+
+// What the commands of the SIOCons page work on.
+struct TargetControls {
+    SIOConsPage* page;
+    kelvane::yaroze::Tf_comm* comm;
+    QMainWindow* window;
+    // Makes dir the working directory, exactly as choosing it on the "Working Dir" page does.
+    std::function<void(const QString&)> setWorkingDirectory;
+    // When the last build failed; a null time when it did not (or there was none).
+    std::function<QDateTime()> lastFailedBuild = [] { return QDateTime(); };
+};
+
+} // namespace kelvane::yaroze

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "link/Link.h"
+
+#include <QPointer>
+
+class QPlainTextEdit;
+class QProgressBar;
+
+namespace kelvane::common {
+class Desk;
+}
+
+namespace kelvane::yaroze {
+
+// The link object "f_comm": the link core, and the one place where it meets the window. Once bound,
+// the transfer log shows in "Memo4", the downloads move the gauges "cfile" (Current File) and
+// "afile" (All Files), refused batch lines come up through showmsg and failures of the port outside
+// a command through the desk's error box.
+class Tf_comm : public kelvane::link::Link {
+    Q_OBJECT
+public:
+    explicit Tf_comm(QObject* parent = nullptr);
+
+    // Binds the link to the window's controls; any of them may be null.
+    void bind(kelvane::common::Desk& desk, QPlainTextEdit* Memo4, QProgressBar* cfile, QProgressBar* afile);
+
+private:
+    void showWholeLog();
+    // Before the view changes: whether it was scrolled to the end, kept until the log's change ends.
+    bool beginEdit();
+    bool logAtEnd() const;
+    void keepAtEnd(bool wasAtEnd);
+
+    kelvane::common::Desk* m_desk = nullptr;
+    QPointer<QPlainTextEdit> m_Memo4;
+    QPointer<QProgressBar> m_cfile;
+    QPointer<QProgressBar> m_afile;
+    bool m_editing = false;
+    bool m_wasAtEnd = true;
+};
+
+} // namespace kelvane::yaroze

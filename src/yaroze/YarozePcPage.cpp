@@ -1,0 +1,70 @@
+#include "yaroze/YarozePcPage.h"
+
+#include "yaroze/SpeedList.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace kelvane::yaroze {
+
+YarozePcPage::YarozePcPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TabSheet9"));
+    auto* grid = new QGridLayout(this);
+    ComboBox3 = new QComboBox(this);
+    ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
+    ComboBox3->addItems(speedTexts());
+    SpeedButton5 = new QPushButton(tr("Set Baud on Yaroze"), this);
+    SpeedButton5->setObjectName(QStringLiteral("SpeedButton5"));
+    Edit6 = new QLineEdit(this);
+    Edit6->setObjectName(QStringLiteral("Edit6"));
+    Edit6->setMinimumWidth(200);
+    SpeedButton6 = new QPushButton(tr("Send Command"), this);
+    SpeedButton6->setObjectName(QStringLiteral("SpeedButton6"));
+    btnBreak = new QPushButton(tr("&Break"), this);
+    btnBreak->setObjectName(QStringLiteral("btnBreak"));
+    btnBreak->setAccessibleName(tr("Break"));
+    btnBreak->setToolTip(tr("Stops the program running on the Net Yaroze: sends Ctrl+C, and the monitor's "
+                            "prompt comes back (Alt+B here, Ctrl+Break anywhere on the SIOCons page)"));
+    auto label = [this](const QString& text, QWidget* buddy) {
+        auto* l = new QLabel(text, this);
+        l->setBuddy(buddy);
+        return l;
+    };
+    grid->addWidget(label(tr("Yaroze Baud Rate"), ComboBox3), 0, 0);
+    grid->addWidget(ComboBox3, 0, 1);
+    grid->addWidget(SpeedButton5, 0, 2);
+    grid->addWidget(label(tr("Monitor Command"), Edit6), 1, 0);
+    grid->addWidget(Edit6, 1, 1);
+    grid->addWidget(SpeedButton6, 1, 2);
+    grid->addWidget(btnBreak, 1, 3, Qt::AlignLeft);
+    auto button = [this](const char* name, const QString& caption, int tag) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setProperty("Tag", tag);
+        return b;
+    };
+    SpeedButton10 = button("SpeedButton10", tr("Clear Screen"), 0);
+    SpeedButton11 = button("SpeedButton11", tr("Color Bars"), 1);
+    SpeedButton7 = button("SpeedButton7", tr("DA (Audio) Play"), 8);
+    SpeedButton12 = button("SpeedButton12", tr("Show Registers"), 9);
+    SpeedButton14 = button("SpeedButton14", tr("Debugger Mode"), 10);
+    SpinEdit2 = new QSpinBox(this);
+    SpinEdit2->setObjectName(QStringLiteral("SpinEdit2"));
+    SpinEdit2->setRange(1, 99);
+    SpinEdit2->setValue(1);
+    grid->addWidget(SpeedButton10, 2, 0);
+    grid->addWidget(SpeedButton11, 2, 1);
+    grid->addWidget(SpeedButton12, 3, 0);
+    grid->addWidget(SpeedButton14, 3, 1);
+    grid->addWidget(label(tr("Audio Track"), SpinEdit2), 4, 0);
+    grid->addWidget(SpinEdit2, 4, 1, Qt::AlignLeft);
+    grid->addWidget(SpeedButton7, 4, 2);
+    grid->setColumnStretch(4, 1);
+    grid->setRowStretch(5, 1);
+}
+
+} // namespace kelvane::yaroze
