@@ -4,12 +4,12 @@
 // the build's end line is shown, with the longest time the window went without serving its events
 // meanwhile (counter stall_ms), the CPU time, and the memory the process holds afterwards
 // (counter rss_mib).
-#include "toolchain/BuildCommands.h"
-#include "toolchain/BuildOutputPane.h"
-#include "toolchain/BuildRun.h"
 #include "CpuTime.h"
 #include "QuietDesk.h"
 #include "app/TfrmIDE.h"
+#include "toolchain/BuildCommands.h"
+#include "toolchain/BuildOutputPane.h"
+#include "toolchain/BuildRun.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,7 +67,8 @@ void BM_CompileToFirstOutputLine(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         // Each build compiles from scratch, as the first Compile of a session does.
-        for (const char* made : {"main.o", "count.o", "main"}) QFile::remove(workDir.filePath(QLatin1String(made)));
+        for (const char* made : {"main.o", "count.o", "main"})
+            QFile::remove(workDir.filePath(QLatin1String(made)));
         state.ResumeTiming();
         ide->findChild<QAction*>(QStringLiteral("Compile1"))->trigger();
         const int header = int(pane.lines().size());
@@ -83,7 +84,8 @@ void BM_CompileToFirstOutputLine(benchmark::State& state) {
         state.ResumeTiming();
     }
     if (pane.lines().value(pane.lines().size() - 1) != QLatin1String("Build finished"))
-        state.SkipWithError(qPrintable(QStringLiteral("the sample did not build: ") + pane.lines().join('\n')));
+        state.SkipWithError(
+            qPrintable(QStringLiteral("the sample did not build: ") + pane.lines().join('\n')));
     ide->buildCommands->stopBuild();
 }
 BENCHMARK(BM_CompileToFirstOutputLine)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
@@ -105,7 +107,8 @@ void paneTakes(benchmark::State& state, const QString& script) {
     pane.show();
     QApplication::processEvents();
     kelvane::toolchain::BuildRun run;
-    QObject::connect(&run, &kelvane::toolchain::BuildRun::output, &pane, &kelvane::toolchain::BuildOutputPane::append);
+    QObject::connect(&run, &kelvane::toolchain::BuildRun::output, &pane,
+                     &kelvane::toolchain::BuildOutputPane::append);
     QObject::connect(&run, &kelvane::toolchain::BuildRun::ended, &pane,
                      [&pane](int, bool) { pane.end(QStringLiteral("Build finished")); });
     const auto endShown = [&pane] {

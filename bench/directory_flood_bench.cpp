@@ -2,15 +2,14 @@
 // Yaroze sends 20,000 lines of text ahead of its listing, as fast as the pseudo-terminal takes
 // them. Reports the CPU seconds this process spends on the one request, from the click until the
 // listing is shown, and whether the listing came through.
-#include "yaroze/ConsoleCommands.h"
 #include "CpuTime.h"
 #include "QuietDesk.h"
+#include "SimulatorProcess.h"
+#include "common/Workspace.h"
+#include "yaroze/ConsoleCommands.h"
 #include "yaroze/SIOConsPage.h"
 #include "yaroze/SendFilesPage.h"
-#include "SimulatorProcess.h"
 #include "yaroze/Tf_comm.h"
-#include "yaroze/SendFilesPage.h"
-#include "common/Workspace.h"
 #include "yaroze/YarozeDirPage.h"
 
 #include <QApplication>

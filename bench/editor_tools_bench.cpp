@@ -1,17 +1,17 @@
 // What a user waits for in the editor tools, over a C file of 256,000 characters (the editor's text
 // limit, a line break counted as two): listing its functions, and one Find Next that has to read
 // the whole file.
+#include "FunctionListBench.h"
+#include "QuietDesk.h"
+#include "common/Workspace.h"
 #include "editor/EditorLines.h"
 #include "editor/EditorPage.h"
-#include "FunctionListBench.h"
 #include "editor/FindReplace.h"
 #include "editor/JumpRules.h"
 #include "editor/JumpTable.h"
-#include "QuietDesk.h"
 #include "editor/SearchDialog.h"
 #include "editor/SearchState.h"
 #include "editor/TSRichEdit.h"
-#include "common/Workspace.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -2,14 +2,14 @@
 // 256,000 characters (the editor's text limit, a line break counted as two): File > Open up to the
 // first paint of the editor, a keystroke with its repaint, and cut, paste and undo of the whole
 // text. Each paint is a real one into the window's backing store (offscreen platform).
-#include "editor/EditorCommands.h"
-#include "editor/EditorPage.h"
 #include "QuietDesk.h"
 #include "app/SchemaCommands.h"
-#include "common/StatusPanels.h"
-#include "editor/TSRichEdit.h"
-#include "base/TextFile.h"
 #include "app/TfrmIDE.h"
+#include "base/TextFile.h"
+#include "common/StatusPanels.h"
+#include "editor/EditorCommands.h"
+#include "editor/EditorPage.h"
+#include "editor/TSRichEdit.h"
 
 #include <QAction>
 #include <QApplication>

@@ -15,9 +15,9 @@
 //   and 4 KiB apart (64 writes, as every such file went before segments were joined).
 #include "CpuTime.h"
 #include "DownloadElf.h"
-#include "link/PortError.h"
 #include "SimulatorProcess.h"
 #include "link/Link.h"
+#include "link/PortError.h"
 
 #include <QDir>
 #include <QElapsedTimer>

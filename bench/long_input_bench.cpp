@@ -5,9 +5,9 @@
 // - Load Auto/Batch of a script line "dload" of 1 MB: a file and an address, then a long tail of
 //   short words;
 // - the File Schema of a main file of 32,000 include lines.
-#include "base/FileResolver.h"
 #include "FunctionListBench.h"
 #include "app/IncludeSchema.h"
+#include "base/FileResolver.h"
 #include "link/ScriptImport.h"
 
 #include <QFile>

@@ -172,7 +172,12 @@ void BM_SimulatedCpuInstructionsPerSecond(benchmark::State& state) {
     state.counters["ratio_to_console"] = perSecond / kConsoleHz;
     std::free(ram);
 }
-BENCHMARK(BM_SimulatedCpuInstructionsPerSecond)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SimulatedCpuInstructionsPerSecond)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The simulator as a child, its line opened raw, as the link tests reach it.
 class Simulator {

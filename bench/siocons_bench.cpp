@@ -20,7 +20,8 @@ constexpr int kRate = 115200;
 void BM_SioconsHeadless256KiBAt115200(benchmark::State& state) {
     const QString siocons = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("siocons"));
     QByteArray data(kBytes, '\0');
-    for (int i = 0; i < kBytes; ++i) data[i] = char((i * 31 + i / 509) & 0xff);
+    for (int i = 0; i < kBytes; ++i)
+        data[i] = char((i * 31 + i / 509) & 0xff);
     QTemporaryDir work;
     QFile file(work.filePath(QStringLiteral("level.bin")));
     file.open(QIODevice::WriteOnly);

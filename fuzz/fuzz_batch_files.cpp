@@ -1,7 +1,7 @@
 // A ".BSF" file read into the list, and a SIOCONS script imported from the same bytes.
 #include "FuzzInput.h"
-#include "link/ScriptImport.h"
 #include "base/TextFile.h"
+#include "link/ScriptImport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QStringList lines = kelvane::base::splitTextLines(fuzzBytes(data, size));

@@ -1,6 +1,6 @@
 // The build pane's reading of make's output, line by line, and the whole input as one line.
-#include "toolchain/Diagnostics.h"
 #include "FuzzInput.h"
+#include "toolchain/Diagnostics.h"
 
 #include <QStringList>
 

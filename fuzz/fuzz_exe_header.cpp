@@ -1,8 +1,8 @@
 // An executable's headers as a download reads them: the ECOFF header record, and an ELF file's
 // header and program headers.
+#include "FuzzInput.h"
 #include "link/DownloadRules.h"
 #include "link/ElfExecutable.h"
-#include "FuzzInput.h"
 
 #include <QBuffer>
 

@@ -2,13 +2,13 @@
 // step downloaded), with the file it names, over a pseudo-terminal whose far end answers as the
 // monitor does. Input: the batch line, LF, then the file's bytes. A "go" line follows every input,
 // so an executable that loaded is also started.
+#include "FuzzInput.h"
+#include "base/FileResolver.h"
+#include "base/TextFile.h"
 #include "link/BatchPlan.h"
 #include "link/DownloadRules.h"
-#include "base/FileResolver.h"
-#include "FuzzInput.h"
-#include "link/PortError.h"
-#include "base/TextFile.h"
 #include "link/Link.h"
+#include "link/PortError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,10 +20,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <numeric>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <numeric>
 #include <poll.h>
 #include <string>
 #include <termios.h>
@@ -254,7 +254,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     l.monitor.reset();
     l.fresh();
     try {
-        const kelvane::link::BatchPlan plan = kelvane::link::BatchPlan::make({line, QStringLiteral("go")}, root);
+        const kelvane::link::BatchPlan plan =
+            kelvane::link::BatchPlan::make({line, QStringLiteral("go")}, root);
         l.comm->download().startBatch(plan.total);
         for (const kelvane::link::BatchStep& step : plan.steps)
             l.comm->send(step);

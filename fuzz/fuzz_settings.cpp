@@ -1,7 +1,7 @@
 // The settings records read from whatever "defs.dat" and "cols.dat" hold.
 #include "FuzzInput.h"
-#include "common/Settings.h"
 #include "base/TextFile.h"
+#include "common/Settings.h"
 
 using namespace kelvane::common;
 
@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     try {
         const StyleTable table = StyleTable::decode(bytes);
-        if (table.encode().size() != StyleTable::Size)
-            __builtin_trap();
+        if (table.encode().size() != StyleTable::Size) __builtin_trap();
     } catch (const IoError&) {
     }
     return 0;

@@ -29,7 +29,8 @@ namespace {
 
 // Steady clock in nanoseconds: CLOCK_MONOTONIC on Linux, so the harness can compare it with its own.
 qint64 nowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 

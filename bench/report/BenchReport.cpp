@@ -26,7 +26,8 @@ namespace {
 QString g_bin;
 
 qint64 nowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -43,7 +44,8 @@ QProcessEnvironment offscreenEnvironment() {
 
 // Ends a child that overran its time, and its exit code otherwise.
 std::optional<int> finish(QProcess& process, int timeoutMs, const QString& what) {
-    if (process.waitForFinished(timeoutMs)) return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    if (process.waitForFinished(timeoutMs))
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     progress(what + QStringLiteral(" did not end within %1 s: killed").arg(timeoutMs / 1000));
     process.kill();
     process.waitForFinished(5000);
@@ -59,7 +61,8 @@ bool runBenchmarks(const QString& program, const QStringList& extra, int timeout
     QProcess process;
     process.setProcessEnvironment(offscreenEnvironment());
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QDir(g_bin).filePath(program), QStringList{QStringLiteral("--benchmark_format=json")} + extra);
+    process.start(QDir(g_bin).filePath(program),
+                  QStringList{QStringLiteral("--benchmark_format=json")} + extra);
     const std::optional<int> code = finish(process, timeoutMs, program);
     const QJsonDocument doc = QJsonDocument::fromJson(process.readAllStandardOutput());
     for (const QJsonValue& entry : doc.object().value(QStringLiteral("benchmarks")).toArray()) {
@@ -111,7 +114,8 @@ QJsonObject probeRun(const ProgramCopy& copy, const QString& mode, int timeoutMs
     QFile::remove(output);
     QProcessEnvironment env = offscreenEnvironment();
     env.insert(QStringLiteral("QT_PLUGIN_PATH"), QDir(g_bin).absoluteFilePath(QStringLiteral("../plugins")));
-    env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("kelvaneprobe:%1:%2").arg(mode, output));
+    env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"),
+               QStringLiteral("kelvaneprobe:%1:%2").arg(mode, output));
     QProcess process;
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(copy.dir());
@@ -170,8 +174,9 @@ QString firstLine(const QString& path, const QString& key) {
     for (const QByteArray& bytes : file.readAll().split('\n')) {
         const QString line = QString::fromUtf8(bytes);
         if (!line.startsWith(key)) continue;
-        QString value = line.mid(line.indexOf(key.endsWith(QLatin1Char('=')) ? QLatin1Char('=') : QLatin1Char(':')) + 1)
-                            .trimmed();
+        QString value =
+            line.mid(line.indexOf(key.endsWith(QLatin1Char('=')) ? QLatin1Char('=') : QLatin1Char(':')) + 1)
+                .trimmed();
         if (value.startsWith(QLatin1Char('"'))) value = value.mid(1).chopped(1);
         return value;
     }
@@ -209,14 +214,19 @@ int main(int argc, char** argv) {
             for (int run = 0; run <= startRuns; ++run) {
                 const QJsonObject r = probeRun(copy, QStringLiteral("start"), 40000);
                 if (r.contains(QStringLiteral("error"))) {
-                    problems << QStringLiteral("start-up run %1: %2").arg(run).arg(r.value(QStringLiteral("error")).toString());
+                    problems << QStringLiteral("start-up run %1: %2")
+                                    .arg(run)
+                                    .arg(r.value(QStringLiteral("error")).toString());
                     continue;
                 }
                 if (r.contains(QStringLiteral("exit")))
-                    problems << QStringLiteral("start-up run %1: kelvane exited with %2").arg(run).arg(r.value(QStringLiteral("exit")).toInt());
+                    problems << QStringLiteral("start-up run %1: kelvane exited with %2")
+                                    .arg(run)
+                                    .arg(r.value(QStringLiteral("exit")).toInt());
                 if (run == 0) continue;
                 paintMs.push_back(double(r.value(QStringLiteral("paint_done_ns")).toInteger() -
-                                         r.value(QStringLiteral("start_ns")).toInteger()) / 1e6);
+                                         r.value(QStringLiteral("start_ns")).toInteger()) /
+                                  1e6);
                 rssMiB.push_back(r.value(QStringLiteral("rss_bytes")).toDouble() / (1024.0 * 1024.0));
             }
         }
@@ -235,13 +245,15 @@ int main(int argc, char** argv) {
             ports.write(sim.device().toLatin1() + "\n");
             ports.close();
             progress(QStringLiteral("kelvane connected to yaroze-sim, idle for %1 s").arg(idleSeconds));
-            const QJsonObject r = probeRun(copy, QStringLiteral("idle=%1").arg(idleSeconds), 60000 + idleSeconds * 1000);
+            const QJsonObject r =
+                probeRun(copy, QStringLiteral("idle=%1").arg(idleSeconds), 60000 + idleSeconds * 1000);
             if (r.contains(QStringLiteral("error")))
                 problems << QStringLiteral("idle run: %1").arg(r.value(QStringLiteral("error")).toString());
             else
                 idleCpu = r.value(QStringLiteral("idle_cpu_s_per_s")).toDouble();
             if (r.contains(QStringLiteral("exit")))
-                problems << QStringLiteral("idle run: kelvane exited with %1").arg(r.value(QStringLiteral("exit")).toInt());
+                problems << QStringLiteral("idle run: kelvane exited with %1")
+                                .arg(r.value(QStringLiteral("exit")).toInt());
         }
     }
 
@@ -261,23 +273,27 @@ int main(int argc, char** argv) {
         // Until the simulator has the whole write: at 9600 bit/s the PC can be done before the line.
         const double landed = r->value(QStringLiteral("landed_over_wire")).toDouble();
         if (landed <= 0) return QStringLiteral("the write never landed");
-        return number(landed, 2) +
-               QStringLiteral(" (wire time %1 s)").arg(number(r->value(QStringLiteral("wire_s")).toDouble(), 1));
+        return number(landed, 2) + QStringLiteral(" (wire time %1 s)")
+                                       .arg(number(r->value(QStringLiteral("wire_s")).toDouble(), 1));
     };
 
     out << "| measure | value |\n|---|---|\n";
     const Spread paint = spread(paintMs);
     const Spread rss = spread(rssMiB);
-    row(QStringLiteral("start-up to first paint"),
-        paint.count ? QStringLiteral("%1 ms (median of %2, %3–%4)")
-                          .arg(number(paint.median, 0)).arg(paint.count).arg(number(paint.low, 0), number(paint.high, 0))
-                    : missing);
+    row(QStringLiteral("start-up to first paint"), paint.count
+                                                       ? QStringLiteral("%1 ms (median of %2, %3–%4)")
+                                                             .arg(number(paint.median, 0))
+                                                             .arg(paint.count)
+                                                             .arg(number(paint.low, 0), number(paint.high, 0))
+                                                       : missing);
     row(QStringLiteral("resident memory after start"),
         rss.count ? QStringLiteral("%1 MiB").arg(number(rss.median, 1)) : missing);
     row(QStringLiteral("open + function list of a 256,000-character file"), timeOf("BM_OpenAndFirstPaint"));
     row(QStringLiteral("Find Next through it"), timeOf("BM_FindNextInTheEditor"));
-    row(QStringLiteral("transfer time / wire time at 115200 bit/s (256 KiB)"), overWire("BM_BinaryWrite256KiBAt115200"));
-    row(QStringLiteral("transfer time / wire time at 9600 bit/s (4 KiB)"), overWire("BM_BinaryWrite4KiBAt9600"));
+    row(QStringLiteral("transfer time / wire time at 115200 bit/s (256 KiB)"),
+        overWire("BM_BinaryWrite256KiBAt115200"));
+    row(QStringLiteral("transfer time / wire time at 9600 bit/s (4 KiB)"),
+        overWire("BM_BinaryWrite4KiBAt9600"));
     {
         const QJsonObject* r = result(QStringLiteral("BM_BinaryWrite256KiBAt115200"));
         row(QStringLiteral("CPU seconds per second of transfer (115200 bit/s)"),
@@ -290,7 +306,8 @@ int main(int argc, char** argv) {
     row(QStringLiteral("ELF of 64 segments of 16 bytes, 4 KiB apart (64 writes)"),
         timeOf("BM_Load64FarSegmentsAt115200"));
     row(QStringLiteral("idle CPU with an open port"),
-        idleCpu ? QStringLiteral("%1 CPU s/s (over %2 s)").arg(number(*idleCpu, 5)).arg(idleSeconds) : missing);
+        idleCpu ? QStringLiteral("%1 CPU s/s (over %2 s)").arg(number(*idleCpu, 5)).arg(idleSeconds)
+                : missing);
     row(QStringLiteral("function list of a 5 MB file of one-line initialisers"),
         timeOf("BM_buildjumpsOverInitialisers5MB"));
     row(QStringLiteral("Load Auto/Batch of a script line \"dload\" of 1 MB"),
@@ -302,7 +319,8 @@ int main(int argc, char** argv) {
         const QJsonObject* r = result(QStringLiteral("BM_PaneTakes100000Lines"));
         row(QStringLiteral("Build Output pane taking 100,000 lines"),
             r ? QStringLiteral("%1 ms, longest stall %2 ms")
-                    .arg(number(milliseconds(*r), 0), number(r->value(QStringLiteral("stall_ms")).toDouble(), 1))
+                    .arg(number(milliseconds(*r), 0),
+                         number(r->value(QStringLiteral("stall_ms")).toDouble(), 1))
               : missing);
     }
     // A flood and an endless line, up to the end line shown: the longest stall and what is held after.
@@ -323,7 +341,8 @@ int main(int argc, char** argv) {
         row(QStringLiteral("siocons headless: transfer time / wire time at 115200 bit/s (256 KiB)"),
             r ? number(r->value(QStringLiteral("over_wire")).toDouble(), 3) : missing);
         row(QStringLiteral("siocons: start to the first byte on the wire"),
-            r ? QStringLiteral("%1 ms").arg(number(r->value(QStringLiteral("first_byte_ms")).toDouble(), 1)) : missing);
+            r ? QStringLiteral("%1 ms").arg(number(r->value(QStringLiteral("first_byte_ms")).toDouble(), 1))
+              : missing);
     }
     {
         const QJsonObject* r = result(QStringLiteral("BM_DirectoryRequestUnderFlood"));
@@ -342,8 +361,10 @@ int main(int argc, char** argv) {
         for (const auto& [arg, what] : {std::pair<const char*, const char*>{"0", "arithmetic"},
                                         {"1", "a sieve in memory"},
                                         {"2", "the sieve, its bytes on pages of their own"}}) {
-            const QJsonObject* r = result(QStringLiteral("BM_SimulatedCpuInstructionsPerSecond/") + QLatin1String(arg));
-            row(QStringLiteral("simulated CPU, %1: instructions a second / the console's 33.8688 MHz").arg(QLatin1String(what)),
+            const QJsonObject* r =
+                result(QStringLiteral("BM_SimulatedCpuInstructionsPerSecond/") + QLatin1String(arg));
+            row(QStringLiteral("simulated CPU, %1: instructions a second / the console's 33.8688 MHz")
+                    .arg(QLatin1String(what)),
                 r ? QStringLiteral("%1 (%2 million a CPU second)")
                         .arg(number(r->value(QStringLiteral("ratio_to_console")).toDouble(), 1),
                              number(r->value(QStringLiteral("mips_per_cpu_s")).toDouble(), 0))
@@ -352,11 +373,14 @@ int main(int argc, char** argv) {
         const QJsonObject* r = nullptr;
         r = result(QStringLiteral("BM_FirstOutputByteAfterGo"));
         row(QStringLiteral("simulator: go to the program's first output byte (115200 bit/s)"),
-            r ? QStringLiteral("%1 ms").arg(number(r->value(QStringLiteral("first_output_ms")).toDouble(), 1)) : missing);
+            r ? QStringLiteral("%1 ms").arg(number(r->value(QStringLiteral("first_output_ms")).toDouble(), 1))
+              : missing);
         const QJsonObject* slow = result(QStringLiteral("BM_SimulatorCpuWhileALoopRuns/5"));
         const QJsonObject* paced = result(QStringLiteral("BM_SimulatorCpuWhileALoopRuns/34"));
         const QJsonObject* free = result(QStringLiteral("BM_SimulatorCpuWhileALoopRuns/0"));
-        auto cpu = [](const QJsonObject* r) { return number(r->value(QStringLiteral("cpu_s_per_s")).toDouble(), 2); };
+        auto cpu = [](const QJsonObject* r) {
+            return number(r->value(QStringLiteral("cpu_s_per_s")).toDouble(), 2);
+        };
         row(QStringLiteral("simulator CPU while a looping program runs and keys are typed"),
             slow && paced && free ? QStringLiteral("%1 CPU s/s with --cpu-mhz 5, %2 with 34, %3 without")
                                         .arg(cpu(slow), cpu(paced), cpu(free))
@@ -367,25 +391,34 @@ int main(int argc, char** argv) {
     if (cpu.isEmpty()) cpu = QStringLiteral("unknown CPU");
     QString os = firstLine(QStringLiteral("/etc/os-release"), QStringLiteral("PRETTY_NAME="));
     if (os.isEmpty()) os = QSysInfo::prettyProductName();
-    out << "\nMachine: " << cpu << ", " << QThread::idealThreadCount() << " cores, " << os << ", Qt " << qVersion()
-        << ", " << QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'")) << "\n";
+    out << "\nMachine: " << cpu << ", " << QThread::idealThreadCount() << " cores, " << os << ", Qt "
+        << qVersion() << ", "
+        << QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'")) << "\n";
 
     // Every benchmark that ran, for whoever wants more than the table.
-    out << "\n<details><summary>All benchmark results</summary>\n\n| benchmark | time | counters |\n|---|---|---|\n";
+    out << "\n<details><summary>All benchmark results</summary>\n\n| benchmark | time | counters "
+           "|\n|---|---|---|\n";
     for (const QJsonObject& r : g_inOrder) {
         QStringList counters;
-        static const QStringList known{QStringLiteral("name"), QStringLiteral("run_name"), QStringLiteral("run_type"),
-                                       QStringLiteral("repetitions"), QStringLiteral("repetition_index"),
-                                       QStringLiteral("threads"), QStringLiteral("iterations"),
-                                       QStringLiteral("real_time"), QStringLiteral("cpu_time"),
-                                       QStringLiteral("time_unit"), QStringLiteral("program"),
-                                       QStringLiteral("family_index"), QStringLiteral("per_family_instance_index")};
+        static const QStringList known{QStringLiteral("name"),
+                                       QStringLiteral("run_name"),
+                                       QStringLiteral("run_type"),
+                                       QStringLiteral("repetitions"),
+                                       QStringLiteral("repetition_index"),
+                                       QStringLiteral("threads"),
+                                       QStringLiteral("iterations"),
+                                       QStringLiteral("real_time"),
+                                       QStringLiteral("cpu_time"),
+                                       QStringLiteral("time_unit"),
+                                       QStringLiteral("program"),
+                                       QStringLiteral("family_index"),
+                                       QStringLiteral("per_family_instance_index")};
         for (auto it = r.begin(); it != r.end(); ++it)
             if (!known.contains(it.key()) && it.value().isDouble())
                 counters << QStringLiteral("%1=%2").arg(it.key()).arg(it.value().toDouble(), 0, 'g', 4);
         out << "| " << r.value(QStringLiteral("program")).toString() << " "
-            << r.value(QStringLiteral("name")).toString() << " | "
-            << number(milliseconds(r), 3) << " ms | " << counters.join(QStringLiteral(", ")) << " |\n";
+            << r.value(QStringLiteral("name")).toString() << " | " << number(milliseconds(r), 3) << " ms | "
+            << counters.join(QStringLiteral(", ")) << " |\n";
     }
     out << "\n</details>\n";
 

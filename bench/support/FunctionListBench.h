@@ -1,11 +1,11 @@
 #pragma once
 
+#include "QuietDesk.h"
+#include "common/Workspace.h"
 #include "editor/EditorPage.h"
 #include "editor/JumpRules.h"
 #include "editor/JumpTable.h"
-#include "QuietDesk.h"
 #include "editor/TSRichEdit.h"
-#include "common/Workspace.h"
 
 #include <QListWidget>
 #include <QStringList>

@@ -18,13 +18,11 @@ DirectoryList::DirectoryList(QWidget* parent) : QListWidget(parent) {
 
 bool DirectoryList::setDirectory(const QString& dir) {
     const QString path = QDir(dir).absolutePath();
-    if (!QDir::setCurrent(path))
-        return false;
+    if (!QDir::setCurrent(path)) return false;
     const bool changed = QDir::cleanPath(path) != QDir::cleanPath(m_directory);
     m_directory = QDir::currentPath();
     fill();
-    if (changed)
-        emit directoryChanged(m_directory);
+    if (changed) emit directoryChanged(m_directory);
     return true;
 }
 
@@ -33,10 +31,9 @@ void DirectoryList::fill() {
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
     QStringList chain;
-    for (QDir d(m_directory);; ) {
+    for (QDir d(m_directory);;) {
         chain.prepend(d.absolutePath());
-        if (d.isRoot() || !d.cdUp())
-            break;
+        if (d.isRoot() || !d.cdUp()) break;
     }
     int depth = 0;
     for (const QString& path : chain) {
@@ -47,7 +44,8 @@ void DirectoryList::fill() {
     }
     setCurrentRow(count() - 1);
     const QDir current(m_directory);
-    for (const QString& sub : current.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+    for (const QString& sub :
+         current.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
         auto* item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + sub, this);
         item->setData(PathRole, current.filePath(sub));
     }

@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "app/DirectoryList.h"
-#include "editor/EditorOptionsPage.h"
-#include "common/SettingsValues.h"
-#include "editor/EditorPage.h"
+#include "app/IncludeSchema.h"
 #include "base/Fields.h"
 #include "base/FileResolver.h"
-#include "app/IncludeSchema.h"
+#include "base/TextFile.h"
 #include "common/PlainText.h"
+#include "common/SettingsValues.h"
+#include "editor/EditorOptionsPage.h"
+#include "editor/EditorPage.h"
 #include "editor/SyntaxPage.h"
 #include "editor/TSRichEdit.h"
-#include "base/TextFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,10 +50,9 @@ FileDialogSetup SchemaCommands::fileset(int kind, const QString& title, const QS
 
 void SchemaCommands::codechange() {
     auto* prgwin = m_ui.editor->prgwin;
-    if (!prgwin->modified())
-        return;
-    if (m_desk.showmsg(QStringLiteral("File has been modified.~~Do you want to save?"), QStringLiteral("Modified"),
-                       IconQuestion, ButtonsYesNo, SoundNone) == AnswerYes)
+    if (!prgwin->modified()) return;
+    if (m_desk.showmsg(QStringLiteral("File has been modified.~~Do you want to save?"),
+                       QStringLiteral("Modified"), IconQuestion, ButtonsYesNo, SoundNone) == AnswerYes)
         Save3Click();
     prgwin->setModified(false);
 }
@@ -100,13 +99,14 @@ bool SchemaCommands::loadIntoEditor(const QString& path) {
         // The editor's text ends at a NUL byte: say so now, and guard the file against a save.
         m_cutFile = QFileInfo(path).canonicalFilePath();
         m_cutBytes = bytes.size() - nul;
-        m_desk.showmsg(QStringLiteral("%1 holds a NUL byte after %2 of its %3 bytes.~~The editor shows the text "
-                                      "before it. Saving over this file would cut it there, so Kelvane asks "
-                                      "first.")
-                           .arg(QDir::toNativeSeparators(path))
-                           .arg(nul)
-                           .arg(bytes.size()),
-                       QStringLiteral("NUL Byte in File"), IconExclamation, ButtonsOk, SoundNone);
+        m_desk.showmsg(
+            QStringLiteral("%1 holds a NUL byte after %2 of its %3 bytes.~~The editor shows the text "
+                           "before it. Saving over this file would cut it there, so Kelvane asks "
+                           "first.")
+                .arg(QDir::toNativeSeparators(path))
+                .arg(nul)
+                .arg(bytes.size()),
+            QStringLiteral("NUL Byte in File"), IconExclamation, ButtonsOk, SoundNone);
     }
     auto* prgwin = m_ui.editor->prgwin;
     prgwin->loadText(text);
@@ -127,15 +127,15 @@ void SchemaCommands::Open1Click() {
         m_ui.workd->setDirectory(file.absolutePath());
         // The list only reports a change, and the file may lie in the folder it already shows.
         workdChange(file.absolutePath());
-        if (!loadIntoEditor(file.absoluteFilePath()))
-            return;
+        if (!loadIntoEditor(file.absoluteFilePath())) return;
         m_ui.editor->Label1->setText(kCurrentFile + QDir::toNativeSeparators(file.absoluteFilePath()));
         m_ui.editor->funcs->clear();
         m_ui.editor->numbox->clear();
         const QString dir = workDir();
-        m_ws.schema = schemaFromSource(file.fileName(), m_ui.editor->prgwin->lines(), [&dir](const QString& name) {
-            return QFileInfo::exists(resolveFile(dir, name));
-        });
+        m_ws.schema =
+            schemaFromSource(file.fileName(), m_ui.editor->prgwin->lines(), [&dir](const QString& name) {
+                return QFileInfo::exists(resolveFile(dir, name));
+            });
         showSchema();
         m_ws.currentFile = file.fileName();
     }
@@ -146,19 +146,18 @@ void SchemaCommands::fipDblClick() {
     codechange();
     auto* fip = m_ui.editor->fip;
     const QList<QListWidgetItem*> selected = fip->selectedItems();
-    if (selected.isEmpty())
-        return;
+    if (selected.isEmpty()) return;
     const QString entry = selected.first()->text();
     const QString path = resolveFile(workDir(), entry);
     if (!QFileInfo(path).isFile()) {
-        m_desk.showmsg(QStringLiteral("This file can not be loaded.~~Check to make sure this is not a library file."),
-                       QStringLiteral("File not found"), IconExclamation, ButtonsOk, SoundNone);
+        m_desk.showmsg(
+            QStringLiteral("This file can not be loaded.~~Check to make sure this is not a library file."),
+            QStringLiteral("File not found"), IconExclamation, ButtonsOk, SoundNone);
         return;
     }
     m_ui.editor->funcs->clear();
     m_ui.editor->numbox->clear();
-    if (!loadIntoEditor(path))
-        return;
+    if (!loadIntoEditor(path)) return;
     m_ws.currentFile = entry;
     m_ui.editor->Label1->setText(kCurrentFile + m_ws.workPrefix + entry);
     buildjumps();
@@ -198,8 +197,7 @@ bool SchemaCommands::openAt(const QString& path, int line, int column) {
 
 void SchemaCommands::AddFile1Click() {
     const auto chosen = m_desk.openFile(fileset(0, QStringLiteral("Add to Schema"), SourceFilter));
-    if (!chosen)
-        return;
+    if (!chosen) return;
     m_ws.schema.append(QFileInfo(*chosen).fileName());
     showSchema();
 }
@@ -207,8 +205,7 @@ void SchemaCommands::AddFile1Click() {
 void SchemaCommands::DeleteFile1Click() {
     auto* fip = m_ui.editor->fip;
     const QList<QListWidgetItem*> selected = fip->selectedItems();
-    if (selected.isEmpty())
-        return;
+    if (selected.isEmpty()) return;
     const int row = fip->row(selected.first());
     m_ws.schema.removeAt(row);
     showSchema();
@@ -216,8 +213,7 @@ void SchemaCommands::DeleteFile1Click() {
 
 void SchemaCommands::Save3Click() {
     QString ext = extensionOf(m_ws.currentFile);
-    if (ext.startsWith(QLatin1Char('.')))
-        ext.remove(0, 1);
+    if (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
     const auto chosen = m_desk.saveFile(fileset(1, QStringLiteral("Save file"), SourceFilter, ext));
     if (chosen && !mayOverwrite(*chosen)) return;
     if (chosen) {
@@ -258,9 +254,10 @@ void SchemaCommands::Exit1Click() {
     for (int n = 1; n <= 3; ++n)
         keywordLines += splitTextLines(plainTextOf(m_ui.syntax->memo(n)).toLatin1()).size();
     if (keywordLines > 0)
-        m_desk.showmsg(QStringLiteral("Keywork capture is currently disabled.~Program will not save keyword lists.~~"
-                                      "This is a Beta release."),
-                       QStringLiteral("Beta 0.6 Version"), IconExclamation, ButtonsOk, SoundNone);
+        m_desk.showmsg(
+            QStringLiteral("Keywork capture is currently disabled.~Program will not save keyword lists.~~"
+                           "This is a Beta release."),
+            QStringLiteral("Beta 0.6 Version"), IconExclamation, ButtonsOk, SoundNone);
     m_ui.window->close();
 }
 
@@ -269,15 +266,15 @@ void SchemaCommands::About1Click() {
 }
 
 void SchemaCommands::m_helpClick() {
-    m_desk.showmsg(QStringLiteral("There is currently no help available.~~Questions, comments, bugs send e-mail to~~"
-                                  "kelvane-bugs@kelvane.org"),
-                   QStringLiteral("No Help"), IconQuestion, ButtonsOk, SoundNone);
+    m_desk.showmsg(
+        QStringLiteral("There is currently no help available.~~Questions, comments, bugs send e-mail to~~"
+                       "kelvane-bugs@kelvane.org"),
+        QStringLiteral("No Help"), IconQuestion, ButtonsOk, SoundNone);
 }
 
 void SchemaCommands::workdChange(const QString& dir) {
     m_ws.workPrefix = QDir(dir).absolutePath();
-    if (!m_ws.workPrefix.endsWith(QDir::separator()))
-        m_ws.workPrefix += QDir::separator();
+    if (!m_ws.workPrefix.endsWith(QDir::separator())) m_ws.workPrefix += QDir::separator();
 }
 
 void SchemaCommands::showSchema() {

@@ -50,12 +50,12 @@ std::optional<QStringList> SettingsFiles::readLinesOf(const QString& name) const
 
 std::optional<QByteArray> SettingsFiles::readBytesOf(const QString& name) const {
     const QString file = path(name);
-    if (!QFileInfo::exists(file))
-        return std::nullopt;
+    if (!QFileInfo::exists(file)) return std::nullopt;
     try {
         return readFileBytes(file);
     } catch (const IoError& e) {
-        throw IoError(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(file), e.runtimeText()),
+        throw IoError(QStringLiteral("Cannot open file \"%1\". %2")
+                          .arg(QDir::toNativeSeparators(file), e.runtimeText()),
                       QString());
     }
 }
@@ -88,7 +88,8 @@ QString SettingsFiles::readCompiler() const {
         throw IoError(QStringLiteral("The cross compiler in \"%1\" holds a NUL byte.").arg(file), QString());
     if (QFile::encodeName(command) != line)
         throw IoError(
-            QStringLiteral("The cross compiler in \"%1\" holds bytes that are not text in this system's encoding.")
+            QStringLiteral(
+                "The cross compiler in \"%1\" holds bytes that are not text in this system's encoding.")
                 .arg(file),
             QString());
     return command.trimmed();

@@ -5,11 +5,11 @@
 
 namespace kelvane::app {
 
-QString chooseSettingsDirectory(const QString& programDir, bool programDirWritable, const QString& xdgConfigHome,
-                                const QString& home) {
-    if (programDirWritable)
-        return programDir;
-    const QString configHome = xdgConfigHome.isEmpty() ? QDir(home).filePath(QStringLiteral(".config")) : xdgConfigHome;
+QString chooseSettingsDirectory(const QString& programDir, bool programDirWritable,
+                                const QString& xdgConfigHome, const QString& home) {
+    if (programDirWritable) return programDir;
+    const QString configHome =
+        xdgConfigHome.isEmpty() ? QDir(home).filePath(QStringLiteral(".config")) : xdgConfigHome;
     return QDir(configHome).filePath(QStringLiteral("kelvane"));
 }
 

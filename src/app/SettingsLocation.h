@@ -11,8 +11,8 @@ QString settingsDirectory(const QString& programDir);
 
 // The rule itself: programDir when writable, else configHome/kelvane, where configHome is
 // $XDG_CONFIG_HOME or, when that is empty, home/.config.
-QString chooseSettingsDirectory(const QString& programDir, bool programDirWritable, const QString& xdgConfigHome,
-                                const QString& home);
+QString chooseSettingsDirectory(const QString& programDir, bool programDirWritable,
+                                const QString& xdgConfigHome, const QString& home);
 
 // Whether a file can be created in dir (tried, not guessed from permission bits).
 bool canCreateFilesIn(const QString& dir);

@@ -17,7 +17,8 @@ TfrmAboutbox::TfrmAboutbox(QWidget* parent) : QDialog(parent) {
     setModal(true);
     resize(420, 320);
     auto* column = new QVBoxLayout(this);
-    auto* title = new QLabel(tr("<b>Kelvane&nbsp;&nbsp;0.9ß</b><br>A workbench for C programs on the Net Yaroze."), this);
+    auto* title = new QLabel(
+        tr("<b>Kelvane&nbsp;&nbsp;0.9ß</b><br>A workbench for C programs on the Net Yaroze."), this);
     column->addWidget(title);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));

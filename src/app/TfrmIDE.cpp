@@ -1,36 +1,36 @@
 #include "app/TfrmIDE.h"
 
-#include "toolchain/BuildCommands.h"
-#include "toolchain/BuildOutputPane.h"
 #include "app/DirectoryList.h"
-#include "editor/EditorCommands.h"
-#include "editor/EditorOptionsPage.h"
-#include "editor/EditorPage.h"
+#include "app/SchemaCommands.h"
+#include "app/SettingsFiles.h"
+#include "app/TfrmAboutbox.h"
 #include "base/FileResolver.h"
-#include "editor/FindReplace.h"
-#include "editor/JumpTable.h"
-#include "toolchain/OptionsPage.h"
+#include "base/TextFile.h"
 #include "common/PlainText.h"
 #include "common/PopupMenu.h"
 #include "common/RadioGroup.h"
-#include "yaroze/LinkStateLine.h"
-#include "yaroze/SIOConsPage.h"
-#include "yaroze/SendFilesPage.h"
-#include "app/SchemaCommands.h"
-#include "app/SettingsFiles.h"
 #include "common/SettingsValues.h"
 #include "common/StatusPanels.h"
+#include "common/Tfprog.h"
+#include "editor/EditorCommands.h"
+#include "editor/EditorOptionsPage.h"
+#include "editor/EditorPage.h"
+#include "editor/FindReplace.h"
+#include "editor/JumpTable.h"
 #include "editor/SyntaxCommands.h"
 #include "editor/SyntaxPage.h"
 #include "editor/TSRichEdit.h"
-#include "yaroze/Tf_comm.h"
-#include "common/Tfprog.h"
-#include "app/TfrmAboutbox.h"
-#include "base/TextFile.h"
+#include "toolchain/BuildCommands.h"
+#include "toolchain/BuildOutputPane.h"
+#include "toolchain/OptionsPage.h"
 #include "toolchain/WarningsPage.h"
-#include "yaroze/YarozePcCommands.h"
 #include "yaroze/BatchCommands.h"
 #include "yaroze/ConsoleCommands.h"
+#include "yaroze/LinkStateLine.h"
+#include "yaroze/SIOConsPage.h"
+#include "yaroze/SendFilesPage.h"
+#include "yaroze/Tf_comm.h"
+#include "yaroze/YarozePcCommands.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -88,8 +88,8 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
         if (visible) QTimer::singleShot(0, this, &TfrmIDE::keepOnScreen);
     });
 
-    schema = new SchemaCommands(m_ws, m_desk,
-                                SchemaCommands::Controls{editorPage, editorOptions, syntaxPage, workd, this}, this);
+    schema = new SchemaCommands(
+        m_ws, m_desk, SchemaCommands::Controls{editorPage, editorOptions, syntaxPage, workd, this}, this);
     connect(schema, &SchemaCommands::aboutRequested, this, &TfrmIDE::showAbout);
     buildMenus();
     buildPopupMenus();
@@ -106,12 +106,12 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     findReplace = new FindReplace(m_ws, m_desk, tools, this);
     buildCommands = new kelvane::toolchain::BuildCommands(
         m_ws, m_desk,
-        kelvane::toolchain::BuildCommands::Controls{optionsPage, warningsPage, siocons->ComboBox1, siocons->ComboBox2,
-                                                m_menu, buildPane,
-                                                [this] {
-                                                    buildOutput->show();
-                                                    buildOutput->raise();
-                                                }},
+        kelvane::toolchain::BuildCommands::Controls{optionsPage, warningsPage, siocons->ComboBox1,
+                                                    siocons->ComboBox2, m_menu, buildPane,
+                                                    [this] {
+                                                        buildOutput->show();
+                                                        buildOutput->raise();
+                                                    }},
         this);
     // The record follows the lists as they change, so that activation, which applies the record's
     // port and speed, keeps what the lists show.
@@ -193,15 +193,16 @@ QWidget* TfrmIDE::buildWorkingDirPage() {
     column->addWidget(drives);
     column->addWidget(dirLabel);
     column->addWidget(workd, 1);
-    connect(drives, &QComboBox::textActivated, workd, [this](const QString& root) { workd->setDirectory(root); });
+    connect(drives, &QComboBox::textActivated, workd,
+            [this](const QString& root) { workd->setDirectory(root); });
     return page;
 }
 
-QAction* TfrmIDE::addAction(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut) {
+QAction* TfrmIDE::addAction(QMenu* menu, const QString& name, const QString& caption,
+                            const QKeySequence& shortcut) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
-    if (!shortcut.isEmpty())
-        action->setShortcut(shortcut);
+    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
     return action;
 }
 
@@ -240,7 +241,8 @@ void TfrmIDE::buildMenus() {
     edit->setObjectName(QStringLiteral("Edit2"));
     m.Cut2 = addAction(edit, QStringLiteral("Cut2"), tr("Cut"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
     m.Copy1 = addAction(edit, QStringLiteral("Copy1"), tr("Copy"), QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    m.Paste2 = addAction(edit, QStringLiteral("Paste2"), tr("Paste"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    m.Paste2 =
+        addAction(edit, QStringLiteral("Paste2"), tr("Paste"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
     m.Undo2 = addAction(edit, QStringLiteral("Undo2"), tr("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
     m.SelectAll1 = addAction(edit, QStringLiteral("SelectAll1"), tr("Select All"));
     edit->addSeparator();
@@ -253,8 +255,10 @@ void TfrmIDE::buildMenus() {
     QMenu* search = m.Search1 = menuBar()->addMenu(tr("&Search"));
     search->setObjectName(QStringLiteral("Search1"));
     m.Find1 = addAction(search, QStringLiteral("Find1"), tr("Find"), QKeySequence(Qt::CTRL | Qt::Key_F));
-    m.FindAgain1 = addAction(search, QStringLiteral("FindAgain1"), tr("Find Again"), QKeySequence(Qt::Key_F3));
-    m.Replace1 = addAction(search, QStringLiteral("Replace1"), tr("Replace"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    m.FindAgain1 =
+        addAction(search, QStringLiteral("FindAgain1"), tr("Find Again"), QKeySequence(Qt::Key_F3));
+    m.Replace1 =
+        addAction(search, QStringLiteral("Replace1"), tr("Replace"), QKeySequence(Qt::CTRL | Qt::Key_S));
 
     QMenu* compile = m.Compile2 = menuBar()->addMenu(tr("&Compile"));
     compile->setObjectName(QStringLiteral("Compile2"));
@@ -327,8 +331,7 @@ void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvan
     m_about = about;
     m_comm = comm;
     // Hiding the progress window hands activation back to this window.
-    if (m_fprog)
-        connect(m_fprog, &kelvane::common::Tfprog::hidden, this, &TfrmIDE::FormActivate);
+    if (m_fprog) connect(m_fprog, &kelvane::common::Tfprog::hidden, this, &TfrmIDE::FormActivate);
     buildCommands->setProgressWindow(m_fprog);
     if (m_comm) {
         m_comm->bind(m_desk, siocons->Memo4, siocons->sendFiles->cfile, siocons->sendFiles->afile);
@@ -348,12 +351,12 @@ void TfrmIDE::FormCreate() {
     warningsPage->opts->setItemIndex(0);
     const SettingsFiles files(m_ws.programDir);
     // In reading order; a file leaves the list once it has been read and applied.
-    QStringList unread{SettingsFiles::colsFile(), SettingsFiles::keywordFile(1), SettingsFiles::keywordFile(2),
-                       SettingsFiles::keywordFile(3), SettingsFiles::defsFile()};
+    QStringList unread{SettingsFiles::colsFile(), SettingsFiles::keywordFile(1),
+                       SettingsFiles::keywordFile(2), SettingsFiles::keywordFile(3),
+                       SettingsFiles::defsFile()};
     QStringList problems;
     try {
-        if (!files.exists(SettingsFiles::colsFile()))
-            files.writeStyles(StyleTable{});
+        if (!files.exists(SettingsFiles::colsFile())) files.writeStyles(StyleTable{});
         m_ws.styles = files.readStyles();
         unread.removeFirst();
         for (int n = 1; n <= 3; ++n) {
@@ -361,8 +364,7 @@ void TfrmIDE::FormCreate() {
                 syntaxPage->memo(n)->setPlainText(lines->join(QLatin1Char('\n')));
             unread.removeFirst();
         }
-        if (!files.exists(SettingsFiles::defsFile()))
-            files.writeDefs(SettingsRecord::defaults());
+        if (!files.exists(SettingsFiles::defsFile())) files.writeDefs(SettingsRecord::defaults());
         setdefs();
         unread.removeFirst();
     } catch (const IoError& e) {
@@ -376,10 +378,12 @@ void TfrmIDE::FormCreate() {
     QString text = problems.join(QStringLiteral("\n\n"));
     if (!m_unreadSettings.isEmpty()) {
         const bool one = m_unreadSettings.size() == 1;
-        text += QStringLiteral("\n\nNot read, and left as %1 when Kelvane closes: %2.\nRepair or remove %3 to "
-                               "use the stored settings again.")
-                    .arg(one ? QStringLiteral("it is") : QStringLiteral("they are"),
-                         m_unreadSettings.join(QStringLiteral(", ")), one ? QStringLiteral("it") : QStringLiteral("them"));
+        text +=
+            QStringLiteral("\n\nNot read, and left as %1 when Kelvane closes: %2.\nRepair or remove %3 to "
+                           "use the stored settings again.")
+                .arg(one ? QStringLiteral("it is") : QStringLiteral("they are"),
+                     m_unreadSettings.join(QStringLiteral(", ")),
+                     one ? QStringLiteral("it") : QStringLiteral("them"));
     }
     m_desk.showError(text);
 }
@@ -391,12 +395,13 @@ void TfrmIDE::readCompilerSetting(QStringList& problems) {
         const QString command = files.readCompiler();
         // Shown cut, it would be written back cut.
         if (command.size() > field->maxLength())
-            throw IoError(QStringLiteral("The cross compiler in \"%1\" is %2 characters long, more than the %3 the "
-                                         "field holds.")
-                              .arg(QDir::toNativeSeparators(files.path(SettingsFiles::compilerFile())))
-                              .arg(command.size())
-                              .arg(field->maxLength()),
-                          QString());
+            throw IoError(
+                QStringLiteral("The cross compiler in \"%1\" is %2 characters long, more than the %3 the "
+                               "field holds.")
+                    .arg(QDir::toNativeSeparators(files.path(SettingsFiles::compilerFile())))
+                    .arg(command.size())
+                    .arg(field->maxLength()),
+                QString());
         field->setText(command);
         m_compilerAsRead = command;
     } catch (const IoError& e) {
@@ -442,8 +447,7 @@ void TfrmIDE::setdefs() {
 void TfrmIDE::FormActivate() {
     m_ws.connected = false;
     m_ws.daplaying = false;
-    if (consoleCommands)
-        consoleCommands->showDaplaying();
+    if (consoleCommands) consoleCommands->showDaplaying();
     siocons->ComboBox3->setCurrentIndex(0);
     editorPage->setFuncsExtent(500);
     showAbout();
@@ -469,8 +473,7 @@ bool TfrmIDE::FormClose() {
         if (!keep(SettingsFiles::colsFile())) files.writeStyles(m_ws.styles);
         for (int n = 1; n <= 3; ++n) {
             const QStringList lines = splitTextLines(plainTextOf(syntaxPage->memo(n)).toLatin1());
-            if (!lines.isEmpty() && !keep(SettingsFiles::keywordFile(n)))
-                files.writeKeywords(n, lines);
+            if (!lines.isEmpty() && !keep(SettingsFiles::keywordFile(n))) files.writeKeywords(n, lines);
         }
     } catch (const IoError& e) {
         m_desk.showError(e.message());
@@ -483,15 +486,16 @@ bool TfrmIDE::FormClose() {
             files.writeCompiler(compiler);
             m_compilerAsRead = compiler.trimmed();
         } catch (const IoError& e) {
-            m_desk.showError(e.message() + QStringLiteral("\n\nThe cross compiler is not kept; Kelvane closes all the same."));
+            m_desk.showError(
+                e.message() +
+                QStringLiteral("\n\nThe cross compiler is not kept; Kelvane closes all the same."));
         }
     }
     return true;
 }
 
 void TfrmIDE::showAbout() {
-    if (m_about)
-        m_desk.showModal(*m_about);
+    if (m_about) m_desk.showModal(*m_about);
 }
 
 void TfrmIDE::closeEvent(QCloseEvent* event) {
@@ -501,8 +505,7 @@ void TfrmIDE::closeEvent(QCloseEvent* event) {
         // The built-in simulator goes with the window too.
         if (yarozePc) yarozePc->stopSimulator();
         event->accept();
-    }
-    else
+    } else
         event->ignore();
 }
 
@@ -513,8 +516,7 @@ void TfrmIDE::resizeEvent(QResizeEvent* event) {
 
 void TfrmIDE::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (m_shownOnce)
-        return;
+    if (m_shownOnce) return;
     m_shownOnce = true;
     // The first activation runs once the window is on the screen, so the about window lies over it.
     QTimer::singleShot(0, this, &TfrmIDE::FormActivate);

@@ -82,7 +82,7 @@ public:
     kelvane::editor::SyntaxPage* syntaxPage = nullptr;
     kelvane::toolchain::OptionsPage* optionsPage = nullptr;
     kelvane::toolchain::WarningsPage* warningsPage = nullptr;
-    QDockWidget* buildOutput = nullptr;                  // "Build Output", below the pages
+    QDockWidget* buildOutput = nullptr; // "Build Output", below the pages
     kelvane::toolchain::BuildOutputPane* buildPane = nullptr;
     kelvane::yaroze::SIOConsPage* siocons = nullptr;
     DirectoryList* workd = nullptr;

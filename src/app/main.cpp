@@ -1,8 +1,8 @@
 #include "app/KelvaneProgram.h"
-#include "common/QtDesk.h"
 #include "app/SessionSignals.h"
 #include "app/SettingsLocation.h"
 #include "app/TfrmIDE.h"
+#include "common/QtDesk.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -15,14 +15,16 @@ int main(int argc, char** argv) {
     // Listen before the settings files exist, so a request that comes early is not lost.
     kelvane::app::SessionSignals sessionSignals;
     kelvane::common::QtDesk desk;
-    kelvane::app::KelvaneProgram program(desk, kelvane::app::settingsDirectory(QCoreApplication::applicationDirPath()));
+    kelvane::app::KelvaneProgram program(
+        desk, kelvane::app::settingsDirectory(QCoreApplication::applicationDirPath()));
     desk.setParentWindow(program.frmIDE.get());
 
-    QObject::connect(&sessionSignals, &kelvane::app::SessionSignals::closeRequested, program.frmIDE.get(), [&program] {
-        // A close that could not write the settings keeps the program running, as any failed close does.
-        if (program.frmIDE->close())
-            QCoreApplication::exit(0);
-    });
+    QObject::connect(&sessionSignals, &kelvane::app::SessionSignals::closeRequested, program.frmIDE.get(),
+                     [&program] {
+                         // A close that could not write the settings keeps the program running, as any failed
+                         // close does.
+                         if (program.frmIDE->close()) QCoreApplication::exit(0);
+                     });
 
     program.frmIDE->show();
     return QApplication::exec();

@@ -24,7 +24,8 @@ std::string whatText(const QString& runtimeText, const QString& path, const QStr
 
 QString notRegularText(const QFileInfo& info) {
     if (info.isDir()) return QStringLiteral("It is a folder, not a file.");
-    return QStringLiteral("It is not a regular file (a named pipe, a device or a socket), so it is not read.");
+    return QStringLiteral(
+        "It is not a regular file (a named pipe, a device or a socket), so it is not read.");
 }
 
 // Where a failed open went wrong, told the way the user knows it.

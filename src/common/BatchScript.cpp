@@ -17,7 +17,6 @@ QString shellWord(const QString& word) {
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-
 QString batchToShell(const QStringList& batchLines) {
     static const QRegularExpression driveLetter(QStringLiteral("^[A-Za-z]:?$"));
     // The make line of build.bat: all after "-f " is the makefile's name, spaces included.

@@ -13,8 +13,14 @@ class QDialog;
 namespace kelvane::common {
 
 // Button kinds of showmsg.
-enum MsgButtons { ButtonsOk = 1, ButtonsOkCancel, ButtonsRetryCancel, ButtonsYesNo, ButtonsYesNoCancel,
-                  ButtonsAbortRetryIgnore };
+enum MsgButtons {
+    ButtonsOk = 1,
+    ButtonsOkCancel,
+    ButtonsRetryCancel,
+    ButtonsYesNo,
+    ButtonsYesNoCancel,
+    ButtonsAbortRetryIgnore
+};
 // Icon kinds of showmsg; any other value shows no icon.
 enum MsgIcon { IconStop = 1, IconQuestion, IconExclamation, IconInformation };
 // Sound kinds of showmsg; any other value plays nothing.
@@ -77,8 +83,8 @@ inline const QString SourceFilter =
 
 // Sets up a file dialog: kind 0 the open dialog, kind 1 the save dialog, which proposes
 // currentFile and takes defaultExt (without the dot). Every filter gets "|All Files (*.*)|*.*".
-FileDialogSetup fileset(int kind, const QString& title, const QString& filter, const QString& currentFile = {},
-                        const QString& defaultExt = {});
+FileDialogSetup fileset(int kind, const QString& title, const QString& filter,
+                        const QString& currentFile = {}, const QString& defaultExt = {});
 
 // A filter in the "Text (*.C)|*.C|Other|*.H" form as a list of Qt name filters, each the
 // description as written and then the patterns Qt matches with ("Text (*.C) (*.[Cc])"): patterns

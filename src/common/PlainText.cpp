@@ -8,8 +8,7 @@ namespace kelvane::common {
 QString plainTextOf(const QPlainTextEdit* edit) {
     QString text = edit->document()->toRawText();
     for (QChar& ch : text)
-        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
-            ch = QLatin1Char('\n');
+        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator) ch = QLatin1Char('\n');
     return text;
 }
 

@@ -10,12 +10,10 @@ namespace kelvane::common {
 void attachPopupMenu(QWidget* widget, QMenu* menu, std::function<void()> beforeShow) {
     widget->setContextMenuPolicy(Qt::CustomContextMenu);
     auto show = [widget, menu, beforeShow](const QPoint& pos) {
-        if (beforeShow)
-            beforeShow();
+        if (beforeShow) beforeShow();
         // Scroll areas report positions in their viewport.
         QWidget* origin = widget;
-        if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
-            origin = area->viewport();
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) origin = area->viewport();
         menu->popup(origin->mapToGlobal(pos));
     };
     QObject::connect(widget, &QWidget::customContextMenuRequested, menu, show);

@@ -1,12 +1,12 @@
 #include "common/QtDesk.h"
 
-#include "common/BatchScript.h"
 #include "base/TextFile.h"
+#include "common/BatchScript.h"
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QDialog>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -25,34 +25,52 @@ namespace {
 
 QMessageBox::StandardButtons buttonsOf(int kind) {
     switch (kind) {
-    case ButtonsOkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case ButtonsRetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
-    case ButtonsYesNo: return QMessageBox::Yes | QMessageBox::No;
-    case ButtonsYesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case ButtonsAbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
-    default: return QMessageBox::Ok;
+    case ButtonsOkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case ButtonsRetryCancel:
+        return QMessageBox::Retry | QMessageBox::Cancel;
+    case ButtonsYesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case ButtonsYesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case ButtonsAbortRetryIgnore:
+        return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    default:
+        return QMessageBox::Ok;
     }
 }
 
 QMessageBox::Icon iconOf(int kind) {
     switch (kind) {
-    case IconStop: return QMessageBox::Critical;
-    case IconQuestion: return QMessageBox::Question;
-    case IconExclamation: return QMessageBox::Warning;
-    case IconInformation: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case IconStop:
+        return QMessageBox::Critical;
+    case IconQuestion:
+        return QMessageBox::Question;
+    case IconExclamation:
+        return QMessageBox::Warning;
+    case IconInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 
 int answerOf(int button) {
     switch (button) {
-    case QMessageBox::Cancel: return AnswerCancel;
-    case QMessageBox::Abort: return AnswerAbort;
-    case QMessageBox::Retry: return AnswerRetry;
-    case QMessageBox::Ignore: return AnswerIgnore;
-    case QMessageBox::Yes: return AnswerYes;
-    case QMessageBox::No: return AnswerNo;
-    default: return AnswerOk;
+    case QMessageBox::Cancel:
+        return AnswerCancel;
+    case QMessageBox::Abort:
+        return AnswerAbort;
+    case QMessageBox::Retry:
+        return AnswerRetry;
+    case QMessageBox::Ignore:
+        return AnswerIgnore;
+    case QMessageBox::Yes:
+        return AnswerYes;
+    case QMessageBox::No:
+        return AnswerNo;
+    default:
+        return AnswerOk;
     }
 }
 
@@ -69,8 +87,7 @@ QFileDialog* makeFileDialog(QWidget* parent, const FileDialogSetup& setup) {
 
 int QtDesk::showmsg(const QString& text, const QString& title, int icon, int buttons, int sound) {
     // The desktop has no per-kind system sounds to rely on; any requested sound is the bell.
-    if (sound >= SoundInformation && sound <= SoundBeep)
-        QApplication::beep();
+    if (sound >= SoundInformation && sound <= SoundBeep) QApplication::beep();
     QMessageBox box(iconOf(icon), title, tildeToLineBreaks(text), buttonsOf(buttons), m_parent);
     return answerOf(box.exec());
 }
@@ -85,8 +102,7 @@ std::optional<QString> QtDesk::openFile(const FileDialogSetup& setup) {
     std::unique_ptr<QFileDialog> dialog(makeFileDialog(m_parent, setup));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return std::nullopt;
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
     return dialog->selectedFiles().constFirst();
 }
 
@@ -97,25 +113,21 @@ std::optional<QString> QtDesk::saveFile(const FileDialogSetup& setup) {
     dialog->setDefaultSuffix(setup.defaultExt);
     // Replacing an existing file without asking is how saving works here.
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    if (!setup.proposedName.isEmpty())
-        dialog->selectFile(setup.proposedName);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return std::nullopt;
+    if (!setup.proposedName.isEmpty()) dialog->selectFile(setup.proposedName);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
     return dialog->selectedFiles().constFirst();
 }
 
 std::optional<QColor> QtDesk::chooseColor(const QColor& initial) {
     const QColor chosen = QColorDialog::getColor(initial, m_parent);
-    if (!chosen.isValid())
-        return std::nullopt;
+    if (!chosen.isValid()) return std::nullopt;
     return chosen;
 }
 
 std::optional<FontChoice> QtDesk::chooseFont(const FontChoice& initial) {
     bool ok = false;
     const QFont font = QFontDialog::getFont(&ok, initial.font, m_parent);
-    if (!ok)
-        return std::nullopt;
+    if (!ok) return std::nullopt;
     // Qt's font dialog has no colour field; the colour stays as it was handed in.
     return FontChoice{font, initial.color};
 }

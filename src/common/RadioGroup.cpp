@@ -18,7 +18,9 @@ RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget
     connect(m_group, &QButtonGroup::idClicked, this, &RadioGroup::clicked);
 }
 
-int RadioGroup::itemIndex() const { return m_group->checkedId(); }
+int RadioGroup::itemIndex() const {
+    return m_group->checkedId();
+}
 
 void RadioGroup::setItemIndex(int index) {
     if (QAbstractButton* button = m_group->button(index)) {

@@ -16,18 +16,18 @@ struct SettingsRecord {
     static constexpr int SyncTimeMin = 0;
     static constexpr int SyncTimeMax = 2000;
 
-    std::int32_t bgcolor = 0;         // colour value: red in the lowest byte
-    std::int32_t fontsize = 9;        // points
+    std::int32_t bgcolor = 0;  // colour value: red in the lowest byte
+    std::int32_t fontsize = 9; // points
     std::int32_t fontcolor = 0xFFFFFF;
     std::int32_t baudidx = 0;
     std::int32_t comidx = 0;
-    std::int32_t synctime = 100;      // milliseconds
+    std::int32_t synctime = 100; // milliseconds
     bool jumpvis = true;
     bool syntaxon = false;
     bool wrapon = false;
-    std::uint8_t fontnameLength = 0;  // count byte; may exceed 50 in a foreign file
+    std::uint8_t fontnameLength = 0;               // count byte; may exceed 50 in a foreign file
     std::array<char, FontNameMax> fontnameChars{}; // bytes beyond the count are kept as read
-    std::uint8_t fontstyle = 0;       // bit 0 bold, 1 italic, 2 underline, 3 strikeout
+    std::uint8_t fontstyle = 0;                    // bit 0 bold, 1 italic, 2 underline, 3 strikeout
     std::uint8_t padding = 0;
 
     // synctime within SyncTimeMin..SyncTimeMax: a foreign or damaged file may hold any number, and
@@ -65,6 +65,5 @@ struct StyleTable {
     // Throws IoError("Read beyond end of file", path) when data is shorter than 72 bytes.
     static StyleTable decode(const QByteArray& data, const QString& path = QString());
 };
-
 
 } // namespace kelvane::common

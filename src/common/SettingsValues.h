@@ -30,8 +30,7 @@ inline std::uint8_t styleBitsOf(const QFont& font) {
 // The editor font that the settings record describes.
 inline QFont fontFromRecord(const SettingsRecord& record) {
     QFont font(record.fontname());
-    if (record.fontsize > 0)
-        font.setPointSize(record.fontsize);
+    if (record.fontsize > 0) font.setPointSize(record.fontsize);
     font.setBold(record.fontstyle & 1);
     font.setItalic(record.fontstyle & 2);
     font.setUnderline(record.fontstyle & 4);

@@ -9,10 +9,14 @@ struct PanelLook {
     int width;
     Qt::Alignment align;
 };
-constexpr PanelLook kPanels[StatusPanels::Count] = {
-    {50, Qt::AlignCenter}, {50, Qt::AlignCenter}, {75, Qt::AlignCenter}, {100, Qt::AlignLeft | Qt::AlignVCenter},
-    {50, Qt::AlignLeft | Qt::AlignVCenter}, {80, Qt::AlignCenter}, {80, Qt::AlignCenter},
-    {50, Qt::AlignLeft | Qt::AlignVCenter}};
+constexpr PanelLook kPanels[StatusPanels::Count] = {{50, Qt::AlignCenter},
+                                                    {50, Qt::AlignCenter},
+                                                    {75, Qt::AlignCenter},
+                                                    {100, Qt::AlignLeft | Qt::AlignVCenter},
+                                                    {50, Qt::AlignLeft | Qt::AlignVCenter},
+                                                    {80, Qt::AlignCenter},
+                                                    {80, Qt::AlignCenter},
+                                                    {50, Qt::AlignLeft | Qt::AlignVCenter}};
 } // namespace
 
 StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent) {
@@ -35,8 +39,7 @@ QString StatusPanels::panelText(int index) const {
 }
 
 void StatusPanels::setPanelText(int index, const QString& text) {
-    if (index >= 0 && index < Count)
-        m_panels[index]->setText(text);
+    if (index >= 0 && index < Count) m_panels[index]->setText(text);
 }
 
 } // namespace kelvane::common

@@ -45,8 +45,7 @@ void Tfprog::update(int value) {
 
 void Tfprog::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (!event->spontaneous())
-        emit hidden();
+    if (!event->spontaneous()) emit hidden();
 }
 
 void Tfprog::closeEvent(QCloseEvent* event) {

@@ -1,11 +1,11 @@
 #include "editor/EditorCommands.h"
 
-#include "editor/EditorOptionsPage.h"
-#include "editor/EditorPage.h"
+#include "base/TextFile.h"
 #include "common/SettingsValues.h"
 #include "common/StatusPanels.h"
+#include "editor/EditorOptionsPage.h"
+#include "editor/EditorPage.h"
 #include "editor/TSRichEdit.h"
-#include "base/TextFile.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -14,7 +14,6 @@ namespace kelvane::editor {
 
 using namespace kelvane::common;
 
-
 FindReplace::FindReplace(Workspace& ws, Desk& desk, const Controls& controls, QObject* parent)
     : QObject(parent), m_ws(ws), m_desk(desk), m_ui(controls) {
     FindDialog1 = new SearchDialog(SearchDialog::Find, m_ui.window);

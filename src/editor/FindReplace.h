@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/Desk.h"
+#include "common/Workspace.h"
 #include "editor/EditorControls.h"
 #include "editor/SearchState.h"
-#include "common/Workspace.h"
 
 #include <QObject>
 

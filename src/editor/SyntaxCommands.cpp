@@ -1,8 +1,8 @@
 #include "editor/SyntaxCommands.h"
 
+#include "common/StatusPanels.h"
 #include "editor/ColorGrid.h"
 #include "editor/EditorPage.h"
-#include "common/StatusPanels.h"
 #include "editor/SyntaxPage.h"
 #include "editor/TSRichEdit.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/Desk.h"
-#include "editor/EditorControls.h"
 #include "common/Workspace.h"
+#include "editor/EditorControls.h"
 
 #include <QObject>
 

@@ -64,9 +64,10 @@ BatchStep BatchStep::parse(const QString& line, const QString& directory) {
             if (step.address < ExeHeader::MemoryStart || step.address >= kMemoryEnd)
                 step.refusal = outsideMemory(line, step.address);
         } else
-            step.refusal = {QStringLiteral("The line ") + line +
-                                QStringLiteral(" has no load address.~~A dload line reads dload@file@address."),
-                            QStringLiteral("Address Missing"), Notice::Exclamation};
+            step.refusal = {
+                QStringLiteral("The line ") + line +
+                    QStringLiteral(" has no load address.~~A dload line reads dload@file@address."),
+                QStringLiteral("Address Missing"), Notice::Exclamation};
     } else if (command == QLatin1String("load")) {
         step.kind = Kind::Executable;
     } else {

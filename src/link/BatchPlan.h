@@ -31,11 +31,11 @@ struct BatchStep {
     Kind kind = Kind::Unknown;
     QString line;
     BatchLine fields;
-    QString path;               // the resolved file; empty for go
-    std::uint32_t address = 0;  // DataFile
-    bool measured = false;      // size (and for an executable, exe) have been read
-    qint64 size = 0;            // bytes the step sends, once measured
-    Executable exe;             // Executable, once measured
+    QString path;              // the resolved file; empty for go
+    std::uint32_t address = 0; // DataFile
+    bool measured = false;     // size (and for an executable, exe) have been read
+    qint64 size = 0;           // bytes the step sends, once measured
+    Executable exe;            // Executable, once measured
     // Why the step is not sent: no address, an unknown command (known once parsed), a data file's
     // write outside the console's memory (known at the address or, for its end, once measured).
     Notice refusal;
@@ -59,7 +59,8 @@ struct BatchPlan {
 
     // Throws IoError for the first file that cannot be read, in list order. positions: where each
     // line stands in the whole list (1 for the first), for the notice; line i is at i + 1 without.
-    static BatchPlan make(const QStringList& lines, const QString& directory, const QList<int>& positions = {});
+    static BatchPlan make(const QStringList& lines, const QString& directory,
+                          const QList<int>& positions = {});
 };
 
 } // namespace kelvane::link

@@ -1,9 +1,9 @@
 #include "link/Download.h"
 
+#include "base/TextFile.h"
 #include "link/MonitorChannel.h"
 #include "link/Port.h"
 #include "link/PortError.h"
-#include "base/TextFile.h"
 #include "link/TransferLog.h"
 
 #include <QBuffer>
@@ -116,7 +116,8 @@ void Download::checkAcknowledged(const BatchStep& step) {
     const MonitorChannel::Acknowledgements& acks = m_channel.acknowledgements();
     if (acks.missing == 0) return;
     m_log.addLine(unacknowledgedLine(acks.missing, acks.blocks));
-    throw PortError(unacknowledgedText(m_channel.port().label(), step.fields.file, acks.missing, acks.blocks));
+    throw PortError(
+        unacknowledgedText(m_channel.port().label(), step.fields.file, acks.missing, acks.blocks));
 }
 
 void Download::sendData(const BatchStep& step) {
@@ -133,8 +134,8 @@ Notice Download::sendExecutable(BatchStep& step) {
     step.measure();
     const ExeHeader& header = step.exe.header;
     if (step.size == 0)
-        return {step.fields.file + QStringLiteral(" is not a valid PSX file.~~") + QString::number(header.magic) +
-                    QStringLiteral(" = 354"),
+        return {step.fields.file + QStringLiteral(" is not a valid PSX file.~~") +
+                    QString::number(header.magic) + QStringLiteral(" = 354"),
                 QStringLiteral("Executable Error"), Notice::Exclamation};
     QFile file(step.path);
     openForReading(file);

@@ -1,9 +1,9 @@
 #include "link/DownloadRules.h"
 
-#include "link/ElfExecutable.h"
 #include "base/Fields.h"
-#include "link/MonitorChannel.h"
 #include "base/TextFile.h"
+#include "link/ElfExecutable.h"
+#include "link/MonitorChannel.h"
 
 #include <QFile>
 
@@ -27,8 +27,7 @@ std::uint32_t u32(const QByteArray& bytes, int offset) {
 } // namespace
 
 bool ExeHeader::parse(const QByteArray& bytes, ExeHeader* header) {
-    if (bytes.size() < RecordSize)
-        return false;
+    if (bytes.size() < RecordSize) return false;
     ExeHeader h;
     h.magic = qFromLittleEndian<std::uint16_t>(bytes.constData());
     h.sectionCount = qFromLittleEndian<std::uint16_t>(bytes.constData() + 2);
@@ -39,8 +38,7 @@ bool ExeHeader::parse(const QByteArray& bytes, ExeHeader* header) {
         // The name field is eight bytes; the leading "." is shown by the log line itself.
         for (int c = 1; c < 8; ++c) {
             const char ch = bytes[base + c];
-            if (ch != '\0')
-                s.name += QChar::fromLatin1(ch);
+            if (ch != '\0') s.name += QChar::fromLatin1(ch);
         }
         s.vaddr = u32(bytes, base + 12);
         s.size = u32(bytes, base + 16);
@@ -51,8 +49,7 @@ bool ExeHeader::parse(const QByteArray& bytes, ExeHeader* header) {
 }
 
 qint64 ExeHeader::loadableSize() const {
-    if (magic != Magic)
-        return 0;
+    if (magic != Magic) return 0;
     qint64 total = 0;
     for (int i = 0; i < loadedSections(); ++i)
         total += sections[size_t(i)].size;
@@ -167,14 +164,12 @@ Executable Executable::read(const QString& path) {
 }
 
 int gaugePercent(qint64 done, qint64 total) {
-    if (total <= 0)
-        return 0;
+    if (total <= 0) return 0;
     // Exact in integers: percent = done * 100 / total, halves to even.
     const qint64 scaled = std::max<qint64>(0, done) * 100;
     qint64 quotient = scaled / total;
     const qint64 twiceRemainder = (scaled % total) * 2;
-    if (twiceRemainder > total || (twiceRemainder == total && (quotient % 2) == 1))
-        ++quotient;
+    if (twiceRemainder > total || (twiceRemainder == total && (quotient % 2) == 1)) ++quotient;
     return int(std::clamp<qint64>(quotient, 0, 100));
 }
 

@@ -115,7 +115,8 @@ QList<LoadPiece> joined(QList<LoadPiece> pieces) {
             const qint64 end = qint64(last.address) + last.memorySize;
             if (qint64(p.address) - end <= ElfExecutable::JoinGap) {
                 // The first join turns the piece into parts: its own file bytes come first.
-                if (last.parts.isEmpty() && last.fileSize > 0) last.parts.append({0, last.fileOffset, last.fileSize});
+                if (last.parts.isEmpty() && last.fileSize > 0)
+                    last.parts.append({0, last.fileOffset, last.fileSize});
                 if (p.fileSize > 0) last.parts.append({p.address - last.address, p.fileOffset, p.fileSize});
                 last.memorySize = p.address + p.memorySize - last.address;
                 // Bytes put together in memory count whole; without any file bytes it is all zeros.
@@ -149,13 +150,14 @@ ExeHeader::Refusal ElfExecutable::kindRefusal(const QByteArray& head) {
     const auto refusal = [&wanted](const QString& what) { return ExeHeader::Refusal{what, wanted}; };
     const std::uint8_t elfClass = std::uint8_t(head[4]);
     if (elfClass == ElfClass64) return refusal(QStringLiteral("A 64-bit ELF file"));
-    if (elfClass != ElfClass32) return refusal(QStringLiteral("An ELF file of unknown class %1").arg(elfClass));
+    if (elfClass != ElfClass32)
+        return refusal(QStringLiteral("An ELF file of unknown class %1").arg(elfClass));
     const std::uint8_t data = std::uint8_t(head[5]);
     if (data == ElfData2Msb) return refusal(QStringLiteral("A big-endian ELF file"));
     if (data != ElfData2Lsb) return refusal(QStringLiteral("An ELF file of unknown byte order %1").arg(data));
     const std::uint16_t machine = u16(head, 18);
     if (machine != EmMips) {
-        static const QPair<int, const char*> names[] = {{3, "x86"},      {62, "x86-64"}, {40, "ARM"},
+        static const QPair<int, const char*> names[] = {{3, "x86"},       {62, "x86-64"},  {40, "ARM"},
                                                         {183, "AArch64"}, {20, "PowerPC"}, {243, "RISC-V"}};
         QString name = QStringLiteral("machine %1").arg(machine);
         for (const auto& n : names)
@@ -215,7 +217,8 @@ ElfExecutable ElfExecutable::read(QIODevice& source) {
     // nothing else is not sent, rather than refusing every program the cross linker makes.
     QList<QPair<qint64, qint64>> notes;
     for (const Header& h : headers)
-        if ((h.type == PtMipsRegInfo || h.type == PtMipsOptions || h.type == PtMipsAbiFlags) && h.memorySize > 0)
+        if ((h.type == PtMipsRegInfo || h.type == PtMipsOptions || h.type == PtMipsAbiFlags) &&
+            h.memorySize > 0)
             notes.append({qint64(h.address), qint64(h.address) + h.memorySize});
     std::sort(notes.begin(), notes.end());
     QList<QPair<qint64, qint64>> merged;
@@ -250,11 +253,12 @@ ElfExecutable ElfExecutable::read(QIODevice& source) {
     if (!elf.refusal.text.isEmpty()) return elf;
     elf.pieces = joined(elf.pieces);
     if (elf.pieces.size() > MaxPieces)
-        elf.refusal = {QStringLiteral("Too many segments to send"),
-                       QStringLiteral("The segments need %1 separate writes even where near ones are joined; a "
-                                      "load makes at most %2. Link the program into fewer segments.")
-                           .arg(elf.pieces.size())
-                           .arg(MaxPieces)};
+        elf.refusal = {
+            QStringLiteral("Too many segments to send"),
+            QStringLiteral("The segments need %1 separate writes even where near ones are joined; a "
+                           "load makes at most %2. Link the program into fewer segments.")
+                .arg(elf.pieces.size())
+                .arg(MaxPieces)};
     return elf;
 }
 

@@ -4,8 +4,7 @@
 
 namespace kelvane::link {
 
-Link::Link(QObject* parent)
-    : QObject(parent), m_channel(m_port, m_log), m_download(m_channel, m_log) {
+Link::Link(QObject* parent) : QObject(parent), m_channel(m_port, m_log), m_download(m_channel, m_log) {
     connect(&m_port, &Port::failed, this, &Link::portFailed);
 }
 

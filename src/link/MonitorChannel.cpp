@@ -1,9 +1,9 @@
 #include "link/MonitorChannel.h"
 
 #include "base/Fields.h"
+#include "base/TextFile.h"
 #include "link/Port.h"
 #include "link/PortError.h"
-#include "base/TextFile.h"
 #include "link/TransferLog.h"
 
 #include <QBuffer>
@@ -90,8 +90,8 @@ bool MonitorChannel::sendblock(int length) {
     m_port.write(frame);
     m_port.flush();
     m_port.syncAndDrain();
-    return m_port.waitText(QByteArrayLiteral("Y"), acknowledgementTicks(int(frame.size()), m_port.baudRate()), false,
-                           true);
+    return m_port.waitText(QByteArrayLiteral("Y"), acknowledgementTicks(int(frame.size()), m_port.baudRate()),
+                           false, true);
 }
 
 int MonitorChannel::acknowledgementTicks(int frameBytes, int bitsPerSecond) {
@@ -124,7 +124,8 @@ void MonitorChannel::binarywrite(std::uint32_t address, QIODevice& source, qint6
         ++m_acks.missing;
         if (++m_acks.missingInRow >= MissingInRow) {
             m_log.addLine(unacknowledgedLine(m_acks.missing, m_acks.blocks));
-            throw PortError(targetLostText(m_port.label(), m_acks.missingInRow, m_acks.missing, m_acks.blocks));
+            throw PortError(
+                targetLostText(m_port.label(), m_acks.missingInRow, m_acks.missing, m_acks.blocks));
         }
     }
     m_rxtext.clear();

@@ -22,7 +22,7 @@ class TransferLog;
 // between operations.
 class MonitorChannel {
 public:
-    static constexpr int BlockSize = 2048; // data bytes of a block
+    static constexpr int BlockSize = 2048;   // data bytes of a block
     static constexpr int BufferSize = 64000; // iobuf, reserved once
     static constexpr int PromptTicks = 30;   // limit of psxwait
     static constexpr int LogLimit = 50;      // sendmsg empties a log holding more lines

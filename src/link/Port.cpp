@@ -85,7 +85,8 @@ Port::Port(QObject* parent) : QObject(parent) {
     connect(m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
         // A blocking wait that runs out reports a timeout; the connection itself is fine.
         if (m_connecting || m_io != m_socket || error == QAbstractSocket::SocketTimeoutError ||
-            error == QAbstractSocket::TemporaryError || error == QAbstractSocket::UnfinishedSocketOperationError)
+            error == QAbstractSocket::TemporaryError ||
+            error == QAbstractSocket::UnfinishedSocketOperationError)
             return;
         deviceError(int(error));
     });
@@ -93,7 +94,8 @@ Port::Port(QObject* parent) : QObject(parent) {
         if (!m_connecting && m_io == m_socket) deviceError(-1);
     });
     if (QCoreApplication::instance())
-        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { m_closing = true; });
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                [this] { m_closing = true; });
 }
 
 Port::~Port() {
@@ -198,7 +200,8 @@ void Port::refuseDuringTransfer() const {
 
 void Port::open() {
     if (isOpen()) return;
-    if (m_namedDevice.isEmpty() && (m_comPort < 1 || m_comPort > PortMap::Count)) throw PortError(noPortText());
+    if (m_namedDevice.isEmpty() && (m_comPort < 1 || m_comPort > PortMap::Count))
+        throw PortError(noPortText());
     const QString dev = device();
     if (PortMap::isSocket(dev)) {
         openSocket(dev);

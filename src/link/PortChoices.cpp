@@ -1,7 +1,7 @@
 #include "link/PortChoices.h"
 
-#include "link/PortMap.h"
 #include "base/TextFile.h"
+#include "link/PortMap.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +16,8 @@ QString describe(const SerialDevice& d) {
     QStringList parts;
     for (const QString& part : {d.description, d.manufacturer})
         if (!part.trimmed().isEmpty() && !parts.contains(part.trimmed())) parts << part.trimmed();
-    if (!d.serialNumber.trimmed().isEmpty()) parts << QStringLiteral("serial %1").arg(d.serialNumber.trimmed());
+    if (!d.serialNumber.trimmed().isEmpty())
+        parts << QStringLiteral("serial %1").arg(d.serialNumber.trimmed());
     return parts.join(QStringLiteral(", "));
 }
 
@@ -35,7 +36,8 @@ QList<PortChoice> portChoices(const QList<SerialDevice>& devices, const QList<De
     for (const SerialDevice& d : devices)
         for (const DeviceLink& link : links)
             if (link.target == d.path) choices.append({link.path, choiceText(link.path, d, d.path)});
-    for (const SerialDevice& d : devices) choices.append({d.path, choiceText(d.path, d, {})});
+    for (const SerialDevice& d : devices)
+        choices.append({d.path, choiceText(d.path, d, {})});
     return choices;
 }
 
@@ -48,7 +50,8 @@ QList<SerialDevice> systemSerialDevices() {
 
 QList<DeviceLink> serialByIdLinks(const QString& dir) {
     QList<DeviceLink> links;
-    const QFileInfoList entries = QDir(dir).entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList entries =
+        QDir(dir).entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries)
         if (entry.isSymLink()) links.append({entry.absoluteFilePath(), entry.canonicalFilePath()});
     return links;
@@ -57,7 +60,8 @@ QList<DeviceLink> serialByIdLinks(const QString& dir) {
 QByteArray portsFileWith(const QByteArray& file, int comPort, const QString& device) {
     using kelvane::base::ByteLine;
     QList<ByteLine> lines = kelvane::base::splitByteLines(file);
-    const QByteArray end = lines.isEmpty() || lines.first().end.isEmpty() ? QByteArray("\n") : lines.first().end;
+    const QByteArray end =
+        lines.isEmpty() || lines.first().end.isEmpty() ? QByteArray("\n") : lines.first().end;
     while (lines.size() < comPort) {
         if (!lines.isEmpty() && lines.last().end.isEmpty()) lines.last().end = end;
         lines.append({QFile::encodeName(PortMap::defaultDevice(int(lines.size()) + 1)), end});
@@ -67,7 +71,8 @@ QByteArray portsFileWith(const QByteArray& file, int comPort, const QString& dev
     if (chosen.end.isEmpty()) chosen.end = end;
     QByteArray out;
     out.reserve(file.size() + chosen.text.size() + 64);
-    for (const ByteLine& line : std::as_const(lines)) out += line.text + line.end;
+    for (const ByteLine& line : std::as_const(lines))
+        out += line.text + line.end;
     return out;
 }
 

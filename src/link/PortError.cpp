@@ -25,10 +25,11 @@ QString openFailureText(int comPort, const QString& device, int rate, OpenFailur
     const QString port = portLabel(comPort, device);
     switch (failure) {
     case OpenFailure::NoSuchDevice:
-        return QStringLiteral("Cannot open %1: no such device.\n"
-                              "Is the serial cable or USB adapter plugged in? To use another device, choose it "
-                              "with \"Device...\" beside Comm Port on the Send Files page (it is kept in ports.dat "
-                              "beside the program).")
+        return QStringLiteral(
+                   "Cannot open %1: no such device.\n"
+                   "Is the serial cable or USB adapter plugged in? To use another device, choose it "
+                   "with \"Device...\" beside Comm Port on the Send Files page (it is kept in ports.dat "
+                   "beside the program).")
             .arg(port);
     case OpenFailure::PermissionDenied:
         return QStringLiteral("Cannot open %1: permission denied.\n"
@@ -43,9 +44,10 @@ QString openFailureText(int comPort, const QString& device, int rate, OpenFailur
     case OpenFailure::Other:
         break;
     }
-    return QStringLiteral("Cannot open %1 at %2 bit/s: %3.\n"
-                          "To use another device, choose it with \"Device...\" beside Comm Port on the Send Files "
-                          "page.")
+    return QStringLiteral(
+               "Cannot open %1 at %2 bit/s: %3.\n"
+               "To use another device, choose it with \"Device...\" beside Comm Port on the Send Files "
+               "page.")
         .arg(port)
         .arg(rate)
         .arg(detail);
@@ -64,9 +66,8 @@ QString lostLinkText(int comPort, const QString& device) {
     const bool socket = device.startsWith(QLatin1String("socket://"), Qt::CaseInsensitive);
     return QStringLiteral("The link on %1 was lost: %2.\n"
                           "The port has been closed.")
-        .arg(portLabel(comPort, device),
-             socket ? QStringLiteral("the connection was closed or dropped")
-                    : QStringLiteral("the device hung up or was unplugged"));
+        .arg(portLabel(comPort, device), socket ? QStringLiteral("the connection was closed or dropped")
+                                                : QStringLiteral("the device hung up or was unplugged"));
 }
 
 QString stalledText(int comPort, const QString& device, int seconds) {
@@ -121,7 +122,8 @@ ConnectFailure classifyConnectFailure(int socketError) {
 
 QString badAddressText(int comPort, const QString& device, AddressFault fault) {
     const QString port = portLabel(comPort, device);
-    const QString form = QStringLiteral("Write it as socket://HOST:PORT, such as socket://192.168.1.20:4000.");
+    const QString form =
+        QStringLiteral("Write it as socket://HOST:PORT, such as socket://192.168.1.20:4000.");
     switch (fault) {
     case AddressFault::NoHost:
         return QStringLiteral("Cannot open %1: the address names no host.\n%2").arg(port, form);

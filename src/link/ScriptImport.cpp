@@ -49,8 +49,7 @@ QString prepareScriptLine(const QString& line) {
     QString out;
     out.reserve(line.size());
     for (const QChar ch : line) {
-        if (ch == QLatin1Char(' ') && out.endsWith(QLatin1Char(' ')))
-            continue;
+        if (ch == QLatin1Char(' ') && out.endsWith(QLatin1Char(' '))) continue;
         out += ch;
     }
     return out.toLower();
@@ -68,8 +67,7 @@ QString importScriptLine(const QString& scriptLine) {
         QString taken[2];
         int count = 0;
         for (int i = n; i >= -1 && count < 2; --i) {
-            if (words.length(i) > 4)
-                taken[count++] = words.word(i);
+            if (words.length(i) > 4) taken[count++] = words.word(i);
         }
         const QString address = count > 0 ? taken[0] : QStringLiteral("fail");
         const QString file = count > 1 ? taken[1] : QStringLiteral("fail");
@@ -78,8 +76,7 @@ QString importScriptLine(const QString& scriptLine) {
     if (line.contains(QLatin1String("load"))) {
         return QStringLiteral("load@") + Words(line).word(n);
     }
-    if (line.contains(QLatin1String("go")))
-        return QStringLiteral("go");
+    if (line.contains(QLatin1String("go"))) return QStringLiteral("go");
     return {};
 }
 
@@ -87,8 +84,7 @@ QStringList importScript(const QStringList& scriptLines) {
     QStringList lines;
     for (const QString& scriptLine : scriptLines) {
         const QString batchLine = importScriptLine(scriptLine);
-        if (!batchLine.isEmpty())
-            lines << batchLine;
+        if (!batchLine.isEmpty()) lines << batchLine;
     }
     return lines;
 }

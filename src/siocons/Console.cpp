@@ -1,9 +1,9 @@
 #include "siocons/Console.h"
 
-#include "siocons/ProgressText.h"
-#include "link/ScriptImport.h"
-#include "siocons/TerminalMode.h"
 #include "base/TextFile.h"
+#include "link/ScriptImport.h"
+#include "siocons/ProgressText.h"
+#include "siocons/TerminalMode.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -56,8 +56,9 @@ int terminalColumns() {
 }
 
 QString keysText() {
-    return QStringLiteral("siocons: keys go to the Net Yaroze (Enter as CR, Ctrl+C as the break that stops its "
-                          "program). Ctrl+] quits, Ctrl+T shows this.\n");
+    return QStringLiteral(
+        "siocons: keys go to the Net Yaroze (Enter as CR, Ctrl+C as the break that stops its "
+        "program). Ctrl+] quits, Ctrl+T shows this.\n");
 }
 
 } // namespace
@@ -115,9 +116,11 @@ int Console::runAll() {
         return ExitUsage;
     }
     if (m_options.help || m_options.version) {
-        const QByteArray text = (m_options.help ? sioconsUsage()
-                                                : QStringLiteral("siocons (Kelvane) %1\n").arg(QCoreApplication::applicationVersion()))
-                                    .toLocal8Bit();
+        const QByteArray text =
+            (m_options.help
+                 ? sioconsUsage()
+                 : QStringLiteral("siocons (Kelvane) %1\n").arg(QCoreApplication::applicationVersion()))
+                .toLocal8Bit();
         m_out.write(text);
         return ExitDone;
     }
@@ -145,8 +148,10 @@ int Console::runAll() {
     if (status == ExitDone) status = runScript();
     if (m_status >= 0) status = m_status;
     const bool interactive = !m_options.batch && TerminalMode::isTerminal(STDIN_FILENO);
-    if (status == ExitDone && interactive) status = talk();
-    else if (status == ExitDone && m_options.watchSeconds > 0) status = watch(m_options.watchSeconds);
+    if (status == ExitDone && interactive)
+        status = talk();
+    else if (status == ExitDone && m_options.watchSeconds > 0)
+        status = watch(m_options.watchSeconds);
     m_terminal->restore();
     m_link.closecom();
     return status;
@@ -186,10 +191,11 @@ int Console::probe() {
     } catch (const PortError& e) {
         return fail(ExitTarget, e.message());
     }
-    return fail(ExitTarget, QStringLiteral("%1: the Net Yaroze does not answer at %2 bit/s (no \">>\" prompt). "
-                                           "Is it on, at its boot monitor, and set to this speed?")
-                                .arg(m_link.device())
-                                .arg(m_options.baud));
+    return fail(ExitTarget,
+                QStringLiteral("%1: the Net Yaroze does not answer at %2 bit/s (no \">>\" prompt). "
+                               "Is it on, at its boot monitor, and set to this speed?")
+                    .arg(m_link.device())
+                    .arg(m_options.baud));
 }
 
 int Console::runScript() {
@@ -204,21 +210,24 @@ int Console::runScript() {
                                       QStringLiteral(" The script is not run."));
         lines = kelvane::link::importScript(script.lines);
         if (lines.isEmpty())
-            return fail(ExitFile, QStringLiteral("%1: no \"local dload\", \"local load\" or \"go\" line").arg(m_options.script));
+            return fail(ExitFile, QStringLiteral("%1: no \"local dload\", \"local load\" or \"go\" line")
+                                      .arg(m_options.script));
         plan = BatchPlan::make(lines, QFileInfo(m_options.script).absolutePath());
     } catch (const IoError& e) {
         // An executable that is there but cannot be read as one is a bad executable, not a bad file.
         const QString dir = QFileInfo(m_options.script).absolutePath();
         for (const QString& line : lines) {
             const BatchStep step = BatchStep::parse(line, dir);
-            if (step.kind == BatchStep::Kind::Executable && step.path == e.path() && QFileInfo(e.path()).isFile())
+            if (step.kind == BatchStep::Kind::Executable && step.path == e.path() &&
+                QFileInfo(e.path()).isFile())
                 return fail(ExitRefused, QStringLiteral("%1: not an executable the Net Yaroze can load "
                                                         "(ECOFF or MIPS ELF): %2")
                                              .arg(step.fields.file, e.runtimeText()));
         }
         return fail(ExitFile, e.message());
     }
-    if (!plan.stop.isEmpty()) return fail(ExitRefused, plan.stop.title + QStringLiteral(": ") + plan.stop.text);
+    if (!plan.stop.isEmpty())
+        return fail(ExitRefused, plan.stop.title + QStringLiteral(": ") + plan.stop.text);
 
     Notice refusal;
     const auto refused = connect(&m_link, &kelvane::link::Link::refused, this,
@@ -240,7 +249,9 @@ int Console::runScript() {
             // Before any load go is refused, and there is no address to name.
             if (m_link.loaddone())
                 toError(QStringLiteral("siocons: go at %1\n")
-                            .arg(QString::number(m_link.execaddr(), 16).rightJustified(8, QLatin1Char('0')).toUpper()));
+                            .arg(QString::number(m_link.execaddr(), 16)
+                                     .rightJustified(8, QLatin1Char('0'))
+                                     .toUpper()));
             // From here on the program's output is what the user waits for.
             m_echoTarget = true;
         } else if (step.refusal.isEmpty()) {
@@ -283,7 +294,8 @@ void Console::showProgress(qint64 sent) {
     // A redraw ten times a second is enough to read; the last one always shows.
     if (m_lastDrawMs >= 0 && now - m_lastDrawMs < 100 && done < m_stepSize) return;
     m_lastDrawMs = now;
-    toError(QStringLiteral("\r") + progressBar(m_stepName, done, m_stepSize, now / 1000.0, terminalColumns() - 1) +
+    toError(QStringLiteral("\r") +
+            progressBar(m_stepName, done, m_stepSize, now / 1000.0, terminalColumns() - 1) +
             QStringLiteral("\x1b[K"));
 }
 

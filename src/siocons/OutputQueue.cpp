@@ -17,7 +17,8 @@ namespace {
 bool hasRoom(int fd) {
     pollfd p = {fd, POLLOUT, 0};
     int n;
-    do n = ::poll(&p, 1, 0);
+    do
+        n = ::poll(&p, 1, 0);
     while (n < 0 && errno == EINTR);
     // An error or hang-up is let through: the write says what it is.
     return n > 0;

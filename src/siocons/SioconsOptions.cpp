@@ -97,10 +97,14 @@ SioconsOptions parseSioconsOptions(const QStringList& arguments) {
         } else if (value(QStringLiteral("--watch"), &v)) {
             const int seconds = decimal(v);
             if (seconds < 0 || seconds > kMaxWatchSeconds)
-                fail(QStringLiteral("--watch %1: give a number of seconds from 0 to %2").arg(v).arg(kMaxWatchSeconds));
-            else o.watchSeconds = seconds;
+                fail(QStringLiteral("--watch %1: give a number of seconds from 0 to %2")
+                         .arg(v)
+                         .arg(kMaxWatchSeconds));
+            else
+                o.watchSeconds = seconds;
         } else if (a.startsWith(QLatin1String("-p")) || a.startsWith(QLatin1String("-P"))) {
-            const QString base = a.size() > 2 ? a.mid(2) : (i + 1 < arguments.size() ? arguments.at(++i) : QString());
+            const QString base =
+                a.size() > 2 ? a.mid(2) : (i + 1 < arguments.size() ? arguments.at(++i) : QString());
             const int port = comPortOfBase(base);
             if (port == 0)
                 fail(QStringLiteral("-p%1: not a port address of COMM 1 to COMM 4 "
@@ -110,7 +114,8 @@ SioconsOptions parseSioconsOptions(const QStringList& arguments) {
                 o.comPort = port;
             numbered = true;
         } else if (a.startsWith(QLatin1String("-B")) || a.startsWith(QLatin1String("-b"))) {
-            const QString rate = a.size() > 2 ? a.mid(2) : (i + 1 < arguments.size() ? arguments.at(++i) : QString());
+            const QString rate =
+                a.size() > 2 ? a.mid(2) : (i + 1 < arguments.size() ? arguments.at(++i) : QString());
             setBaud(rate, QStringLiteral("-B"));
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             fail(QStringLiteral("%1: unknown option").arg(a));
@@ -126,7 +131,8 @@ SioconsOptions parseSioconsOptions(const QStringList& arguments) {
 
 QString sioconsUsage() {
     return QStringLiteral(
-        "Usage: siocons [-pADDR,IRQ | --device PATH] [-BRATE | --baud RATE] [--break] [--batch] [--watch SECONDS]\n"
+        "Usage: siocons [-pADDR,IRQ | --device PATH] [-BRATE | --baud RATE] [--break] [--batch] [--watch "
+        "SECONDS]\n"
         "               [SCRIPT]\n"
         "Loads and runs a program on the Net Yaroze through its boot monitor, then talks to it.\n"
         "\n"
@@ -146,7 +152,8 @@ QString sioconsUsage() {
         "On a terminal, after the script, keys go to the target (Enter as CR) and its output is shown:\n"
         "Ctrl+C is the break that stops the running program, Ctrl+] quits, Ctrl+T shows this help.\n"
         "Without a terminal siocons runs the script and exits.\n"
-        "Exit status: 0 done, 2 bad command line, 3 port, 4 target silent or lost, 5 file, 6 refused line.\n");
+        "Exit status: 0 done, 2 bad command line, 3 port, 4 target silent or lost, 5 file, 6 refused "
+        "line.\n");
 }
 
 } // namespace kelvane::siocons

@@ -20,8 +20,8 @@ termios g_before = {};
 constexpr int kRequests[] = {SIGTERM, SIGHUP, SIGINT};
 // Every other signal whose default action ends the process (with or without a core file).
 constexpr int kEnding[] = {
-    SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM,
-    SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+    SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,    SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -67,12 +67,14 @@ void handle(int signalNumber, void (*handler)(int)) {
     if (::sigaction(signalNumber, &action, nullptr) == 0) g_handled[signalNumber] = true;
 }
 
-template <typename Each>
-void forEachSignal(Each each) {
-    for (int s : kRequests) each(s, onRequest);
-    for (int s : kEnding) each(s, onEnding);
+template <typename Each> void forEachSignal(Each each) {
+    for (int s : kRequests)
+        each(s, onRequest);
+    for (int s : kEnding)
+        each(s, onEnding);
 #if defined(SIGRTMIN) && defined(SIGRTMAX)
-    for (int s = SIGRTMIN; s <= SIGRTMAX && s < NSIG; ++s) each(s, onEnding);
+    for (int s = SIGRTMIN; s <= SIGRTMAX && s < NSIG; ++s)
+        each(s, onEnding);
 #endif
 }
 

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("siocons"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KELVANE_VERSION));
-    kelvane::siocons::Console console(kelvane::siocons::parseSioconsOptions(QCoreApplication::arguments().mid(1)));
+    kelvane::siocons::Console console(
+        kelvane::siocons::parseSioconsOptions(QCoreApplication::arguments().mid(1)));
     return console.run();
 }

@@ -1,15 +1,15 @@
 #include "toolchain/BuildCommands.h"
 
+#include "base/TextFile.h"
 #include "common/BatchScript.h"
+#include "common/RadioGroup.h"
+#include "common/Tfprog.h"
 #include "toolchain/BuildOutputPane.h"
 #include "toolchain/BuildRun.h"
 #include "toolchain/CrossCompiler.h"
 #include "toolchain/DebugInterlocks.h"
 #include "toolchain/LaunchLines.h"
 #include "toolchain/OptionsPage.h"
-#include "common/RadioGroup.h"
-#include "base/TextFile.h"
-#include "common/Tfprog.h"
 #include "toolchain/WarningsPage.h"
 
 #include <QAction>
@@ -159,8 +159,9 @@ void BuildCommands::runBuild(const QString& batchPath, const QString& dir) {
         return;
     }
     if (m_run->running()) {
-        const int answer = m_desk.showmsg(QStringLiteral("A build is still running.~~Stop it and compile again?"),
-                                          QStringLiteral("Build Running"), IconQuestion, ButtonsYesNo, SoundNone);
+        const int answer =
+            m_desk.showmsg(QStringLiteral("A build is still running.~~Stop it and compile again?"),
+                           QStringLiteral("Build Running"), IconQuestion, ButtonsYesNo, SoundNone);
         if (answer != AnswerYes) return;
         m_run->stopAndWait();
     }
@@ -197,8 +198,9 @@ void BuildCommands::runBuild(const QString& batchPath, const QString& dir) {
         environment.remove(QStringLiteral("LC_ALL"));
     }
     const QString from = choice.source == CompilerChoice::Environment ? QStringLiteral("from the environment")
-                         : choice.source == CompilerChoice::Configured ? QStringLiteral("from Compiler Options")
-                                                                       : QStringLiteral("found on the search path");
+                         : choice.source == CompilerChoice::Configured
+                             ? QStringLiteral("from Compiler Options")
+                             : QStringLiteral("found on the search path");
     header << QStringLiteral("CC=%1   (%2)").arg(choice.cc, from);
     const QString script = BuildRun::script(lines).trimmed();
     for (const QString& line : script.split(QLatin1Char('\n')))
@@ -242,7 +244,8 @@ void BuildCommands::LaunchSIOCONS1Click() {
     if (!prepareSiocons()) return;
     const int port = m_ui.ComboBox1->currentIndex();
     const QString device = m_runDevice(port + 1);
-    m_desk.launch(device.isEmpty() ? sioconsCommandLine(port, speedText()) : sioconsDeviceLine(device, speedText()),
+    m_desk.launch(device.isEmpty() ? sioconsCommandLine(port, speedText())
+                                   : sioconsDeviceLine(device, speedText()),
                   workDir());
 }
 

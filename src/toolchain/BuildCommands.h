@@ -2,8 +2,8 @@
 
 #include "common/Desk.h"
 #include "common/MainMenu.h"
-#include "toolchain/Makefile.h"
 #include "common/Workspace.h"
+#include "toolchain/Makefile.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -32,8 +32,8 @@ public:
     struct Controls {
         OptionsPage* options;
         WarningsPage* warnings;
-        QComboBox* ComboBox1; // port list
-        QComboBox* ComboBox2; // PC speed list
+        QComboBox* ComboBox1;             // port list
+        QComboBox* ComboBox2;             // PC speed list
         kelvane::common::MainMenu menu{}; // its entries in the Compile menu
         BuildOutputPane* pane = nullptr;  // where Compile's output goes
         // Brings the pane into view.

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QTextCursor>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -172,8 +172,8 @@ QStringList BuildOutputPane::lines() const {
 }
 
 void BuildOutputPane::addRow(const Diagnostic& d) {
-    auto* item = new QTreeWidgetItem(rows, {d.file, d.line > 0 ? QString::number(d.line) : QString(),
-                                            kindText(d.kind), d.message});
+    auto* item = new QTreeWidgetItem(
+        rows, {d.file, d.line > 0 ? QString::number(d.line) : QString(), kindText(d.kind), d.message});
     // A screen reader reads the row as one: what kind, where, and what.
     const QString spoken = kindText(d.kind) + QStringLiteral(": ") + diagnosticText(d);
     for (int c = 0; c < 4; ++c)

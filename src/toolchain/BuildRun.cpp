@@ -45,7 +45,8 @@ bool BuildRun::running() const {
     return m_process && m_process->state() != QProcess::NotRunning;
 }
 
-bool BuildRun::start(const QStringList& batchLines, const QString& workDir, const QProcessEnvironment& environment) {
+bool BuildRun::start(const QStringList& batchLines, const QString& workDir,
+                     const QProcessEnvironment& environment) {
     if (running()) return false;
     if (m_process) m_process->deleteLater();
     // What the last build left has had its SIGTERM; a new build does not wait for its grace time.

@@ -1,7 +1,7 @@
 #include "toolchain/LaunchLines.h"
 
-#include "common/BatchScript.h"
 #include "base/Fields.h"
+#include "common/BatchScript.h"
 
 namespace kelvane::toolchain {
 
@@ -29,7 +29,8 @@ QString runCommandLine(int portIndex, const QString& speed, const QString& loadF
 }
 
 QString sioconsDeviceLine(const QString& device, const QString& speed) {
-    return QStringLiteral("siocons --device ") + kelvane::common::shellWord(device) + QStringLiteral(" -B") + speed;
+    return QStringLiteral("siocons --device ") + kelvane::common::shellWord(device) + QStringLiteral(" -B") +
+           speed;
 }
 
 QString runDeviceLine(const QString& device, const QString& speed, const QString& loadFile) {

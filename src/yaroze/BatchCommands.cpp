@@ -1,12 +1,12 @@
 #include "yaroze/BatchCommands.h"
 
-#include "link/BatchPlan.h"
 #include "base/FileResolver.h"
-#include "link/PortError.h"
-#include "yaroze/SIOConsPage.h"
-#include "link/ScriptImport.h"
-#include "yaroze/SendFilesPage.h"
 #include "base/TextFile.h"
+#include "link/BatchPlan.h"
+#include "link/PortError.h"
+#include "link/ScriptImport.h"
+#include "yaroze/SIOConsPage.h"
+#include "yaroze/SendFilesPage.h"
 #include "yaroze/Tf_comm.h"
 
 #include <QAction>
@@ -22,9 +22,9 @@
 namespace kelvane::yaroze {
 
 using kelvane::base::IoError;
-using kelvane::link::PortError;
 using kelvane::link::importScript;
 using kelvane::link::isBatchSendFile;
+using kelvane::link::PortError;
 
 namespace {
 
@@ -111,9 +111,10 @@ void BatchCommands::AutoBatchFile1Click() {
         const kelvane::link::ScriptFile script = kelvane::link::readScriptFile(path);
         list->addItems(importScript(script.lines));
         if (script.nulAt >= 0)
-            m_desk.showmsg(kelvane::link::nulByteText(QDir::toNativeSeparators(path), script.nulAt, script.size),
-                           QStringLiteral("NUL Byte in File"), kelvane::common::IconExclamation,
-                           kelvane::common::ButtonsOk, kelvane::common::SoundNone);
+            m_desk.showmsg(
+                kelvane::link::nulByteText(QDir::toNativeSeparators(path), script.nulAt, script.size),
+                QStringLiteral("NUL Byte in File"), kelvane::common::IconExclamation,
+                kelvane::common::ButtonsOk, kelvane::common::SoundNone);
     } catch (const IoError& e) {
         m_desk.showError(e.message());
     }
@@ -205,7 +206,8 @@ void BatchCommands::send(Send which) {
         // The size pass: every line parsed and its file read before anything goes out.
         QList<int> positions;
         const QStringList lines = taken(which, &positions);
-        const kelvane::link::BatchPlan plan = kelvane::link::BatchPlan::make(lines, workingDirectory(), positions);
+        const kelvane::link::BatchPlan plan =
+            kelvane::link::BatchPlan::make(lines, workingDirectory(), positions);
         if (!plan.stop.isEmpty()) {
             m_desk.showmsg(plan.stop.text, plan.stop.title, plan.stop.icon, kelvane::common::ButtonsOk,
                            kelvane::common::SoundInformation);

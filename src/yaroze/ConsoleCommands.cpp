@@ -1,11 +1,11 @@
 #include "yaroze/ConsoleCommands.h"
 
+#include "base/TextFile.h"
+#include "link/ReplyWait.h"
 #include "yaroze/DirectoryListing.h"
 #include "yaroze/DirectoryReply.h"
-#include "link/ReplyWait.h"
 #include "yaroze/SIOConsPage.h"
 #include "yaroze/SendFilesPage.h"
-#include "base/TextFile.h"
 #include "yaroze/Tf_comm.h"
 #include "yaroze/YarozeDirPage.h"
 #include "yaroze/YarozePcPage.h"

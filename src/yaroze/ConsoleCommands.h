@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/Desk.h"
-#include "yaroze/TargetControls.h"
 #include "common/Workspace.h"
+#include "yaroze/TargetControls.h"
 
 #include <QObject>
 #include <QPointer>

@@ -34,7 +34,8 @@ void LinkStateLine::watch(kelvane::link::Link& link, std::function<bool()> conne
         refresh();
     });
     // The port is about to close: look again once it has.
-    connect(&link.port(), &kelvane::link::Port::closing, this, [this] { QTimer::singleShot(0, this, &LinkStateLine::refresh); });
+    connect(&link.port(), &kelvane::link::Port::closing, this,
+            [this] { QTimer::singleShot(0, this, &LinkStateLine::refresh); });
     refresh();
 }
 

@@ -9,7 +9,8 @@ namespace kelvane::yaroze {
 
 QString linkStateText(const LinkState& s) {
     QStringList parts;
-    parts << (s.comPort > 0 ? QStringLiteral("COMM %1 (%2)").arg(s.comPort).arg(s.device) : QStringLiteral("No port"));
+    parts << (s.comPort > 0 ? QStringLiteral("COMM %1 (%2)").arg(s.comPort).arg(s.device)
+                            : QStringLiteral("No port"));
     parts << QStringLiteral("%1 bit/s").arg(s.rate);
     if (!s.open) {
         parts << QStringLiteral("port closed");

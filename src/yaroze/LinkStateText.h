@@ -8,10 +8,10 @@
 namespace kelvane::yaroze {
 
 struct LinkState {
-    int comPort = 0;      // COMM n; 0 for none
-    QString device;       // what COMM n stands for
-    int rate = 0;         // bit/s
-    bool open = false;    // the port
+    int comPort = 0;        // COMM n; 0 for none
+    QString device;         // what COMM n stands for
+    int rate = 0;           // bit/s
+    bool open = false;      // the port
     bool connected = false; // the user connected to the Yaroze (Connect), not the line's state
     // The file being sent; empty when nothing is.
     QString file;

@@ -63,7 +63,8 @@ QString PortPickerDialog::pathAt(int row) const {
 void PortPickerDialog::relist() {
     const QList<kelvane::link::PortChoice> now = m_lister ? m_lister() : QList<kelvane::link::PortChoice>();
     bool same = now.size() == m_shown.size();
-    for (int i = 0; same && i < now.size(); ++i) same = now[i].path == m_shown[i].path && now[i].text == m_shown[i].text;
+    for (int i = 0; same && i < now.size(); ++i)
+        same = now[i].path == m_shown[i].path && now[i].text == m_shown[i].text;
     if (same) return;
     m_shown = now;
     showRows(pathAt(devices->currentRow()));
@@ -86,13 +87,16 @@ void PortPickerDialog::showRows(const QString& selected) {
         m_rowPaths << choice.path;
         if (choice.path == selected) devices->setCurrentItem(item);
     };
-    for (const kelvane::link::PortChoice& choice : m_shown) add(choice);
+    for (const kelvane::link::PortChoice& choice : m_shown)
+        add(choice);
     if (m_shown.isEmpty()) {
-        auto* item = new QListWidgetItem(tr("No serial device found: plug the adapter in, or type a path below."), devices);
+        auto* item = new QListWidgetItem(
+            tr("No serial device found: plug the adapter in, or type a path below."), devices);
         item->setFlags(Qt::NoItemFlags);
         m_rowPaths << QString();
     }
-    for (const kelvane::link::PortChoice& choice : m_offered) add(choice);
+    for (const kelvane::link::PortChoice& choice : m_offered)
+        add(choice);
     if (path) path->setText(typed);
 }
 

@@ -14,7 +14,6 @@
 
 namespace kelvane::yaroze {
 
-
 SIOConsPage::SIOConsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TabSheet3"));
     mpc = new QTabWidget(this);
@@ -55,7 +54,8 @@ SIOConsPage::SIOConsPage(QWidget* parent) : QWidget(parent) {
 
     mpc->setGeometry(0, 0, 640, LogTop - 20);
     LogLabel->setGeometry(4, LogTop - 18, LogLabel->sizeHint().width(), 16);
-    linkState->setGeometry(LogLabel->sizeHint().width() + 16, LogTop - 18, 620 - LogLabel->sizeHint().width(), 16);
+    linkState->setGeometry(LogLabel->sizeHint().width() + 16, LogTop - 18, 620 - LogLabel->sizeHint().width(),
+                           16);
     Memo4->setGeometry(0, LogTop, 640, 120);
 }
 

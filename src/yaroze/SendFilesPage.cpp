@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -13,7 +14,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QDateTime>
 
 namespace kelvane::yaroze {
 
@@ -21,8 +21,7 @@ namespace {
 QAction* item(QMenu* menu, const char* name, const QString& caption, int tag = -1) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));
-    if (tag >= 0)
-        action->setProperty("Tag", tag);
+    if (tag >= 0) action->setProperty("Tag", tag);
     return action;
 }
 
@@ -82,7 +81,8 @@ SendFilesPage::SendFilesPage(QWidget* parent) : QWidget(parent) {
 
     SpinEdit1 = new QSpinBox(this);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
-    SpinEdit1->setRange(kelvane::common::SettingsRecord::SyncTimeMin, kelvane::common::SettingsRecord::SyncTimeMax);
+    SpinEdit1->setRange(kelvane::common::SettingsRecord::SyncTimeMin,
+                        kelvane::common::SettingsRecord::SyncTimeMax);
     SpinEdit1->setSingleStep(10);
     SpinEdit1->setValue(100);
     auto* syncLabel = new QLabel(tr("Comm Timer Sync"), this);
@@ -138,7 +138,8 @@ void SendFilesPage::showBuildState(bool finished, int exitStatus, const QDateTim
 }
 
 void SendFilesPage::showSendFinished(bool finished) {
-    for (QProgressBar* bar : {cfile, afile}) bar->setFormat(finished ? tr("%p% – done") : QStringLiteral("%p%"));
+    for (QProgressBar* bar : {cfile, afile})
+        bar->setFormat(finished ? tr("%p% – done") : QStringLiteral("%p%"));
 }
 
 } // namespace kelvane::yaroze

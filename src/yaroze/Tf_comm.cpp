@@ -34,7 +34,8 @@ Tf_comm::Tf_comm(QObject* parent) : Link(parent) {
     setObjectName(QStringLiteral("f_comm"));
 }
 
-void Tf_comm::bind(kelvane::common::Desk& desk, QPlainTextEdit* Memo4, QProgressBar* cfile, QProgressBar* afile) {
+void Tf_comm::bind(kelvane::common::Desk& desk, QPlainTextEdit* Memo4, QProgressBar* cfile,
+                   QProgressBar* afile) {
     if (m_desk) return; // bound once, at start-up
     m_desk = &desk;
     m_Memo4 = Memo4;
@@ -60,7 +61,8 @@ void Tf_comm::bind(kelvane::common::Desk& desk, QPlainTextEdit* Memo4, QProgress
         QTextCursor cursor(doc);
         cursor.movePosition(QTextCursor::End);
         cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
-        if (doc->blockCount() > 1) cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+        if (doc->blockCount() > 1)
+            cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     });
     connect(&log, &TransferLog::cleared, this, [this] {
@@ -89,8 +91,7 @@ void Tf_comm::bind(kelvane::common::Desk& desk, QPlainTextEdit* Memo4, QProgress
     connect(&download(), &kelvane::link::Download::batchProgress, this,
             [this, setGauge](qint64 sent, qint64 total) { setGauge(m_afile, sent, total); });
 
-    connect(this, &Link::portFailed, this,
-            [&desk](const QString& message) { desk.showError(message); });
+    connect(this, &Link::portFailed, this, [&desk](const QString& message) { desk.showError(message); });
     connect(this, &Link::refused, this, [&desk](const Notice& notice) {
         desk.showmsg(notice.text, notice.title, int(notice.icon), kelvane::common::ButtonsOk,
                      kelvane::common::SoundInformation);

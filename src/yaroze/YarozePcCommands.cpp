@@ -1,14 +1,14 @@
 #include "yaroze/YarozePcCommands.h"
 
+#include "base/TextFile.h"
 #include "link/PortChoices.h"
 #include "link/PortMap.h"
 #include "yaroze/LinkStateLine.h"
 #include "yaroze/PortPickerDialog.h"
+#include "yaroze/SIOConsPage.h"
 #include "yaroze/SendFilesPage.h"
 #include "yaroze/SimulatorChoice.h"
 #include "yaroze/SimulatorRun.h"
-#include "base/TextFile.h"
-#include "yaroze/SIOConsPage.h"
 #include "yaroze/Tf_comm.h"
 #include "yaroze/YarozePcPage.h"
 
@@ -42,7 +42,8 @@ YarozePcCommands::YarozePcCommands(kelvane::common::Workspace& ws, kelvane::comm
     breakKey->setContext(Qt::WidgetWithChildrenShortcut);
     connect(breakKey, &QShortcut::activated, this, &YarozePcCommands::btnBreakClick);
     m_page->linkState->setDeviceText([this](const QString& device) {
-        return m_simulator && !device.isEmpty() && device == m_simulator->device() ? builtInSimulatorName() : device;
+        return m_simulator && !device.isEmpty() && device == m_simulator->device() ? builtInSimulatorName()
+                                                                                   : device;
     });
     showPortDevices();
 }
@@ -129,7 +130,10 @@ void YarozePcCommands::pickDevice() {
     const QString current = currentChoice(comPort);
     PortPickerDialog dialog(
         comPort, current,
-        [] { return kelvane::link::portChoices(kelvane::link::systemSerialDevices(), kelvane::link::serialByIdLinks()); },
+        [] {
+            return kelvane::link::portChoices(kelvane::link::systemSerialDevices(),
+                                              kelvane::link::serialByIdLinks());
+        },
         m_page->window());
     // Offered only when there is one to start.
     if (m_simulator || !findSimulator(QCoreApplication::applicationDirPath()).isEmpty())

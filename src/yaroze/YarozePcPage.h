@@ -15,10 +15,10 @@ class YarozePcPage : public QWidget {
 public:
     explicit YarozePcPage(QWidget* parent = nullptr);
 
-    QComboBox* ComboBox3 = nullptr;      // speed to set on the target
-    QPushButton* SpeedButton5 = nullptr; // "Set Baud on Yaroze"
-    QLineEdit* Edit6 = nullptr;          // a command for the monitor
-    QPushButton* SpeedButton6 = nullptr; // "Send Command"
+    QComboBox* ComboBox3 = nullptr;       // speed to set on the target
+    QPushButton* SpeedButton5 = nullptr;  // "Set Baud on Yaroze"
+    QLineEdit* Edit6 = nullptr;           // a command for the monitor
+    QPushButton* SpeedButton6 = nullptr;  // "Send Command"
     QPushButton* btnBreak = nullptr;      // "Break": stops the running program
     QPushButton* SpeedButton10 = nullptr; // "Clear Screen", Tag 0
     QPushButton* SpeedButton11 = nullptr; // "Color Bars", Tag 1

@@ -1,6 +1,6 @@
-#include "toolchain/BuildCommands.h"
 #include "ProgramFixture.h"
 #include "common/Tfprog.h"
+#include "toolchain/BuildCommands.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -8,7 +8,6 @@
 #include <QLineEdit>
 
 using namespace kelvane::common;
-
 
 namespace {
 

@@ -1,11 +1,11 @@
+#include "ProgramFixture.h"
+#include "common/StatusPanels.h"
+#include "editor/EditorPage.h"
+#include "editor/TSRichEdit.h"
 #include "toolchain/BuildCommands.h"
 #include "toolchain/BuildOutputPane.h"
-#include "ProgramFixture.h"
-#include "yaroze/SendFilesPage.h"
 #include "yaroze/SIOConsPage.h"
-#include "common/StatusPanels.h"
-#include "editor/TSRichEdit.h"
-#include "editor/EditorPage.h"
+#include "yaroze/SendFilesPage.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -62,7 +62,8 @@ protected:
         child<QAction>("Compile1")->trigger();
         QElapsedTimer clock;
         clock.start();
-        while (pane().summary->text().startsWith(QStringLiteral("Build running")) && clock.elapsed() < 120000) {
+        while (pane().summary->text().startsWith(QStringLiteral("Build running")) &&
+               clock.elapsed() < 120000) {
             QEventLoop loop;
             QTimer::singleShot(20, &loop, &QEventLoop::quit);
             loop.exec();
@@ -80,7 +81,8 @@ TEST_F(BuildPane, AnErrorIsARowThatLeadsToItsLineAndTheFixedProgramBuilds) {
     if (crossCompilerMissing()) GTEST_SKIP() << "mipsel-linux-gnu-gcc is not installed";
     start();
     openAndBuildMakefile("int main(void)\r\n{\r\n    return missing;\r\n}\r\n");
-    EXPECT_EQ(compile(), QStringLiteral("Build failed (exit status 2)")) << pane().lines().join('\n').toStdString();
+    EXPECT_EQ(compile(), QStringLiteral("Build failed (exit status 2)"))
+        << pane().lines().join('\n').toStdString();
     EXPECT_FALSE(ide().buildOutput->isHidden()) << "Compile brings the pane into view";
     const QStringList shown = pane().lines();
     ASSERT_GE(shown.size(), 3);
@@ -109,10 +111,12 @@ TEST_F(BuildPane, AnErrorIsARowThatLeadsToItsLineAndTheFixedProgramBuilds) {
     writeBytes(workFile("main.c"), "int main(void)\r\n{\r\n    return 0;\r\n}\r\n");
     EXPECT_EQ(compile(), QStringLiteral("Build finished"));
     EXPECT_EQ(pane().rows->topLevelItemCount(), 0);
-    EXPECT_TRUE(ide().siocons->sendFiles->buildState->text().startsWith(QStringLiteral("Last build: finished")));
+    EXPECT_TRUE(
+        ide().siocons->sendFiles->buildState->text().startsWith(QStringLiteral("Last build: finished")));
     const QByteArray elf = readBytes(workFile("main"));
     ASSERT_GE(elf.size(), 20);
-    EXPECT_EQ(elf.left(4), QByteArray("\x7f" "ELF"));
+    EXPECT_EQ(elf.left(4), QByteArray("\x7f"
+                                      "ELF"));
     EXPECT_EQ(quint8(elf.at(18)), 8) << "a MIPS program";
 }
 
@@ -225,7 +229,8 @@ TEST_F(BuildPane, OpeningThePaneKeepsTheWholeWindowOnTheScreen) {
     QTest::qWait(50);
     ASSERT_TRUE(room.contains(window.frameGeometry()));
     child<QAction>("BuildOutput1")->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.height() > 437 && room.contains(window.frameGeometry()); }, 5000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return window.height() > 437 && room.contains(window.frameGeometry()); }, 5000))
         << "window " << window.frameGeometry().top() << ".." << window.frameGeometry().bottom() << ", screen "
         << room.top() << ".." << room.bottom();
 }

@@ -1,18 +1,16 @@
 #include "ProgramFixture.h"
 
-#include "toolchain/OptionsPage.h"
 #include "common/Settings.h"
+#include "toolchain/OptionsPage.h"
 
 #include <QLineEdit>
 
 using namespace kelvane::common;
 
-
 namespace {
 
 // The bytes of a literal that may hold NUL bytes.
-template <size_t N>
-QByteArray raw(const char (&text)[N]) {
+template <size_t N> QByteArray raw(const char (&text)[N]) {
     return QByteArray(text, N - 1);
 }
 
@@ -56,9 +54,10 @@ TEST_F(CompilerSetting, ACloseLeavesCcDatByteForByteAndWhatTheFieldCannotShowIsR
         if (c.refusal) {
             ASSERT_EQ(desk.boxes.size(), 1);
             const QString text = desk.boxes[0].text;
-            EXPECT_EQ(text, "The cross compiler in \"" + programFile("cc.dat") + "\" " + c.refusal +
-                                "\n\nNot read, and left as it is when Kelvane closes: cc.dat.\nRepair or remove it "
-                                "to use the stored settings again.");
+            EXPECT_EQ(text,
+                      "The cross compiler in \"" + programFile("cc.dat") + "\" " + c.refusal +
+                          "\n\nNot read, and left as it is when Kelvane closes: cc.dat.\nRepair or remove it "
+                          "to use the stored settings again.");
         } else {
             EXPECT_TRUE(desk.boxes.isEmpty()) << desk.boxes.value(0).text.toStdString();
         }
@@ -100,9 +99,10 @@ TEST_F(CompilerSetting, ACcDatThatIsAFolderIsNamedAndTheWindowStillCloses) {
     desk.answerError();
     start();
     ASSERT_EQ(desk.boxes.size(), 1);
-    EXPECT_EQ(desk.boxes[0].text, "Cannot open file \"" + programFile("cc.dat") +
-                                      "\". File access denied\n\nNot read, and left as it is when Kelvane closes: "
-                                      "cc.dat.\nRepair or remove it to use the stored settings again.");
+    EXPECT_EQ(desk.boxes[0].text,
+              "Cannot open file \"" + programFile("cc.dat") +
+                  "\". File access denied\n\nNot read, and left as it is when Kelvane closes: "
+                  "cc.dat.\nRepair or remove it to use the stored settings again.");
     field()->setText("mipsel-custom-gcc");
     ASSERT_TRUE(ide().close()) << "the window stayed open";
     EXPECT_TRUE(QFileInfo(programFile("cc.dat")).isDir());
@@ -117,9 +117,10 @@ TEST_F(CompilerSetting, ACcDatThatIsAFolderIsNamedAndTheWindowStillCloses) {
     desk.answerError();
     ASSERT_TRUE(ide().close()) << "the window stayed open";
     ASSERT_EQ(desk.boxes.size(), 1);
-    EXPECT_EQ(desk.boxes[0].text, "Cannot create file \"" + programFile("cc.dat") +
-                                      "\". File access denied\n\nThe cross compiler is not kept; Kelvane closes all "
-                                      "the same.");
+    EXPECT_EQ(desk.boxes[0].text,
+              "Cannot create file \"" + programFile("cc.dat") +
+                  "\". File access denied\n\nThe cross compiler is not kept; Kelvane closes all "
+                  "the same.");
     EXPECT_TRUE(QFileInfo(programFile("cc.dat")).isDir());
     EXPECT_EQ(SettingsRecord::decode(readBytes(programFile("defs.dat"))).synctime, 777);
 }

@@ -1,24 +1,24 @@
-#include "common/BatchScript.h"
 #include "ProgramFixture.h"
-#include "yaroze/SIOConsPage.h"
 #include "SimulatorProcess.h"
+#include "common/BatchScript.h"
+#include "yaroze/SIOConsPage.h"
 #include "yaroze/Tf_comm.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QDialog>
 #include <QLineEdit>
-#include <QMenu>
-#include <QProgressBar>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 
@@ -87,7 +87,8 @@ TEST_F(ConsoleWindow, TheStateLineFollowsTheLinkAndTheGaugesShowTheSendFinished)
     const QString port = QStringLiteral("COMM 1 (%1) · 9600 bit/s · ").arg(sim.device());
     EXPECT_EQ(line->text(), port + QStringLiteral("port closed"));
     child<QPushButton>("btnConnect")->click();
-    ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return line->text() == port + QStringLiteral("port open · connected"); }, 3000))
+    ASSERT_TRUE(SimulatorProcess::waitUntil(
+        [&] { return line->text() == port + QStringLiteral("port open · connected"); }, 3000))
         << line->text().toStdString();
 
     QByteArray data(20 * 1024, '\x5a');
@@ -101,15 +102,18 @@ TEST_F(ConsoleWindow, TheStateLineFollowsTheLinkAndTheGaugesShowTheSendFinished)
     QMenu* bsl = child<QMenu>("bsl");
     bsl->findChild<QAction*>(QStringLiteral("SendAll1"))->trigger();
     ASSERT_FALSE(seen.isEmpty());
-    EXPECT_TRUE(seen.last().startsWith(port + QStringLiteral("port open · connected · sending level.bin "))) << seen.last().toStdString();
-    EXPECT_TRUE(seen.last().contains(QStringLiteral("/s · ")) && seen.last().endsWith(QStringLiteral(" left")))
+    EXPECT_TRUE(seen.last().startsWith(port + QStringLiteral("port open · connected · sending level.bin ")))
+        << seen.last().toStdString();
+    EXPECT_TRUE(seen.last().contains(QStringLiteral("/s · ")) &&
+                seen.last().endsWith(QStringLiteral(" left")))
         << seen.last().toStdString();
     EXPECT_EQ(line->text(), port + QStringLiteral("port open · connected"));
     EXPECT_EQ(child<QProgressBar>("afile")->text(), QStringLiteral("100% – done"));
     EXPECT_EQ(child<QProgressBar>("cfile")->text(), QStringLiteral("100% – done"));
 
     program->f_comm->closecom();
-    ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return line->text() == port + QStringLiteral("port closed"); }, 3000))
+    ASSERT_TRUE(SimulatorProcess::waitUntil(
+        [&] { return line->text() == port + QStringLiteral("port closed"); }, 3000))
         << line->text().toStdString();
 }
 
@@ -131,7 +135,8 @@ TEST_F(ConsoleWindow, ADeviceChosenForComm2IsWrittenShownAndUsed) {
     EXPECT_EQ(desk.modalsShown, modals + 1);
     EXPECT_EQ(readBytes(programFile(QStringLiteral("ports.dat"))),
               sim.device().toLatin1() + "\n" + second.device().toLatin1() + "\n");
-    EXPECT_TRUE(port->toolTip().startsWith(QStringLiteral("COMM 2 is ") + second.device())) << port->toolTip().toStdString();
+    EXPECT_TRUE(port->toolTip().startsWith(QStringLiteral("COMM 2 is ") + second.device()))
+        << port->toolTip().toStdString();
     child<QPushButton>("btnConnect")->click();
     ASSERT_TRUE(program->f_comm->isOpen());
     EXPECT_EQ(program->f_comm->device(), second.device());
@@ -196,8 +201,12 @@ TEST_P(ConsoleWindowGreeting, AListingAskedForFirstStartsAtItsFirstEntry) {
     QStringList shown;
     for (int i = 0; i < dirbox->count(); ++i)
         shown << dirbox->item(i)->text();
-    const QStringList expected{"001:.", "002:DATA", "003:SOUND", "004:MAIN.EXE;1      81920",
-                               "005:SYSTEM.CNF;1    68", QString(40, QLatin1Char('-'))};
+    const QStringList expected{"001:.",
+                               "002:DATA",
+                               "003:SOUND",
+                               "004:MAIN.EXE;1      81920",
+                               "005:SYSTEM.CNF;1    68",
+                               QString(40, QLatin1Char('-'))};
     EXPECT_EQ(shown, expected) << logLines().join('|').toStdString();
 }
 
@@ -229,8 +238,9 @@ TEST_F(ConsoleWindow, LaunchSioconsLetsGoOfThePortForTheConsoleProgramBesideIt) 
     QFile::setPermissions(impostor, QFile::ReadOwner | QFile::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PATH"),
-               kelvane::common::launchSearchPath(elsewhere.path() + QLatin1Char(':') + env.value(QStringLiteral("PATH")),
-                                                 QFileInfo(installed).absolutePath(), desk.launched[0].workDir));
+               kelvane::common::launchSearchPath(
+                   elsewhere.path() + QLatin1Char(':') + env.value(QStringLiteral("PATH")),
+                   QFileInfo(installed).absolutePath(), desk.launched[0].workDir));
     QProcess shell;
     shell.setProcessEnvironment(env);
     shell.setWorkingDirectory(desk.launched[0].workDir);

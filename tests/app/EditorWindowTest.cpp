@@ -1,9 +1,9 @@
 #include "ProgramFixture.h"
 
+#include "common/StatusPanels.h"
 #include "editor/EditorCommands.h"
 #include "editor/EditorOptionsPage.h"
 #include "editor/EditorPage.h"
-#include "common/StatusPanels.h"
 #include "editor/TSRichEdit.h"
 
 #include <QAction>
@@ -76,7 +76,8 @@ protected:
 // The start value "MS Sans Serif" is not on Linux: a loaded file shows in an evenly spaced font so
 // that indentation lines up, and the stored name is written back unchanged.
 TEST_F(EditorWindow, AMissingStoredFontShowsEvenlySpacedAndIsKeptByName) {
-    if (QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))) GTEST_SKIP() << "MS Sans Serif is installed";
+    if (QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif")))
+        GTEST_SKIP() << "MS Sans Serif is installed";
     start();
     writeBytes(workFile("main.c"), "int main(void)\r\n{\r\n\treturn 0;\r\n}\r\n");
     desk.answerFile(workFile("main.c"));

@@ -122,8 +122,7 @@ TEST(SchemaFromSource, GivesWhatIncludeEntryGivesLineByLine) {
     };
     QStringList expected{QStringLiteral("main.c")};
     for (const QString& line : lines)
-        if (line.contains(QLatin1String("#include")))
-            expected << includeEntry(line, expected, exists);
+        if (line.contains(QLatin1String("#include"))) expected << includeEntry(line, expected, exists);
     const QStringList expectedAsked = asked;
     asked.clear();
     EXPECT_EQ(schemaFromSource(QStringLiteral("main.c"), lines, exists), expected);

@@ -1,11 +1,11 @@
 #include "ProgramFixture.h"
 
 #include "app/DirectoryList.h"
-#include "editor/EditorPage.h"
 #include "app/SchemaCommands.h"
-#include "yaroze/SIOConsPage.h"
 #include "common/StatusPanels.h"
+#include "editor/EditorPage.h"
 #include "editor/TSRichEdit.h"
+#include "yaroze/SIOConsPage.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -54,12 +54,13 @@ TEST_F(MainWindow, ShellHasItsCaptionSizePagesMenusAndPanels) {
     EXPECT_EQ(bar, QStringList({"&File", "Edit", "&Search", "&Compile", "Help"}));
     EXPECT_EQ(child<QAction>("m_help")->shortcut(), QKeySequence(Qt::Key_F1));
 
-    EXPECT_EQ(captionsOf(ide().schemaMenu), QStringList({"Schema Menu", "-", "Add File", "Remove File", "-", "Exit"}));
+    EXPECT_EQ(captionsOf(ide().schemaMenu),
+              QStringList({"Schema Menu", "-", "Add File", "Remove File", "-", "Exit"}));
     EXPECT_FALSE(ide().schemaMenu->actions().first()->isEnabled());
     EXPECT_EQ(captionsOf(ide().pop1),
               QStringList({"Editor Menu", "-", "Toggle Jump Table", "Rebuild Jump Table", "Toggle Word Wrap",
-                           "Toggle Syntax Coloring", "Insert File", "Cut", "Copy", "Paste", "Undo", "Select All",
-                           "Add Keyword", "Save File", "Close File", "-", "Exit"}));
+                           "Toggle Syntax Coloring", "Insert File", "Cut", "Copy", "Paste", "Undo",
+                           "Select All", "Add Keyword", "Save File", "Close File", "-", "Exit"}));
     EXPECT_EQ(captionsOf(child<QMenu>("Edit2")),
               QStringList({"Cut", "Copy", "Paste", "Undo", "Select All", "-", "Add Keyword"}));
 
@@ -139,7 +140,8 @@ TEST_F(MainWindow, PopupMenusOpenWithShiftF10) {
     start();
     ide().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&ide()));
-    for (QWidget* owner : {static_cast<QWidget*>(ide().editorPage->fip), static_cast<QWidget*>(ide().editorPage->prgwin)}) {
+    for (QWidget* owner :
+         {static_cast<QWidget*>(ide().editorPage->fip), static_cast<QWidget*>(ide().editorPage->prgwin)}) {
         QMenu* menu = owner == ide().editorPage->fip ? ide().schemaMenu : ide().pop1;
         owner->setFocus();
         QTest::keyClick(owner, Qt::Key_F10, Qt::ShiftModifier);

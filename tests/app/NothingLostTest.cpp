@@ -1,13 +1,13 @@
 #include "ProgramFixture.h"
 
+#include "FullDisk.h"
+#include "common/Settings.h"
+#include "editor/EditorPage.h"
+#include "editor/TSRichEdit.h"
 #include "yaroze/BatchCommands.h"
 #include "yaroze/ConsoleCommands.h"
-#include "editor/EditorPage.h"
-#include "FullDisk.h"
 #include "yaroze/SIOConsPage.h"
 #include "yaroze/SendFilesPage.h"
-#include "common/Settings.h"
-#include "editor/TSRichEdit.h"
 #include "yaroze/Tf_comm.h"
 
 #include <QAction>
@@ -21,7 +21,6 @@
 #include <sys/stat.h>
 
 using namespace kelvane::common;
-
 
 namespace {
 
@@ -186,7 +185,8 @@ TEST_F(NothingLost, SettingsFilesThatCouldNotBeReadAreNotOverwrittenAtClose) {
         << text.toStdString();
 
     ASSERT_TRUE(ide().FormClose());
-    EXPECT_EQ(readBytes(programFile("defs.dat")), defs) << "the user's settings were not read, so not replaced";
+    EXPECT_EQ(readBytes(programFile("defs.dat")), defs)
+        << "the user's settings were not read, so not replaced";
     EXPECT_EQ(readBytes(programFile("cols.dat")), QByteArray(40, '\x0f'));
     EXPECT_EQ(readBytes(programFile("key1.dat")), "sprite\r\n");
     // Kelvane's own cross compiler setting does not hang on the settings files: read, and kept.

@@ -12,8 +12,7 @@
 namespace {
 
 // The bytes of a literal that may hold NUL bytes.
-template <size_t N>
-QByteArray raw(const char (&text)[N]) {
+template <size_t N> QByteArray raw(const char (&text)[N]) {
     return QByteArray(text, N - 1);
 }
 
@@ -42,7 +41,8 @@ TEST_F(PortsFile, APathWithAnAccentChosenInThePickerOpensAndTheOtherLinesKeepThe
     };
     child<QPushButton>("btnPickDevice")->click();
     EXPECT_EQ(readBytes(programFile(QStringLiteral("ports.dat"))),
-              links.path().toUtf8() + raw("/tty-caf\xc3\xa9\r\ncaf\xe9\r\ncaf\xc3\xa9\r\nx\0y\r\n/dev/ttyS7\r\n"));
+              links.path().toUtf8() +
+                  raw("/tty-caf\xc3\xa9\r\ncaf\xe9\r\ncaf\xc3\xa9\r\nx\0y\r\n/dev/ttyS7\r\n"));
     EXPECT_TRUE(desk.boxes.isEmpty()) << desk.boxes.value(0).text.toStdString();
 
     child<QPushButton>("btnConnect")->click();

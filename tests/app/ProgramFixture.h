@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/KelvaneProgram.h"
 #include "QtPrinters.h"
 #include "ScriptedDesk.h"
+#include "app/KelvaneProgram.h"
 #include "app/TfrmIDE.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "app/SchemaCommands.h"
+#include "ProgramFixture.h"
 #include "app/DirectoryList.h"
+#include "app/SettingsFiles.h"
 #include "editor/EditorOptionsPage.h"
 #include "editor/EditorPage.h"
-#include "ProgramFixture.h"
-#include "app/SettingsFiles.h"
 #include "editor/SyntaxPage.h"
 #include "editor/TSRichEdit.h"
 

@@ -1,5 +1,5 @@
-#include "QtPrinters.h"
 #include "app/SettingsLocation.h"
+#include "QtPrinters.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,14 +1,14 @@
 #include "ProgramFixture.h"
 
+#include "app/TfrmAboutbox.h"
+#include "common/StatusPanels.h"
+#include "common/Tfprog.h"
 #include "editor/EditorOptionsPage.h"
 #include "editor/EditorPage.h"
-#include "yaroze/SIOConsPage.h"
-#include "common/StatusPanels.h"
 #include "editor/SyntaxPage.h"
 #include "editor/TSRichEdit.h"
+#include "yaroze/SIOConsPage.h"
 #include "yaroze/Tf_comm.h"
-#include "common/Tfprog.h"
-#include "app/TfrmAboutbox.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -23,7 +23,9 @@ using kelvane::editor::EditorOptionsPage;
 
 namespace {
 
-QByteArray hex(const char* text) { return QByteArray::fromHex(QByteArray(text)); }
+QByteArray hex(const char* text) {
+    return QByteArray::fromHex(QByteArray(text));
+}
 
 // A record written by hand: every field that the window shows away from its default.
 const QByteArray StoredDefs = hex("20 40 80 00"             // bgcolor: red 0x20, green 0x40, blue 0x80
@@ -36,10 +38,12 @@ const QByteArray StoredDefs = hex("20 40 80 00"             // bgcolor: red 0x20
                                   "07 43 6F 75 72 69 65 72" // "Courier"
                                   "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
                                   "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
-                                  "01"  // bold
+                                  "01" // bold
                                   "00");
 
-QStringList memoLines(QPlainTextEdit* memo) { return memo->toPlainText().split('\n', Qt::SkipEmptyParts); }
+QStringList memoLines(QPlainTextEdit* memo) {
+    return memo->toPlainText().split('\n', Qt::SkipEmptyParts);
+}
 
 } // namespace
 
@@ -48,10 +52,9 @@ class WorkspaceSettings : public ProgramFixture {};
 TEST_F(WorkspaceSettings, FirstStartCreatesDefaultsAndCloseWritesOnlyListsWithLines) {
     start();
     EXPECT_EQ(readBytes(programFile("defs.dat")).size(), 80);
-    EXPECT_EQ(readBytes(programFile("cols.dat")),
-              hex("0F000000 0F000000 0F000000 0F000000 0F000000 0F000000"
-                  "00000000 00000000 00000000 00000000 00000000 00000000"
-                  "000000000000 000000000000 000000000000 000000000000"));
+    EXPECT_EQ(readBytes(programFile("cols.dat")), hex("0F000000 0F000000 0F000000 0F000000 0F000000 0F000000"
+                                                      "00000000 00000000 00000000 00000000 00000000 00000000"
+                                                      "000000000000 000000000000 000000000000 000000000000"));
     EXPECT_EQ(ide().editorOptions->Label7->text(), "MS Sans Serif");
     EXPECT_EQ(ide().sbar->panelText(5), "Syntax OFF");
     EXPECT_EQ(ide().sbar->panelText(6), "Wrap OFF");
@@ -117,12 +120,14 @@ TEST_F(WorkspaceSettings, KeywordFilesLoadWithAnyLineEndAndEmptiedListsKeepTheir
     writeBytes(programFile("key1.dat"), "GsInitGraph\rGsSortClear\nPadRead\r\nend\0ignored");
     writeBytes(programFile("key3.dat"), "old\r\nwords\r\n");
     start();
-    EXPECT_EQ(memoLines(ide().syntaxPage->Memo1), QStringList({"GsInitGraph", "GsSortClear", "PadRead", "end"}));
+    EXPECT_EQ(memoLines(ide().syntaxPage->Memo1),
+              QStringList({"GsInitGraph", "GsSortClear", "PadRead", "end"}));
     EXPECT_EQ(memoLines(ide().syntaxPage->Memo3), QStringList({"old", "words"}));
 
     ide().syntaxPage->Memo3->clear();
     ASSERT_TRUE(ide().FormClose());
-    EXPECT_EQ(readBytes(programFile("key1.dat")), QByteArray("GsInitGraph\r\nGsSortClear\r\nPadRead\r\nend\r\n"));
+    EXPECT_EQ(readBytes(programFile("key1.dat")),
+              QByteArray("GsInitGraph\r\nGsSortClear\r\nPadRead\r\nend\r\n"));
     EXPECT_EQ(readBytes(programFile("key3.dat")), QByteArray("old\r\nwords\r\n"));
 
     // The emptied list comes back at the next start.
@@ -158,7 +163,8 @@ TEST_F(WorkspaceSettings, FailedCloseKeepsTheWindowOpenAndCanBeRetried) {
     EXPECT_TRUE(ide().isVisible());
     ASSERT_EQ(desk.boxes.size(), 1);
     EXPECT_TRUE(desk.boxes[0].error);
-    EXPECT_EQ(readBytes(programFile("key1.dat")), QByteArray("old\r\n")) << "steps after the failure are skipped";
+    EXPECT_EQ(readBytes(programFile("key1.dat")), QByteArray("old\r\n"))
+        << "steps after the failure are skipped";
     EXPECT_EQ(ide().syntaxPage->Memo1->toPlainText(), "new");
     EXPECT_EQ(program->f_comm->channel().iobuf().size(), 64000);
 

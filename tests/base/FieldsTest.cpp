@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-
 using namespace kelvane::base;
 
 namespace {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-
 using namespace kelvane::base;
 
 namespace {

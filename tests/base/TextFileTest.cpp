@@ -1,17 +1,16 @@
-#include "FullDisk.h"
 #include "base/TextFile.h"
+#include "FullDisk.h"
 #include "Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QFileInfo>
-#include <cerrno>
 #include <vector>
-
 
 using namespace kelvane::base;
 
@@ -35,9 +34,12 @@ QByteArray readRaw(const QString& path) {
 
 // The permission bits of a folder or file, for everyone at once: the user who meets them may be
 // the owner (a test run as a user) or another user (the unprivileged user of a root run).
-constexpr QFileDevice::Permissions kReadable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-constexpr QFileDevice::Permissions kWritable = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-constexpr QFileDevice::Permissions kEnterable = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions kReadable =
+    QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+constexpr QFileDevice::Permissions kWritable =
+    QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+constexpr QFileDevice::Permissions kEnterable =
+    QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
 
 // What a file operation run as the unprivileged user left: empty when it threw an IoError with
 // runtimeText, else what it did instead.
@@ -180,7 +182,8 @@ TEST_F(TextFileTest, ReadsOnlyTheStartOfALargeFile) {
         QByteArray bytes;
     };
     const std::vector<Case> cases = {{0, ""}, {5, "/dev/"}, {13, "/dev/ttyUSB3\n"}, {15, "/dev/ttyUSB3\nxx"}};
-    for (const Case& c : cases) EXPECT_EQ(readFileStart(path("big.dat"), c.limit), c.bytes) << c.limit;
+    for (const Case& c : cases)
+        EXPECT_EQ(readFileStart(path("big.dat"), c.limit), c.bytes) << c.limit;
     writeRaw(path("short.dat"), "ab\r\n");
     EXPECT_EQ(readFileStart(path("short.dat"), 65536), "ab\r\n");
     EXPECT_THROW(readFileStart(path("missing.dat"), 10), IoError);
@@ -222,7 +225,8 @@ TEST_F(TextFileTest, ReadFailuresNameTheCause) {
         } catch (const IoError& e) {
             EXPECT_EQ(e.runtimeText(), c.runtimeText);
             EXPECT_EQ(e.path(), c.path);
-            EXPECT_EQ(e.message(), c.runtimeText + "\n" + c.path + (c.reason.isEmpty() ? "" : "\n" + c.reason));
+            EXPECT_EQ(e.message(),
+                      c.runtimeText + "\n" + c.path + (c.reason.isEmpty() ? "" : "\n" + c.reason));
         }
         EXPECT_THROW(readTextLines(c.path), IoError);
         QFile file(c.path);

@@ -8,7 +8,6 @@
 
 using namespace kelvane::common;
 
-
 TEST(Desk, TildesBecomeLineBreaksInMessageTexts) {
     EXPECT_EQ(tildeToLineBreaks("File has been modified.~~Do you want to save?"),
               "File has been modified.\n\nDo you want to save?");
@@ -16,12 +15,14 @@ TEST(Desk, TildesBecomeLineBreaksInMessageTexts) {
 }
 
 TEST(Desk, DialogFiltersMatchEitherCaseAndStarDotStarMeansEveryFile) {
-    EXPECT_EQ(qtNameFilters("C Code (*.C)|*.C|Code Warrior (*.CWP)|*.CWP|Header File (*.H)|*.H|All Files (*.*)|*.*"),
+    EXPECT_EQ(qtNameFilters(
+                  "C Code (*.C)|*.C|Code Warrior (*.CWP)|*.CWP|Header File (*.H)|*.H|All Files (*.*)|*.*"),
               QStringList({"C Code (*.C) (*.[Cc])", "Code Warrior (*.CWP) (*.[Cc][Ww][Pp])",
                            "Header File (*.H) (*.[Hh])", "All Files (*.*) (*)"}));
     EXPECT_EQ(qtNameFilters("Batch (*.bsf;*.txt)|*.bsf;*.txt"),
               QStringList({"Batch (*.bsf;*.txt) (*.[Bb][Ss][Ff] *.[Tt][Xx][Tt])"}));
-    EXPECT_EQ(qtNameFilters("Auto Files (AUTO*.*)|AUTO*.*"), QStringList({"Auto Files (AUTO*.*) ([Aa][Uu][Tt][Oo]*)"}));
+    EXPECT_EQ(qtNameFilters("Auto Files (AUTO*.*)|AUTO*.*"),
+              QStringList({"Auto Files (AUTO*.*) ([Aa][Uu][Tt][Oo]*)"}));
     EXPECT_EQ(qtNameFilters(""), QStringList());
 }
 
@@ -34,9 +35,14 @@ TEST(Desk, DialogFiltersLetThroughTheNamesTheyDidOnTheirOwnSystem) {
         QStringList pass, stop;
     };
     const Case cases[] = {
-        {"Auto Files (AUTO*.*)|AUTO*.*", "Auto Files (AUTO*.*)", {"auto", "AUTO", "Auto", "auto.txt", "AUTOEXEC.BAT", "Auto2"},
+        {"Auto Files (AUTO*.*)|AUTO*.*",
+         "Auto Files (AUTO*.*)",
+         {"auto", "AUTO", "Auto", "auto.txt", "AUTOEXEC.BAT", "Auto2"},
          {"main.c", "myauto", "batch"}},
-        {"Batch Files (BATCH*.*)|BATCH*.*", "Batch Files (BATCH*.*)", {"batch", "BATCH1", "batch.bsf"}, {"auto", "xbatch"}},
+        {"Batch Files (BATCH*.*)|BATCH*.*",
+         "Batch Files (BATCH*.*)",
+         {"batch", "BATCH1", "batch.bsf"},
+         {"auto", "xbatch"}},
         {"All Files (*.*)|*.*", "All Files (*.*)", {"auto", "main.c", "MAIN.EXE", ".hidden"}, {}},
         {"C Code (*.C)|*.C", "C Code (*.C)", {"main.c", "MAIN.C", "Main.c"}, {"main", "main.cc", "main.h"}},
     };
@@ -49,12 +55,16 @@ TEST(Desk, DialogFiltersLetThroughTheNamesTheyDidOnTheirOwnSystem) {
         EXPECT_EQ(m.captured(1).trimmed(), QString::fromLatin1(c.shown));
         auto passes = [&](const QString& name) {
             for (const QString& pattern : m.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(name).hasMatch())
+                if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern))
+                        .match(name)
+                        .hasMatch())
                     return true;
             return false;
         };
-        for (const QString& name : c.pass) EXPECT_TRUE(passes(name)) << name.toStdString();
-        for (const QString& name : c.stop) EXPECT_FALSE(passes(name)) << name.toStdString();
+        for (const QString& name : c.pass)
+            EXPECT_TRUE(passes(name)) << name.toStdString();
+        for (const QString& name : c.stop)
+            EXPECT_FALSE(passes(name)) << name.toStdString();
     }
 }
 
@@ -62,7 +72,8 @@ TEST(Desk, FileDialogsStartInTheWorkingDirectory) {
     const QString before = QDir::currentPath();
     QTemporaryDir work;
     ASSERT_TRUE(QDir::setCurrent(work.path()));
-    EXPECT_EQ(QDir(fileset(0, "Open", "C Code (*.C)|*.C").directory).canonicalPath(), QDir(work.path()).canonicalPath());
+    EXPECT_EQ(QDir(fileset(0, "Open", "C Code (*.C)|*.C").directory).canonicalPath(),
+              QDir(work.path()).canonicalPath());
     EXPECT_EQ(QDir(fileset(1, "Save", "C Code (*.C)|*.C", "main.c", "C").directory).canonicalPath(),
               QDir(work.path()).canonicalPath());
     QDir::setCurrent(before);

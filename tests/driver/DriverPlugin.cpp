@@ -8,8 +8,7 @@ class KelvaneDriverPlugin : public QGenericPlugin {
 
 public:
     QObject* create(const QString& key, const QString& specification) override {
-        if (key.compare(QLatin1String("kelvanedriver"), Qt::CaseInsensitive) != 0)
-            return nullptr;
+        if (key.compare(QLatin1String("kelvanedriver"), Qt::CaseInsensitive) != 0) return nullptr;
         return new ScenarioDriver(specification);
     }
 };

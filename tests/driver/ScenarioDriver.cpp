@@ -10,8 +10,8 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -70,8 +70,7 @@ void ScenarioDriver::waitFor(const std::function<bool()>& done, int timeoutMs, c
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            throw StepFailed(what.toStdString());
+        if (clock.elapsed() > timeoutMs) throw StepFailed(what.toStdString());
         QEventLoop loop;
         QTimer::singleShot(20, &loop, &QEventLoop::quit);
         loop.exec();
@@ -80,23 +79,21 @@ void ScenarioDriver::waitFor(const std::function<bool()>& done, int timeoutMs, c
 
 template <typename T> T* ScenarioDriver::widget(const char* name) {
     T* found = m_ide ? m_ide->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-    if (!found)
-        throw StepFailed(std::string("no widget ") + name);
+    if (!found) throw StepFailed(std::string("no widget ") + name);
     return found;
 }
 
 void ScenarioDriver::trigger(const char* actionName) {
     QAction* action = widget<QAction>(actionName);
-    if (!action->isEnabled())
-        throw StepFailed(std::string(actionName) + " is disabled");
+    if (!action->isEnabled()) throw StepFailed(std::string(actionName) + " is disabled");
     action->trigger();
 }
 
 void ScenarioDriver::chooseFromMenuBar(const QString& menuTitle, const QString& entry) {
-    const std::string where = QString(menuTitle).remove(QLatin1Char('&')).toStdString() + " > " + entry.toStdString();
+    const std::string where =
+        QString(menuTitle).remove(QLatin1Char('&')).toStdString() + " > " + entry.toStdString();
     auto* bar = m_ide ? m_ide->findChild<QMenuBar*>() : nullptr;
-    if (!bar)
-        throw StepFailed("no menu bar for " + where);
+    if (!bar) throw StepFailed("no menu bar for " + where);
     QMenu* menu = nullptr;
     for (QAction* title : bar->actions())
         if (title->text() == menuTitle) menu = title->menu();
@@ -115,36 +112,36 @@ void ScenarioDriver::chooseFromMenuBar(const QString& menuTitle, const QString& 
     waitFor([menu] { return QApplication::activePopupWidget() == menu; }, 5000,
             QString::fromStdString("the keys opened no menu for " + where));
     while (!menu->activeAction() || menu->activeAction()->text() != entry) {
-        if (keys.size() > menu->actions().size())
-            throw StepFailed("the down arrow never reached " + where);
+        if (keys.size() > menu->actions().size()) throw StepFailed("the down arrow never reached " + where);
         QTest::keyClick(window, Qt::Key_Down);
         keys << QStringLiteral("Down");
     }
     keys << QStringLiteral("Return");
-    report(QStringLiteral("keys"), QString::fromStdString(where) + QLatin1String(": ") + keys.join(QLatin1Char(' ')));
+    report(QStringLiteral("keys"),
+           QString::fromStdString(where) + QLatin1String(": ") + keys.join(QLatin1Char(' ')));
     QTest::keyClick(window, Qt::Key_Return);
 }
 
 void ScenarioDriver::showPage(const char* pageName) {
     QWidget* page = widget<QWidget>(pageName);
-    auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr);
-    if (!tabs)
-        throw StepFailed(std::string(pageName) + " is not a page");
+    auto* tabs =
+        qobject_cast<QTabWidget*>(page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr);
+    if (!tabs) throw StepFailed(std::string(pageName) + " is not a page");
     tabs->setCurrentWidget(page);
 }
 
 // The program's dialogs run their own event loops; this answers them from inside those loops.
 void ScenarioDriver::answerModal() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible())
-        return;
+    if (!modal || !modal->isVisible()) return;
     if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
         // A dialog still listing its folder may refuse the first answer; it gets the same one again.
         if (dialog != m_fileDialog) {
             m_fileDialog = dialog;
             report(QStringLiteral("dialog"), dialog->windowTitle());
             if (m_fileAnswers.isEmpty()) {
-                report(QStringLiteral("fail"), QStringLiteral("a file dialog nobody expected: ") + dialog->windowTitle());
+                report(QStringLiteral("fail"),
+                       QStringLiteral("a file dialog nobody expected: ") + dialog->windowTitle());
                 dialog->reject();
                 return;
             }
@@ -192,8 +189,7 @@ void ScenarioDriver::run() {
         play();
     } catch (const StepFailed& e) {
         report(QStringLiteral("fail"), QString::fromStdString(e.what()));
-        if (m_ide)
-            report(QStringLiteral("log"), widget<QPlainTextEdit>("Memo4")->toPlainText());
+        if (m_ide) report(QStringLiteral("log"), widget<QPlainTextEdit>("Memo4")->toPlainText());
         std::_Exit(3);
     }
 }
@@ -232,7 +228,9 @@ void ScenarioDriver::play() {
     waitFor([summary] { return !summary->text().startsWith(QLatin1String("Build running")); }, 120000,
             QStringLiteral("the build never ended"));
     report(QStringLiteral("build"), summary->text());
-    report(QStringLiteral("pane"), widget<QPlainTextEdit>("buildText")->toPlainText().split(QLatin1Char('\n')).join(QLatin1Char('|')));
+    report(
+        QStringLiteral("pane"),
+        widget<QPlainTextEdit>("buildText")->toPlainText().split(QLatin1Char('\n')).join(QLatin1Char('|')));
 
     step(QStringLiteral("connect"));
     showPage("TabSheet3");
@@ -262,7 +260,8 @@ void ScenarioDriver::play() {
     waitFor(
         [this] {
             const QString log = logText();
-            return log.contains(QLatin1String("Program ended")) && log.trimmed().endsWith(QLatin1String(">>"));
+            return log.contains(QLatin1String("Program ended")) &&
+                   log.trimmed().endsWith(QLatin1String(">>"));
         },
         60000, QStringLiteral("the program never returned to the monitor"));
     report(QStringLiteral("log"), logText());
@@ -271,12 +270,14 @@ void ScenarioDriver::play() {
     showPage("TabSheet10");
     auto* dirbox = widget<QListWidget>("dirbox");
     widget<QPushButton>("SpeedButton8")->click();
-    waitFor([dirbox] { return dirbox->count() > 0; }, 10000, QStringLiteral("Get Directory List listed nothing"));
+    waitFor([dirbox] { return dirbox->count() > 0; }, 10000,
+            QStringLiteral("Get Directory List listed nothing"));
     report(QStringLiteral("dir"), itemTexts(dirbox).join(QLatin1Char('|')));
 
     step(QStringLiteral("close"));
     trigger("Exit1");
     // A close that could not write the settings leaves the window up.
-    waitFor([this] { return !m_ide || !m_ide->isVisible(); }, 10000, QStringLiteral("Exit left the window open"));
+    waitFor([this] { return !m_ide || !m_ide->isVisible(); }, 10000,
+            QStringLiteral("Exit left the window open"));
     report(QStringLiteral("done"), QString());
 }

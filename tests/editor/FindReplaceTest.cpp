@@ -1,5 +1,5 @@
-#include "editor/SearchDialog.h"
 #include "ToolsFixture.h"
+#include "editor/SearchDialog.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -146,9 +146,27 @@ TEST(JumpRules, BuildingOnTopOfChangedTextAddsWhatIsNotListed) {
 TEST(JumpRules, ListsWhatThePlainRuleLists) {
     // Texts drawn from lines that exercise every part of the rule, built on top of a list from
     // another text as a rebuild does.
-    const QStringList pool = {"int f(void)", "INT F(VOID)", "int g(void)", "  {1, 2};", " int a;", " {",
-                              "{", "}", "{ {", "} }", "typedef struct", "\tint x;", "", " ", "x } y {",
-                              "  };", " ;", " {;}", " typedef;", "static int v[] = {1};", "int h(void) {",
+    const QStringList pool = {"int f(void)",
+                              "INT F(VOID)",
+                              "int g(void)",
+                              "  {1, 2};",
+                              " int a;",
+                              " {",
+                              "{",
+                              "}",
+                              "{ {",
+                              "} }",
+                              "typedef struct",
+                              "\tint x;",
+                              "",
+                              " ",
+                              "x } y {",
+                              "  };",
+                              " ;",
+                              " {;}",
+                              " typedef;",
+                              "static int v[] = {1};",
+                              "int h(void) {",
                               "/* c */"};
     std::mt19937 random(20261212);
     const auto draw = [&] {
@@ -176,6 +194,8 @@ TEST(JumpRules, ALongRunOfInitialisersListsAsAShortOneDoes) {
     QStringList text{"int table(void)"};
     for (int k = 0; k < 20000; ++k)
         text << QStringLiteral("  {%1, %2};").arg(k).arg(k * 2);
-    text << "int main(void)" << "{" << "}";
+    text << "int main(void)"
+         << "{"
+         << "}";
     expectEntries(built(text), {{"int table(void)", 0}, {"int table(void)", 0}, {"int main(void)", 20001}});
 }

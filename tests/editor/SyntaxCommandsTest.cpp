@@ -1,5 +1,5 @@
-#include "editor/ColorGrid.h"
 #include "ToolsFixture.h"
+#include "editor/ColorGrid.h"
 
 #include <QCheckBox>
 #include <QListWidget>

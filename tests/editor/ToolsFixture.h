@@ -1,15 +1,15 @@
 #pragma once
 
-#include "editor/EditorPage.h"
-#include "editor/FindReplace.h"
-#include "editor/JumpTable.h"
 #include "QtPrinters.h"
 #include "ScriptedDesk.h"
 #include "common/StatusPanels.h"
+#include "common/Workspace.h"
+#include "editor/EditorPage.h"
+#include "editor/FindReplace.h"
+#include "editor/JumpTable.h"
 #include "editor/SyntaxCommands.h"
 #include "editor/SyntaxPage.h"
 #include "editor/TSRichEdit.h"
-#include "common/Workspace.h"
 
 #include <QAction>
 #include <QListWidget>

@@ -63,7 +63,8 @@ TEST_F(DownloadBounds, ASectionPastTheEndOfTheFileGoesWithZerosForWhatIsMissing)
         comm.sendfile(QStringLiteral("dload@fill.bin@80150000"), dir.path());
         QByteArray bytes = twoSections();
         put32(bytes, SizeField, qFromLittleEndian<quint32>(bytes.constData() + SizeField) + c.sizeDelta);
-        put32(bytes, OffsetField, qFromLittleEndian<quint32>(bytes.constData() + OffsetField) + c.offsetDelta);
+        put32(bytes, OffsetField,
+              qFromLittleEndian<quint32>(bytes.constData() + OffsetField) + c.offsetDelta);
         write(QStringLiteral("prog.exe"), bytes);
         comm.sendfile(QStringLiteral("load@prog.exe"), dir.path());
         EXPECT_TRUE(comm.loaddone());

@@ -1,5 +1,5 @@
-#include "ToolRun.h"
 #include "LinkFixture.h"
+#include "ToolRun.h"
 
 #include <QProcess>
 #include <QRegularExpression>

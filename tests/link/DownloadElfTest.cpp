@@ -1,9 +1,9 @@
-#include "ToolRun.h"
-#include "TestBytes.h"
 #include "DownloadElf.h"
-#include "link/BatchPlan.h"
 #include "LinkFixture.h"
+#include "TestBytes.h"
+#include "ToolRun.h"
 #include "base/TextFile.h"
+#include "link/BatchPlan.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -199,9 +199,10 @@ TEST_F(DownloadElfLoad, AnElfFileOfAnotherKindSaysWhatItIs) {
                 ADD_FAILURE() << "the load went on";
             } catch (const IoError& e) {
                 EXPECT_EQ(e.runtimeText(), QString::fromLatin1(c.refusal));
-                EXPECT_EQ(e.message(), QString::fromLatin1(c.refusal) + QLatin1Char('\n') + path("other.elf") +
-                                           QStringLiteral("\nA load takes a 32-bit, little-endian MIPS executable "
-                                                          "(ELF type ET_EXEC) or an ECOFF one."));
+                EXPECT_EQ(e.message(),
+                          QString::fromLatin1(c.refusal) + QLatin1Char('\n') + path("other.elf") +
+                              QStringLiteral("\nA load takes a 32-bit, little-endian MIPS executable "
+                                             "(ELF type ET_EXEC) or an ECOFF one."));
             }
             EXPECT_TRUE(notices.isEmpty());
         } else {
@@ -252,8 +253,9 @@ TEST_F(DownloadElfLoad, NearSegmentsGoOutAsOneWrite) {
     EXPECT_EQ(sim().peek(0x80100000u, 64 * 32 - 16), expected);
     EXPECT_EQ(sim().wire().count("bwr\r"), 1);
     EXPECT_TRUE(sim().wire().contains(blockHeader(0x80100000u, 64 * 32 - 16)));
-    EXPECT_EQ(pieceLines(logLines()), (QStringList{"Sending PS EXE Segment [1]  Segments : 1", "loadaddr = 80100000",
-                                                  "Size     = 2032", "fpos     = 2100"}));
+    EXPECT_EQ(pieceLines(logLines()),
+              (QStringList{"Sending PS EXE Segment [1]  Segments : 1", "loadaddr = 80100000",
+                           "Size     = 2032", "fpos     = 2100"}));
     EXPECT_EQ(comm.download().batchSent(), 2032);
 }
 
@@ -283,8 +285,8 @@ TEST_F(DownloadElfBuild, SegmentsLandAsTheFileHoldsThemWithBssZeroedAndGoUsesThe
               QStringLiteral("-mno-abicalls"), QStringLiteral("-fno-pic"), QStringLiteral("-G0"),
               QStringLiteral("-ffreestanding"), QStringLiteral("-nostdlib"), QStringLiteral("-static"),
               QStringLiteral("-no-pie"), QStringLiteral("-Wl,-N,-e,main,--build-id=none"),
-              QStringLiteral("-Wl,-Ttext=0x80100000"),
-              QStringLiteral("-o"), QStringLiteral("prog.elf"), QStringLiteral("prog.c")});
+              QStringLiteral("-Wl,-Ttext=0x80100000"), QStringLiteral("-o"), QStringLiteral("prog.elf"),
+              QStringLiteral("prog.c")});
     const QString program = QString::fromLatin1(run(QStringLiteral("mipsel-linux-gnu-readelf"),
                                                     {QStringLiteral("-hlW"), QStringLiteral("prog.elf")}));
     const auto entry =

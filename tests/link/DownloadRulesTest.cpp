@@ -47,9 +47,9 @@ QByteArray exeRecord(std::uint16_t magic, std::uint16_t sections, std::uint32_t 
 } // namespace
 
 TEST(ExeHeaderRecord, ReadsTheFieldsADownloadUses) {
-    const QByteArray record = exeRecord(354, 6, 0x80140010,
-                                        {{{0x80140000, 4096, 4096}, {0x80141000, 100, 8192},
-                                          {0x80141064, 0x200, 8292}, {0x80141264, 0, 0}}});
+    const QByteArray record = exeRecord(
+        354, 6, 0x80140010,
+        {{{0x80140000, 4096, 4096}, {0x80141000, 100, 8192}, {0x80141064, 0x200, 8292}, {0x80141264, 0, 0}}});
     ExeHeader h;
     ASSERT_TRUE(ExeHeader::parse(record + QByteArray(1000, 'x'), &h));
     EXPECT_EQ(h.magic, 354);
@@ -75,11 +75,18 @@ TEST(Gauges, RoundHalvesToEvenAndStayWithinRange) {
         int percent;
     };
     const Case cases[] = {
-        {2048, 5000, 41}, {4096, 5000, 82}, {5000, 5000, 100}, // a 5000-byte file in three blocks
-        {1, 200, 0},      {3, 200, 2},      {5, 200, 2},       {7, 200, 4}, // 0.5, 1.5, 2.5, 3.5
-        {9000, 5000, 100},                                                  // padding never shows past 100
-        {-5, 100, 0},     {10, 0, 0},       {10, -1, 0},                     // a total of 0 never divides
-        {qint64(3000000000), qint64(4000000000), 75},                       // past 32 bits
+        {2048, 5000, 41},
+        {4096, 5000, 82},
+        {5000, 5000, 100}, // a 5000-byte file in three blocks
+        {1, 200, 0},
+        {3, 200, 2},
+        {5, 200, 2},
+        {7, 200, 4},       // 0.5, 1.5, 2.5, 3.5
+        {9000, 5000, 100}, // padding never shows past 100
+        {-5, 100, 0},
+        {10, 0, 0},
+        {10, -1, 0},                                  // a total of 0 never divides
+        {qint64(3000000000), qint64(4000000000), 75}, // past 32 bits
     };
     for (const Case& c : cases)
         EXPECT_EQ(gaugePercent(c.done, c.total), c.percent) << c.done << "/" << c.total;
@@ -96,33 +103,59 @@ TEST(ExeHeaderRecord, SectionsMustFitTheConsolesMemory) {
     };
     const Case cases[] = {
         {"a usual program", 3, {S{0x80090000, 4096, 0}, S{0x80091000, 100, 0}, S{0x80091064, 8, 0}, S{}}, ""},
-        {"all of memory, end to end", 2, {S{0x80000000, 0x100000, 0}, S{0x80100000, 0x100000, 0}, S{}, S{}}, ""},
-        {"empty sections anywhere", 4, {S{0x80090000, 16, 0}, S{0, 0, 0}, S{0xBFC00000, 0, 0}, S{0x80090000, 0, 0}},
+        {"all of memory, end to end",
+         2,
+         {S{0x80000000, 0x100000, 0}, S{0x80100000, 0x100000, 0}, S{}, S{}},
          ""},
-        {"in the boot ROM", 1, {S{0xBFC00000, 4096, 0}, S{}, S{}, S{}}, "Section outside the console's memory"},
+        {"empty sections anywhere",
+         4,
+         {S{0x80090000, 16, 0}, S{0, 0, 0}, S{0xBFC00000, 0, 0}, S{0x80090000, 0, 0}},
+         ""},
+        {"in the boot ROM",
+         1,
+         {S{0xBFC00000, 4096, 0}, S{}, S{}, S{}},
+         "Section outside the console's memory"},
         {"at address 0", 1, {S{0, 16, 0}, S{}, S{}, S{}}, "Section outside the console's memory"},
-        {"past the end by a byte", 1, {S{0x801FF000, 0x1001, 0}, S{}, S{}, S{}},
+        {"past the end by a byte",
+         1,
+         {S{0x801FF000, 0x1001, 0}, S{}, S{}, S{}},
          "Section outside the console's memory"},
-        {"wrapping past 0xFFFFFFFF", 1, {S{0xFFFFF000, 0x2000, 0}, S{}, S{}, S{}},
+        {"wrapping past 0xFFFFFFFF",
+         1,
+         {S{0xFFFFF000, 0x2000, 0}, S{}, S{}, S{}},
          "Section outside the console's memory"},
-        {"overlapping", 2, {S{0x80090000, 0x1000, 0}, S{0x80090FFF, 4, 0}, S{}, S{}},
+        {"overlapping",
+         2,
+         {S{0x80090000, 0x1000, 0}, S{0x80090FFF, 4, 0}, S{}, S{}},
          "Sections overlap in the console's memory"},
-        {"four of 2 MiB", 4,
+        {"four of 2 MiB",
+         4,
          {S{0x80000000, 0x200000, 0}, S{0x80000000, 0x200000, 0}, S{0x80000000, 0x200000, 0},
           S{0x80000000, 0x200000, 0}},
          "Sections overlap in the console's memory"},
-        {"larger than memory", 1, {S{0x80000000, 0x200001, 0}, S{}, S{}, S{}},
+        {"larger than memory",
+         1,
+         {S{0x80000000, 0x200001, 0}, S{}, S{}, S{}},
          "Section larger than the console's memory"},
-        {"a bad fifth section is never loaded", 1, {S{0x80090000, 16, 0}, S{0xBFC00000, 16, 0}, S{}, S{}}, ""},
-        // An empty section writes nothing, so it overlaps nothing, listed before or after the other.
-        {"an empty section inside another, listed first", 2, {S{0x80090800, 0, 0}, S{0x80090000, 0x1000, 0}, S{}, S{}},
+        {"a bad fifth section is never loaded",
+         1,
+         {S{0x80090000, 16, 0}, S{0xBFC00000, 16, 0}, S{}, S{}},
          ""},
-        {"an empty section inside another, listed second", 2, {S{0x80090000, 0x1000, 0}, S{0x80090800, 0, 0}, S{}, S{}},
+        // An empty section writes nothing, so it overlaps nothing, listed before or after the other.
+        {"an empty section inside another, listed first",
+         2,
+         {S{0x80090800, 0, 0}, S{0x80090000, 0x1000, 0}, S{}, S{}},
+         ""},
+        {"an empty section inside another, listed second",
+         2,
+         {S{0x80090000, 0x1000, 0}, S{0x80090800, 0, 0}, S{}, S{}},
          ""},
         // Touching is not overlapping, whichever comes first in the header.
         {"touching, lower first", 2, {S{0x80090000, 0x1000, 0}, S{0x80091000, 0x1000, 0}, S{}, S{}}, ""},
         {"touching, higher first", 2, {S{0x80091000, 0x1000, 0}, S{0x80090000, 0x1000, 0}, S{}, S{}}, ""},
-        {"overlapping by a byte, higher first", 2, {S{0x80090FFF, 4, 0}, S{0x80090000, 0x1000, 0}, S{}, S{}},
+        {"overlapping by a byte, higher first",
+         2,
+         {S{0x80090FFF, 4, 0}, S{0x80090000, 0x1000, 0}, S{}, S{}},
          "Sections overlap in the console's memory"},
     };
     for (const Case& c : cases) {
@@ -130,7 +163,8 @@ TEST(ExeHeaderRecord, SectionsMustFitTheConsolesMemory) {
         ASSERT_TRUE(ExeHeader::parse(exeRecord(354, c.count, 0x80090000, c.sections), &h));
         const ExeHeader::Refusal refusal = h.loadRefusal();
         EXPECT_EQ(refusal.text, QString::fromLatin1(c.refusal)) << c.name;
-        EXPECT_EQ(refusal.detail.isEmpty(), refusal.text.isEmpty()) << c.name << ": the refusal names the section";
+        EXPECT_EQ(refusal.detail.isEmpty(), refusal.text.isEmpty())
+            << c.name << ": the refusal names the section";
     }
     ExeHeader boot;
     ASSERT_TRUE(ExeHeader::parse(exeRecord(354, 1, 0, {S{0xBFC00000, 4096, 0}, S{}, S{}, S{}}), &boot));

@@ -1,6 +1,6 @@
-#include "TestBytes.h"
 #include "DownloadExe.h"
 #include "LinkFixture.h"
+#include "TestBytes.h"
 #include "base/TextFile.h"
 
 #include <QTemporaryDir>
@@ -133,8 +133,8 @@ TEST_P(DloadWithoutAddress, IsRefusedNamingTheLine) {
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0].title, QStringLiteral("Address Missing"));
     EXPECT_EQ(notices[0].text, QStringLiteral("The line %1 has no load address.~~A dload line reads "
-                                                 "dload@file@address.")
-                                      .arg(QString::fromLatin1(GetParam().line)));
+                                              "dload@file@address.")
+                                   .arg(QString::fromLatin1(GetParam().line)));
     EXPECT_EQ(notices[0].icon, kelvane::link::Notice::Exclamation);
     comm.sendmsg(QStringLiteral("Z"));
     EXPECT_EQ(sim().wire(1), QByteArray("Z")) << "nothing went out before";
@@ -149,25 +149,30 @@ INSTANTIATE_TEST_SUITE_P(Table, DloadWithoutAddress,
 TEST_F(Download, DataFilesAreWrittenOnlyInsideTheConsolesMemory) {
     struct Case {
         const char* line;
-        int size;          // of the file "d"
-        const char* text;  // the notice; empty: sent
+        int size;         // of the file "d"
+        const char* text; // the notice; empty: sent
     };
     const char* memory = "~~The console's memory is 0x80000000 to 0x801FFFFF.";
     const Case cases[] = {
         {"dload@d@80000000", 16, ""},
         {"dload@d@801FFFF0", 16, ""},
         {"dload@d@801FFFFF", 0, ""},
-        {"dload@d@7FFFFFFF", 16, "The line dload@d@7FFFFFFF loads at 0x7FFFFFFF, outside the console's memory."},
-        {"dload@d@80200000", 0, "The line dload@d@80200000 loads at 0x80200000, outside the console's memory."},
-        {"dload@d@BFC00000", 16, "The line dload@d@BFC00000 loads at 0xBFC00000, outside the console's memory."},
+        {"dload@d@7FFFFFFF", 16,
+         "The line dload@d@7FFFFFFF loads at 0x7FFFFFFF, outside the console's memory."},
+        {"dload@d@80200000", 0,
+         "The line dload@d@80200000 loads at 0x80200000, outside the console's memory."},
+        {"dload@d@BFC00000", 16,
+         "The line dload@d@BFC00000 loads at 0xBFC00000, outside the console's memory."},
         {"dload@d@801FFFF1", 16,
-         "The line dload@d@801FFFF1 writes 16 bytes at 0x801FFFF1, up to 0x80200000, past the end of the console's "
+         "The line dload@d@801FFFF1 writes 16 bytes at 0x801FFFF1, up to 0x80200000, past the end of the "
+         "console's "
          "memory."},
         {"dload@d@801FFFF0", 200 * 1024,
          "The line dload@d@801FFFF0 writes 204800 bytes at 0x801FFFF0, up to 0x80231FEF, past the end of the "
          "console's memory."},
         // Refused for the address before the file is looked for.
-        {"dload@gone@7FFFFFFF", -1, "The line dload@gone@7FFFFFFF loads at 0x7FFFFFFF, outside the console's memory."},
+        {"dload@gone@7FFFFFFF", -1,
+         "The line dload@gone@7FFFFFFF loads at 0x7FFFFFFF, outside the console's memory."},
     };
     connectSim();
     for (const Case& c : cases) {
@@ -189,8 +194,8 @@ TEST_F(Download, DataFilesAreWrittenOnlyInsideTheConsolesMemory) {
         EXPECT_EQ(sim().wire(1), QByteArray("Z")) << "something went out before the refusal";
     }
     // The size pass refuses nothing: each line is refused when its turn comes, as a missing address is.
-    const kelvane::link::BatchPlan plan =
-        kelvane::link::BatchPlan::make({QStringLiteral("dload@gone@7FFFFFFF"), QStringLiteral("dload@gone")}, dir.path());
+    const kelvane::link::BatchPlan plan = kelvane::link::BatchPlan::make(
+        {QStringLiteral("dload@gone@7FFFFFFF"), QStringLiteral("dload@gone")}, dir.path());
     ASSERT_EQ(plan.steps.size(), 2);
     EXPECT_EQ(plan.steps[0].refusal.title, QStringLiteral("Address Outside Memory"));
     EXPECT_EQ(plan.steps[1].refusal.title, QStringLiteral("Address Missing"));

@@ -1,8 +1,8 @@
-#include "TestBytes.h"
 #include "DownloadElf.h"
-#include "link/DownloadRules.h"
 #include "QtPrinters.h"
+#include "TestBytes.h"
 #include "base/TextFile.h"
+#include "link/DownloadRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,8 +95,8 @@ QByteArray farApart(int count) {
     return startingAt(0x80100000u, segments).bytes();
 }
 
-const QString kWanted =
-    QStringLiteral("A load takes a 32-bit, little-endian MIPS executable (ELF type ET_EXEC) or an ECOFF one.");
+const QString kWanted = QStringLiteral(
+    "A load takes a 32-bit, little-endian MIPS executable (ELF type ET_EXEC) or an ECOFF one.");
 const QString kMemory = QStringLiteral("; the console's memory is 0x80000000 to 0x801FFFFF.");
 
 // Hand-built files: what a load sends of each (pieces, size) or why it refuses it.
@@ -116,7 +116,12 @@ TEST(ElfExecutable, LoadsTheSegmentsAndRefusesWhatDoesNotFit) {
     for (std::uint32_t i = 0; i < 64; ++i)
         sixtyFour.push_back({0x80100000u + 0x1000u * i, 52 + 64 * 32 + 16 * i, 16, 16});
     const Case cases[] = {
-        {"one segment", file({Segment{0x80100000u, pattern(300, 1)}}), {{0x80100000u, 84, 300, 300}}, 300, "", {}},
+        {"one segment",
+         file({Segment{0x80100000u, pattern(300, 1)}}),
+         {{0x80100000u, 84, 300, 300}},
+         300,
+         "",
+         {}},
         {"text, then data with a .bss tail",
          twoSegments,
          {{0x80100000u, 116, 3000, 3000}, {0x80180000u, 3116, 1000, 5000}},
@@ -179,11 +184,13 @@ TEST(ElfExecutable, LoadsTheSegmentsAndRefusesWhatDoesNotFit) {
          "",
          {}},
         {"file bytes starting past the end of the file",
-         patched(file({Segment{0x80100000u, pattern(100, 1)}}), DownloadElf::programHeader(0) + 4, 0xFFFFFF00u),
+         patched(file({Segment{0x80100000u, pattern(100, 1)}}), DownloadElf::programHeader(0) + 4,
+                 0xFFFFFF00u),
          {},
          0,
          "Segment past the end of the file",
-         QStringLiteral("Segment [1] at 0x80100000, 100 bytes from offset 4294967040; the file has 184 bytes.")},
+         QStringLiteral(
+             "Segment [1] at 0x80100000, 100 bytes from offset 4294967040; the file has 184 bytes.")},
         {"file bytes starting at the end of the file",
          patched(file({Segment{0x80100000u, pattern(100, 1)}}), DownloadElf::programHeader(0) + 4, 184),
          {},
@@ -284,7 +291,8 @@ TEST(ElfExecutable, LoadsTheSegmentsAndRefusesWhatDoesNotFit) {
          "Entry point outside the loaded segments",
          {}},
         {"the entry in memory, in no segment",
-         startingAt(0x801F0000u, {Segment{0x80100000u, pattern(64, 1)}, Segment{0x80180000u, {}, 64}}).bytes(),
+         startingAt(0x801F0000u, {Segment{0x80100000u, pattern(64, 1)}, Segment{0x80180000u, {}, 64}})
+             .bytes(),
          {},
          0,
          "Entry point outside the loaded segments",
@@ -313,33 +321,51 @@ TEST(ElfExecutable, LoadsTheSegmentsAndRefusesWhatDoesNotFit) {
          {},
          0,
          "Too many segments to send",
-         QStringLiteral("The segments need 65 separate writes even where near ones are joined; a load makes at "
-                        "most 64. Link the program into fewer segments.")},
-        {"the header cut short", twoSegments.left(DownloadElf::HeaderSize - 1), {}, 0, "Read beyond end of file", {}},
+         QStringLiteral(
+             "The segments need 65 separate writes even where near ones are joined; a load makes at "
+             "most 64. Link the program into fewer segments.")},
+        {"the header cut short",
+         twoSegments.left(DownloadElf::HeaderSize - 1),
+         {},
+         0,
+         "Read beyond end of file",
+         {}},
         {"the header cut short at 40 bytes",
          file({Segment{0x80100000u, {}, 16}}).left(40),
          {},
          0,
          "Read beyond end of file",
-         QStringLiteral("The ELF header runs past the end of the file (52 bytes at offset 0, the file has 40).")},
+         QStringLiteral(
+             "The ELF header runs past the end of the file (52 bytes at offset 0, the file has 40).")},
         {"the program headers cut short", twoSegments.left(two - 1), {}, 0, "Read beyond end of file", {}},
         {"the program headers cut short at 100 bytes",
          file({Segment{0x80100000u, {}, 16}, Segment{0x80110000u, {}, 16}}).left(100),
          {},
          0,
          "Read beyond end of file",
-         QStringLiteral("The ELF program headers run past the end of the file (64 bytes at offset 52, the file has "
-                        "100).")},
+         QStringLiteral(
+             "The ELF program headers run past the end of the file (64 bytes at offset 52, the file has "
+             "100).")},
         {"the program headers far past the end",
          patched(twoSegments, 28, 0xFFFFFF00u),
          {},
          0,
          "Read beyond end of file",
          {}},
-        {"65535 program headers", patched(twoSegments, 44, 0x0000FFFFu), {}, 0, "Read beyond end of file", {}},
+        {"65535 program headers",
+         patched(twoSegments, 44, 0x0000FFFFu),
+         {},
+         0,
+         "Read beyond end of file",
+         {}},
 
         // ELF files of other kinds say what they are.
-        {"big-endian", other([](DownloadElf& e) { e.dataEncoding = 2; }), {}, 0, "A big-endian ELF file", kWanted},
+        {"big-endian",
+         other([](DownloadElf& e) { e.dataEncoding = 2; }),
+         {},
+         0,
+         "A big-endian ELF file",
+         kWanted},
         {"big-endian, shorter than an ECOFF header",
          other([](DownloadElf& e) { e.dataEncoding = 2; }).left(100),
          {},
@@ -379,7 +405,12 @@ TEST(ElfExecutable, LoadsTheSegmentsAndRefusesWhatDoesNotFit) {
          "",
          {}},
         {"only an empty PT_LOAD", other([](DownloadElf& e) { e.segments[0].data.clear(); }), {}, 0, "", {}},
-        {"program headers too small to hold one", patched(other([](DownloadElf&) {}), 40, 0x00100034u), {}, 0, "", {}},
+        {"program headers too small to hold one",
+         patched(other([](DownloadElf&) {}), 40, 0x00100034u),
+         {},
+         0,
+         "",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using kelvane::link::PortError;
 using kelvane::link::Link;
+using kelvane::link::PortError;
 
 namespace {
 
@@ -59,11 +59,13 @@ TEST_F(Faults, ASendWithBlocksNotAcknowledgedSaysHowMany) {
         comm.sendfile(QStringLiteral("dload@data.bin@80100000"), dir.path());
         FAIL() << "the send ended as a success";
     } catch (const PortError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("COMM 1 (%1): 2 of 5 blocks were not acknowledged while data.bin was "
-                                              "sent.\nThe Net Yaroze may not hold what was sent: send it again.")
-                                   .arg(sim().device()));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("COMM 1 (%1): 2 of 5 blocks were not acknowledged while data.bin was "
+                                 "sent.\nThe Net Yaroze may not hold what was sent: send it again.")
+                      .arg(sim().device()));
     }
-    EXPECT_TRUE(logLines().contains(QStringLiteral("2 of 5 blocks were not acknowledged"))) << logLines().join('|').toStdString();
+    EXPECT_TRUE(logLines().contains(QStringLiteral("2 of 5 blocks were not acknowledged")))
+        << logLines().join('|').toStdString();
     EXPECT_EQ(sim().peek(0x80100000, data.size()), data) << "the blocks went on after each missing Y";
     EXPECT_TRUE(comm.isOpen());
 }
@@ -96,12 +98,14 @@ TEST_F(Faults, ATargetThatStopsAcknowledgingIsLostAfterThreeBlocks) {
             ADD_FAILURE() << "the write went on";
         } catch (const PortError& e) {
             EXPECT_EQ(e.message(),
-                      QStringLiteral("COMM 1 (%1): the Net Yaroze stopped answering: %2 blocks were not acknowledged, "
-                                     "the last 3 in a row, so sending was stopped.\nIs it on and at its monitor? "
-                                     "Reset it before sending again.")
+                      QStringLiteral(
+                          "COMM 1 (%1): the Net Yaroze stopped answering: %2 blocks were not acknowledged, "
+                          "the last 3 in a row, so sending was stopped.\nIs it on and at its monitor? "
+                          "Reset it before sending again.")
                           .arg(sim().device(), QString::fromLatin1(c.count)));
         }
-        EXPECT_TRUE(logLines().contains(QString::fromLatin1(c.count) + QStringLiteral(" blocks were not acknowledged")))
+        EXPECT_TRUE(logLines().contains(QString::fromLatin1(c.count) +
+                                        QStringLiteral(" blocks were not acknowledged")))
             << logLines().join('|').toStdString();
         QTest::qWait(300);
         EXPECT_EQ(sim().wire().size(), 4 + 9 + c.blocksOnTheWire * 2050) << "blocks went out after the third";

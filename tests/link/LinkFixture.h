@@ -1,8 +1,8 @@
 #pragma once
 
-#include "link/DownloadRules.h"
 #include "QtPrinters.h"
 #include "SimulatorProcess.h"
+#include "link/DownloadRules.h"
 #include "link/Link.h"
 #include "link/TransferLog.h"
 

@@ -1,5 +1,5 @@
-#include "TestBytes.h"
 #include "LinkFixture.h"
+#include "TestBytes.h"
 
 #include <QSerialPort>
 

@@ -1,7 +1,7 @@
 #include "DownloadExe.h"
 #include "LinkFixture.h"
-#include "link/PortMap.h"
 #include "TestBytes.h"
+#include "link/PortMap.h"
 
 #include <QAbstractSocket>
 #include <QSignalSpy>
@@ -34,7 +34,8 @@ protected:
             startSimulator(QStringList{QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--rate"),
                                        QStringLiteral("115200")} +
                            more);
-        EXPECT_TRUE(sim.device().startsWith(QStringLiteral("socket://127.0.0.1:"))) << sim.device().toStdString();
+        EXPECT_TRUE(sim.device().startsWith(QStringLiteral("socket://127.0.0.1:")))
+            << sim.device().toStdString();
         return sim;
     }
 
@@ -91,7 +92,8 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
         if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(m_listen, 0) != 0 || getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            ::listen(m_listen, 0) != 0 ||
+            getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             return;
         m_port = ntohs(address.sin_port);
         // Connect until one is left hanging: the queue is then full and the kernel drops what comes.
@@ -149,7 +151,8 @@ TEST_F(NetworkSerial, ADataFileAndAnExecutableLandByteForByteAndGoStartsAtTheEnt
     sim().clearWire();
     comm.sendfile(QStringLiteral("go"), dir.path());
     EXPECT_EQ(sim().wire(19), QByteArray("sr epc 8014ABC0\rgo\r"));
-    EXPECT_FALSE(sim().take(QStringLiteral("go 8014ABC0")).isEmpty()) << sim().lines().join('\n').toStdString();
+    EXPECT_FALSE(sim().take(QStringLiteral("go 8014ABC0")).isEmpty())
+        << sim().lines().join('\n').toStdString();
     EXPECT_TRUE(notices.isEmpty());
     EXPECT_TRUE(comm.isOpen());
 }
@@ -169,9 +172,10 @@ TEST_F(NetworkSerial, AConnectionThatCannotBeMadeSaysWhy) {
                         "Is the serial-to-network server running and listening on that port?")
              .arg(port)},
         {QStringLiteral("socket://no-such-host.invalid:4000"),
-         QStringLiteral("Cannot open COMM 1 (socket://no-such-host.invalid:4000): the host no-such-host.invalid "
-                        "is not known.\n"
-                        "Check its name, or give its address in numbers (socket://192.168.1.20:4000).")},
+         QStringLiteral(
+             "Cannot open COMM 1 (socket://no-such-host.invalid:4000): the host no-such-host.invalid "
+             "is not known.\n"
+             "Check its name, or give its address in numbers (socket://192.168.1.20:4000).")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device.toStdString());
@@ -188,9 +192,10 @@ TEST_F(NetworkSerial, AServerThatNeverAnswersEndsAtTheConnectLimit) {
     comm.port().setConnectLimit(1000);
     const QString device = QStringLiteral("socket://127.0.0.1:%1").arg(deaf.port());
     const QString message = failedOpen(device);
-    EXPECT_EQ(message, QStringLiteral("Cannot open COMM 1 (%1): no answer from 127.0.0.1 within 1 seconds.\n"
-                                      "Is that machine switched on and on the network, and is the address right?")
-                           .arg(device));
+    EXPECT_EQ(message,
+              QStringLiteral("Cannot open COMM 1 (%1): no answer from 127.0.0.1 within 1 seconds.\n"
+                             "Is that machine switched on and on the network, and is the address right?")
+                  .arg(device));
     opensAgainOnTheSimulator();
 }
 
@@ -215,22 +220,23 @@ TEST_P(MalformedAddresses, AreRefusedBeforeAnyConnection) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MalformedAddresses,
-    ::testing::Values(AddressCase{"socket://127.0.0.1", AddressFault::NoPort, "the address has no port number."},
-                      AddressCase{"SOCKET://127.0.0.1:", AddressFault::NoPort, "the address has no port number."},
-                      AddressCase{"socket://:4000", AddressFault::NoHost, "the address names no host."},
-                      AddressCase{"socket://", AddressFault::NoHost, "the address names no host."},
-                      // The bracket never closes: what follows it is no host name.
-                      AddressCase{"socket://[::1:4000", AddressFault::NoHost, "the address names no host."},
-                      AddressCase{"socket://127.0.0.1:0", AddressFault::BadPort,
-                                  "the port number must be a number from 1 to 65535."},
-                      AddressCase{"socket://127.0.0.1:65536", AddressFault::BadPort,
-                                  "the port number must be a number from 1 to 65535."},
-                      AddressCase{"socket://127.0.0.1:+4000", AddressFault::BadPort,
-                                  "the port number must be a number from 1 to 65535."},
-                      AddressCase{"socket://127.0.0.1:40a0", AddressFault::BadPort,
-                                  "the port number must be a number from 1 to 65535."},
-                      AddressCase{"socket://[::1]x4000", AddressFault::BadPort,
-                                  "the port number must be a number from 1 to 65535."}));
+    ::testing::Values(
+        AddressCase{"socket://127.0.0.1", AddressFault::NoPort, "the address has no port number."},
+        AddressCase{"SOCKET://127.0.0.1:", AddressFault::NoPort, "the address has no port number."},
+        AddressCase{"socket://:4000", AddressFault::NoHost, "the address names no host."},
+        AddressCase{"socket://", AddressFault::NoHost, "the address names no host."},
+        // The bracket never closes: what follows it is no host name.
+        AddressCase{"socket://[::1:4000", AddressFault::NoHost, "the address names no host."},
+        AddressCase{"socket://127.0.0.1:0", AddressFault::BadPort,
+                    "the port number must be a number from 1 to 65535."},
+        AddressCase{"socket://127.0.0.1:65536", AddressFault::BadPort,
+                    "the port number must be a number from 1 to 65535."},
+        AddressCase{"socket://127.0.0.1:+4000", AddressFault::BadPort,
+                    "the port number must be a number from 1 to 65535."},
+        AddressCase{"socket://127.0.0.1:40a0", AddressFault::BadPort,
+                    "the port number must be a number from 1 to 65535."},
+        AddressCase{"socket://[::1]x4000", AddressFault::BadPort,
+                    "the port number must be a number from 1 to 65535."}));
 
 TEST(NetworkAddress, HostAndPortComeOutOfTheDevice) {
     const struct {
@@ -260,8 +266,8 @@ TEST(NetworkAddress, SocketErrorsClassify) {
                  {QAbstractSocket::NetworkError, ConnectFailure::Other}};
     for (const auto& c : cases)
         EXPECT_EQ(classifyConnectFailure(c.error), c.failure) << int(c.error);
-    EXPECT_EQ(connectFailureText(2, QStringLiteral("socket://h:1"), QStringLiteral("h"), 5, ConnectFailure::Other,
-                                 QStringLiteral("Network unreachable")),
+    EXPECT_EQ(connectFailureText(2, QStringLiteral("socket://h:1"), QStringLiteral("h"), 5,
+                                 ConnectFailure::Other, QStringLiteral("Network unreachable")),
               QStringLiteral("Cannot open COMM 2 (socket://h:1): Network unreachable."));
 }
 
@@ -283,7 +289,8 @@ TEST_F(NetworkSerial, AConnectionDroppedWhileIdleIsTheLostLinkAndClosesThePort) 
         comm.port().write(QByteArray("A"));
         FAIL() << "sent on a closed port";
     } catch (const PortError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Cannot send on COMM 1 (%1): the port is closed.").arg(sim().device()));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Cannot send on COMM 1 (%1): the port is closed.").arg(sim().device()));
     }
     // The server goes on listening: the port connects again.
     opensAgainOnTheSimulator();
@@ -298,9 +305,10 @@ TEST_F(NetworkSerial, AConnectionDroppedInTheMiddleOfADownloadEndsItWithTheLostL
         comm.sendfile(QStringLiteral("dload@big.bin@80140000"), dir.path());
         FAIL() << "the download went on after the hang-up";
     } catch (const PortError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("The link on COMM 1 (%1) was lost: the connection was closed or "
-                                              "dropped.\nThe port has been closed.")
-                                   .arg(sim().device()));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("The link on COMM 1 (%1) was lost: the connection was closed or "
+                                 "dropped.\nThe port has been closed.")
+                      .arg(sim().device()));
     }
     EXPECT_FALSE(sim().take(QStringLiteral("hangup")).isEmpty());
     EXPECT_FALSE(comm.isOpen());

@@ -1,8 +1,8 @@
 #include "link/PortChoices.h"
-#include "link/PortMap.h"
 #include "QtPrinters.h"
-#include "base/TextFile.h"
 #include "Unprivileged.h"
+#include "base/TextFile.h"
+#include "link/PortMap.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +14,7 @@ using namespace kelvane::link;
 namespace {
 
 // The bytes of a literal that may hold NUL bytes.
-template <size_t N>
-QByteArray raw(const char (&text)[N]) {
+template <size_t N> QByteArray raw(const char (&text)[N]) {
     return QByteArray(text, N - 1);
 }
 
@@ -35,12 +34,13 @@ TEST(PortChoices, StableByIdPathsComeFirstWithWhatTheLibraryKnows) {
         paths << c.path;
         texts << c.text;
     }
-    EXPECT_EQ(paths, (QStringList{"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A900XYZ-if00-port0", "/dev/ttyS0",
-                                  "/dev/ttyUSB0", "/dev/ttyACM0"}));
-    EXPECT_EQ(texts, (QStringList{"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A900XYZ-if00-port0 — FT232R USB UART, "
-                                  "FTDI, serial A900XYZ (now /dev/ttyUSB0)",
-                                  "/dev/ttyS0", "/dev/ttyUSB0 — FT232R USB UART, FTDI, serial A900XYZ",
-                                  "/dev/ttyACM0 — USB Serial"}));
+    EXPECT_EQ(paths, (QStringList{"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A900XYZ-if00-port0",
+                                  "/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyACM0"}));
+    EXPECT_EQ(texts,
+              (QStringList{"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A900XYZ-if00-port0 — FT232R USB UART, "
+                           "FTDI, serial A900XYZ (now /dev/ttyUSB0)",
+                           "/dev/ttyS0", "/dev/ttyUSB0 — FT232R USB UART, FTDI, serial A900XYZ",
+                           "/dev/ttyACM0 — USB Serial"}));
     EXPECT_TRUE(portChoices({}, links).isEmpty());
 }
 
@@ -55,7 +55,8 @@ TEST(PortChoices, TheChosenLineIsReplacedTheOthersKeptByteForByteAndMissingOnesF
     const Case cases[] = {
         {"", 1, acm, "/dev/ttyACM0\n"},
         {"", 3, acm, "/dev/ttyUSB0\n/dev/ttyUSB1\n/dev/ttyACM0\n"},
-        {"/dev/ttyUSB3\n\n/dev/ttyS5\n/dev/ttyS6\n", 2, acm, "/dev/ttyUSB3\n/dev/ttyACM0\n/dev/ttyS5\n/dev/ttyS6\n"},
+        {"/dev/ttyUSB3\n\n/dev/ttyS5\n/dev/ttyS6\n", 2, acm,
+         "/dev/ttyUSB3\n/dev/ttyACM0\n/dev/ttyS5\n/dev/ttyS6\n"},
         // An empty line (the default) before it stays empty; lines past the fourth are kept too.
         {"\nx\n", 4, acm, "\nx\n/dev/ttyS0\n/dev/ttyACM0\n"},
         {"a\nb\nc\nd\ne\n", 4, acm, "a\nb\nc\n/dev/ttyACM0\ne\n"},
@@ -66,7 +67,8 @@ TEST(PortChoices, TheChosenLineIsReplacedTheOthersKeptByteForByteAndMissingOnesF
         {"a\nb", 1, acm, "/dev/ttyACM0\nb"},
         {" /dev/x \r\n\r\n", 1, acm, "/dev/ttyACM0\r\n\r\n"},
         // Lines in Latin-1 and in UTF-8 stay as they were, and so do lines after a NUL byte.
-        {"/dev/old\r\ncaf\xe9\r\ncaf\xc3\xa9\n\xff\n", 1, acm, "/dev/ttyACM0\r\ncaf\xe9\r\ncaf\xc3\xa9\n\xff\n"},
+        {"/dev/old\r\ncaf\xe9\r\ncaf\xc3\xa9\n\xff\n", 1, acm,
+         "/dev/ttyACM0\r\ncaf\xe9\r\ncaf\xc3\xa9\n\xff\n"},
         {raw("a\nx\0y\nc\nd\n"), 1, acm, raw("/dev/ttyACM0\nx\0y\nc\nd\n")},
         {raw("a\nx\0y\nc\nd\n"), 4, acm, raw("a\nx\0y\nc\n/dev/ttyACM0\n")},
         // The device goes in as the file system spells its name.
@@ -109,8 +111,8 @@ TEST(PortChoices, TheChoiceIsWrittenWholeAndAFailedWriteLeavesTheOldFile) {
     EXPECT_EQ(PortMap::load(dir.path()).device(2), QStringLiteral("socket://192.168.1.20:4000"));
 
     // A folder the user may not write to: the old file stays, byte for byte.
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
-                                          QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     const QByteArray before = kelvane::base::readFileBytes(file);
     EXPECT_TRUE(runUnprivileged([&]() -> std::string {

@@ -1,6 +1,6 @@
 #include "link/PortMap.h"
-#include "link/PortError.h"
 #include "QtPrinters.h"
+#include "link/PortError.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,9 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {"/dev/ttyUSB0", "/tmp/sim", "/dev/ttyS0", "/dev/ttyS1"}},
         MapCase{"BareName", "ttyUSB3\r", {"/dev/ttyUSB3", "/dev/ttyUSB1", "/dev/ttyS0", "/dev/ttyS1"}},
         MapCase{"ExtraLinesIgnored", "a\nb\nc\nd\ne\n", {"/dev/a", "/dev/b", "/dev/c", "/dev/d"}},
-        MapCase{"SocketLinesKeptAsWritten",
-                "  socket://192.168.1.20:4000 \r\nSOCKET://Board.local:2001\r\nsocket:/x:1\r\n",
-                {"socket://192.168.1.20:4000", "SOCKET://Board.local:2001", "/dev/socket:/x:1", "/dev/ttyS1"}},
+        MapCase{
+            "SocketLinesKeptAsWritten",
+            "  socket://192.168.1.20:4000 \r\nSOCKET://Board.local:2001\r\nsocket:/x:1\r\n",
+            {"socket://192.168.1.20:4000", "SOCKET://Board.local:2001", "/dev/socket:/x:1", "/dev/ttyS1"}},
         // Paths are the file system's bytes: UTF-8 names come back as the names they are.
         MapCase{"FileSystemBytes",
                 "/dev/serial/by-id/usb-Caf\xc3\xa9-if00\r\n\r\n/tmp/\xc3\xa9t\xc3\xa9\r\n",
@@ -94,7 +95,8 @@ TEST(PortMapDeathTest, AGigabyteFileIsNotReadWhole) {
         {
             limitHeapGrowth(rlim_t(256) << 20);
             const PortMap map = PortMap::load(dir.path());
-            std::_Exit(map.device(1) == QLatin1String("/dev/a") && map.device(4) == QLatin1String("/dev/d") ? 0 : 1);
+            std::_Exit(
+                map.device(1) == QLatin1String("/dev/a") && map.device(4) == QLatin1String("/dev/d") ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -62,7 +62,8 @@ TEST_F(ReceivePath, AfterTheLogIsClearedTheNextTextStartsAFreshLog) {
 
 TEST_F(ReceivePath, EchoedCommandsAndTheirAnswersReachTheLog) {
     comm.sendmsg(QStringLiteral("cd\r"));
-    logShows({"cd", "Yaroze simulator: this is a simulated Net Yaroze on " + sim().device(), "cdrom:\\", ">>"});
+    logShows(
+        {"cd", "Yaroze simulator: this is a simulated Net Yaroze on " + sim().device(), "cdrom:\\", ">>"});
 }
 
 TEST_F(ReceivePath, DuringATransferOnlyTheWaitsTakeBytes) {

@@ -22,10 +22,10 @@ TEST(ScriptImport, TurnsScriptLinesIntoBatchLines) {
         {"reload it now", "load@now"},
         {"echo hello", ""},
         {"", ""},
-        {"local dload pic 80140000", "dload@dload@80140000"}, // "pic" is too short to be a file word
-        {"local dload main 80140000", "dload@dload@80140000"}, // so are four letters
+        {"local dload pic 80140000", "dload@dload@80140000"},   // "pic" is too short to be a file word
+        {"local dload main 80140000", "dload@dload@80140000"},  // so are four letters
         {"local dload mains 80140000", "dload@mains@80140000"}, // five are enough
-        {"dload a.tim 80140000", "dload@a.tim@80140000"},    // without "local" too
+        {"dload a.tim 80140000", "dload@a.tim@80140000"},       // without "local" too
         // Tabs do not split words: the one word is read at position 0 and, once more, below it.
         {"dload\tx.tim\t80140000", "dload@dload\tx.tim\t80140000@dload\tx.tim\t80140000"},
         {"local dload x y", "dload@local@dload"},

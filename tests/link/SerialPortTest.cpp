@@ -3,8 +3,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
-using kelvane::link::PortError;
 using kelvane::link::Link;
+using kelvane::link::PortError;
 
 namespace {
 

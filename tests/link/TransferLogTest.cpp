@@ -1,5 +1,5 @@
-#include "QtPrinters.h"
 #include "link/TransferLog.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 

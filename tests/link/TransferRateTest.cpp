@@ -1,5 +1,5 @@
-#include "QtPrinters.h"
 #include "link/TransferRate.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@ TEST(TransferRate, RatesAndTimesAsPeopleReadThem) {
         double bytesPerSecond;
         const char* text;
     };
-    for (const Case& c : {Case{0, "0 B/s"}, Case{640, "640 B/s"}, Case{1023.4, "1023 B/s"}, Case{11468.8, "11.2 KiB/s"},
-                          Case{3 * 1024 * 1024, "3.0 MiB/s"},
+    for (const Case& c : {Case{0, "0 B/s"}, Case{640, "640 B/s"}, Case{1023.4, "1023 B/s"},
+                          Case{11468.8, "11.2 KiB/s"}, Case{3 * 1024 * 1024, "3.0 MiB/s"},
                           // Each unit from its first whole step.
                           Case{1024, "1.0 KiB/s"}, Case{1024 * 1024, "1.0 MiB/s"}})
         EXPECT_EQ(rateText(c.bytesPerSecond), QString::fromLatin1(c.text)) << c.bytesPerSecond;

@@ -49,9 +49,10 @@ QString readelf(const QString& option, const QString& path) {
 
 QVector<Segment> loadSegments(const QString& path) {
     QVector<Segment> segments;
-    static const QRegularExpression row(QStringLiteral(R"(^\s*LOAD\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+0x[0-9a-f]+\s+)"
-                                                       R"(0x([0-9a-f]+)\s+0x([0-9a-f]+))"),
-                                        QRegularExpression::MultilineOption);
+    static const QRegularExpression row(
+        QStringLiteral(R"(^\s*LOAD\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+0x[0-9a-f]+\s+)"
+                       R"(0x([0-9a-f]+)\s+0x([0-9a-f]+))"),
+        QRegularExpression::MultilineOption);
     auto it = row.globalMatch(readelf(QStringLiteral("-l"), path));
     while (it.hasNext()) {
         const auto m = it.next();
@@ -81,14 +82,17 @@ protected:
         QProcess install;
         install.setProcessChannelMode(QProcess::MergedChannels);
         install.start(QStringLiteral(KELVANE_CMAKE),
-                      {QStringLiteral("--install"), QStringLiteral(KELVANE_BUILD_DIR), QStringLiteral("--prefix"),
-                       path("usr")});
-        ASSERT_TRUE(install.waitForFinished(60000) && install.exitCode() == 0) << install.readAll().toStdString();
-        for (const char* installed : {"usr/bin/kelvane", "usr/bin/yaroze-sim", "usr/share/applications/kelvane.desktop",
-                                      "usr/share/icons/hicolor/scalable/apps/kelvane.svg"})
+                      {QStringLiteral("--install"), QStringLiteral(KELVANE_BUILD_DIR),
+                       QStringLiteral("--prefix"), path("usr")});
+        ASSERT_TRUE(install.waitForFinished(60000) && install.exitCode() == 0)
+            << install.readAll().toStdString();
+        for (const char* installed :
+             {"usr/bin/kelvane", "usr/bin/yaroze-sim", "usr/share/applications/kelvane.desktop",
+              "usr/share/icons/hicolor/scalable/apps/kelvane.svg"})
             ASSERT_TRUE(QFileInfo::exists(path(QString::fromLatin1(installed)))) << installed;
         const QByteArray desktop = readAll(path("usr/share/applications/kelvane.desktop"));
-        EXPECT_TRUE(desktop.contains("\nExec=kelvane") && desktop.contains("\nIcon=kelvane")) << desktop.toStdString();
+        EXPECT_TRUE(desktop.contains("\nExec=kelvane") && desktop.contains("\nIcon=kelvane"))
+            << desktop.toStdString();
         const QDir sample(QStringLiteral(KELVANE_SAMPLES "/hello"));
         for (const QString& name : sample.entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(sample.filePath(name), path("work/" + name)));
@@ -113,7 +117,8 @@ protected:
         program.start(path("usr/bin/kelvane"), {});
         if (!program.waitForStarted(10000)) return -1;
         // The simulator's own output is read meanwhile, so the event loop runs rather than a blocking wait.
-        const bool ended = SimulatorProcess::waitUntil([&] { return program.state() == QProcess::NotRunning; }, 280000);
+        const bool ended =
+            SimulatorProcess::waitUntil([&] { return program.state() == QProcess::NotRunning; }, 280000);
         if (!ended) {
             program.kill();
             program.waitForFinished(5000);
@@ -138,8 +143,8 @@ TEST_F(Scenario, FromMainCToTheProgramRunningOnTheConsole) {
     QString output;
     const int exitCode = runProgram(&output);
     const auto report = readReport(path("report.txt"));
-    const std::string trace = readAll(path("report.txt")).toStdString() + "\n--- program output ---\n" +
-                              output.toStdString();
+    const std::string trace =
+        readAll(path("report.txt")).toStdString() + "\n--- program output ---\n" + output.toStdString();
     ASSERT_EQ(exitCode, 0) << trace;
     ASSERT_TRUE(report.contains(QStringLiteral("done"))) << trace;
     EXPECT_FALSE(report.contains(QStringLiteral("fail"))) << trace;
@@ -166,21 +171,23 @@ TEST_F(Scenario, FromMainCToTheProgramRunningOnTheConsole) {
     // Build: the makefile, make's objects and the linked program, at the build address. The
     // makefile as the default options make it: no map file, -O0, no debug information, no strip.
     EXPECT_EQ(readAll(path("work/main.mak")), QByteArray("PROG = main\r\n"
-                                                       "OBJS = main.o count.o\r\n"
-                                                       " \r\n"
-                                                       "CFLAGS = -O0\r\n"
-                                                       "LINKER = -Xlinker -Ttext -Xlinker 80140000\r\n"
-                                                       " \r\n"
-                                                       "all: $(PROG)\r\n"
-                                                       " \r\n"
-                                                       "$(PROG): $(OBJS)\r\n"
-                                                       "\t$(CC) $(OBJS) $(LINKER) -o $(PROG)\r\n"
-                                                       " \r\n"));
+                                                         "OBJS = main.o count.o\r\n"
+                                                         " \r\n"
+                                                         "CFLAGS = -O0\r\n"
+                                                         "LINKER = -Xlinker -Ttext -Xlinker 80140000\r\n"
+                                                         " \r\n"
+                                                         "all: $(PROG)\r\n"
+                                                         " \r\n"
+                                                         "$(PROG): $(OBJS)\r\n"
+                                                         "\t$(CC) $(OBJS) $(LINKER) -o $(PROG)\r\n"
+                                                         " \r\n"));
     // Compile ran in the window: the pane shows the compiler it found and how the build ended.
-    EXPECT_EQ(report.value(QStringLiteral("build")), QStringLiteral("Build finished — 0 errors, 0 warnings, 0 notes"))
+    EXPECT_EQ(report.value(QStringLiteral("build")),
+              QStringLiteral("Build finished — 0 errors, 0 warnings, 0 notes"))
         << trace;
     const QStringList pane = report.value(QStringLiteral("pane")).split(QLatin1Char('|'));
-    EXPECT_TRUE(pane.value(1).startsWith(QStringLiteral("CC=")) && pane.value(1).contains(QLatin1String(kCrossCompiler)) &&
+    EXPECT_TRUE(pane.value(1).startsWith(QStringLiteral("CC=")) &&
+                pane.value(1).contains(QLatin1String(kCrossCompiler)) &&
                 pane.value(1).endsWith(QStringLiteral("(found on the search path)")))
         << trace;
     EXPECT_EQ(pane.constLast(), QStringLiteral("Build finished")) << trace;
@@ -189,15 +196,17 @@ TEST_F(Scenario, FromMainCToTheProgramRunningOnTheConsole) {
     // The segments for the console's memory; the linker also makes one for the MIPS ABI flags
     // alone, at a low address, which the console never needs and Kelvane does not send.
     QVector<Segment> segments = loadSegments(path("work/main"));
-    segments.erase(std::remove_if(segments.begin(), segments.end(),
-                                  [](const Segment& s) { return s.address < 0x80000000u || s.address >= 0x80200000u; }),
-                   segments.end());
+    segments.erase(
+        std::remove_if(segments.begin(), segments.end(),
+                       [](const Segment& s) { return s.address < 0x80000000u || s.address >= 0x80200000u; }),
+        segments.end());
     ASSERT_FALSE(segments.isEmpty());
     EXPECT_EQ(segments.first().address, 0x80140000u);
 
     // The batch list from the auto script, then every byte where the script put it: the ELF file's
     // segments as they are, and zeros after each segment's file bytes.
-    EXPECT_EQ(report.value(QStringLiteral("batch")), QStringLiteral("dload@message.dat@80180000|load@main|go"));
+    EXPECT_EQ(report.value(QStringLiteral("batch")),
+              QStringLiteral("dload@message.dat@80180000|load@main|go"));
     EXPECT_EQ(report.value(QStringLiteral("speed")), QStringLiteral("115200"));
     const QByteArray message = readAll(path("work/message.dat"));
     EXPECT_EQ(sim.peek(0x80180000, int(message.size())), message);
@@ -212,18 +221,20 @@ TEST_F(Scenario, FromMainCToTheProgramRunningOnTheConsole) {
     const auto entry = QRegularExpression(QStringLiteral("Entry point address:\\s+0x([0-9a-f]+)"))
                            .match(readelf(QStringLiteral("-h"), path("work/main")));
     ASSERT_TRUE(entry.hasMatch());
-    EXPECT_FALSE(sim.take(QStringLiteral("go ") + entry.captured(1).rightJustified(8, QLatin1Char('0'))).isEmpty())
+    EXPECT_FALSE(
+        sim.take(QStringLiteral("go ") + entry.captured(1).rightJustified(8, QLatin1Char('0'))).isEmpty())
         << sim.lines().join('\n').toStdString();
     const QString log = report.value(QStringLiteral("log"));
     // The program ran on the simulated CPU: its own line, then the monitor's with what main returned
     // (the report writes each line end as a backslash and an n).
-    EXPECT_TRUE(log.contains(QStringLiteral("message.dat has 46 letters\\nProgram ended: main returned 46 (0000002E)")))
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("message.dat has 46 letters\\nProgram ended: main returned 46 (0000002E)")))
         << log.toStdString();
 
     // The root of the simulated disc, every line of it: the entries and the rule that closes them.
     EXPECT_EQ(report.value(QStringLiteral("dir")).split(QLatin1Char('|')),
-              (QStringList{"001:.", "002:DATA", "003:SOUND", "004:MAIN.EXE;1      81920", "005:SYSTEM.CNF;1    68",
-                           "----------------------------------------"}))
+              (QStringList{"001:.", "002:DATA", "003:SOUND", "004:MAIN.EXE;1      81920",
+                           "005:SYSTEM.CNF;1    68", "----------------------------------------"}))
         << trace;
 
     // Closed: the settings beside the program, with the speed the user chose; nothing elsewhere.
@@ -232,7 +243,8 @@ TEST_F(Scenario, FromMainCToTheProgramRunningOnTheConsole) {
     // count and its 50 bytes; font style and a padding byte.
     const QByteArray defs = QByteArray::fromHex("00000000 09000000 ffffff00 06000000 00000000 64000000"
                                                 "01 00 00 0d") +
-                            QByteArray("MS Sans Serif") + QByteArray(50 - 13, '\0') + QByteArray::fromHex("00 00");
+                            QByteArray("MS Sans Serif") + QByteArray(50 - 13, '\0') +
+                            QByteArray::fromHex("00 00");
     ASSERT_EQ(defs.size(), 80);
     EXPECT_EQ(readAll(path("usr/bin/defs.dat")), defs);
     // cols.dat: six foreground colour indexes (15), six background indexes (0), then italic,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SimulatorProcess.h"
 #include "ConsoleProgram.h"
+#include "SimulatorProcess.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -60,7 +60,8 @@ protected:
     // Builds the C files (names in the work folder, or absolute) into work/name, linked at 80140000.
     QString build(const QString& name, const QStringList& sources, const QStringList& extra = {}) {
         buildConsoleProgram(work.path(), name, sources, QStringLiteral("0x80140000"),
-                            extra + QStringList{QStringLiteral("-I"), QStringLiteral(KELVANE_SAMPLES "/hello")});
+                            extra +
+                                QStringList{QStringLiteral("-I"), QStringLiteral(KELVANE_SAMPLES "/hello")});
         return work.filePath(name);
     }
 

@@ -32,13 +32,15 @@ protected:
         QByteArray got;
         char buffer[65536];
         ssize_t n;
-        while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) got += QByteArray(buffer, int(n));
+        while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
+            got += QByteArray(buffer, int(n));
         return got;
     }
     // Bytes numbered by their position, so any gap or reordering shows.
     static QByteArray numbered(int from, int size) {
         QByteArray b(size, '\0');
-        for (int i = 0; i < size; ++i) b[i] = char((from + i) % 251);
+        for (int i = 0; i < size; ++i)
+            b[i] = char((from + i) % 251);
         return b;
     }
 

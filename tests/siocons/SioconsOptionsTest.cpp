@@ -1,6 +1,6 @@
-#include "siocons/ProgressText.h"
-#include "QtPrinters.h"
 #include "siocons/SioconsOptions.h"
+#include "QtPrinters.h"
+#include "siocons/ProgressText.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,13 @@ TEST(SioconsOptions, TheLinesKelvaneWritesForEveryPortAndSpeed) {
     for (int port = 0; port < 4; ++port)
         for (int rate : {9600, 14400, 19200, 28800, 33600, 57600, 115200})
             for (const char* load : {"", " auto", " "}) {
-                const QString line =
-                    QStringLiteral("-p%1-B%2%3").arg(QLatin1String(ports[port])).arg(rate).arg(QLatin1String(load));
+                const QString line = QStringLiteral("-p%1-B%2%3")
+                                         .arg(QLatin1String(ports[port]))
+                                         .arg(rate)
+                                         .arg(QLatin1String(load));
                 SCOPED_TRACE(line.toStdString());
-                const SioconsOptions o = parseSioconsOptions(line.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+                const SioconsOptions o =
+                    parseSioconsOptions(line.split(QLatin1Char(' '), Qt::SkipEmptyParts));
                 EXPECT_EQ(o.error, QString());
                 EXPECT_EQ(o.comPort, port + 1);
                 EXPECT_EQ(o.baud, rate);
@@ -66,14 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
     SioconsOptions, Options,
     ::testing::Values(
         // Defaults: COMM 1 at the monitor's own 9600 bit/s.
-        OptionCase{"", 1, "", 9600, "", false, 0, ""},
-        OptionCase{"auto", 1, "", 9600, "auto", false, 0, ""},
+        OptionCase{"", 1, "", 9600, "", false, 0, ""}, OptionCase{"auto", 1, "", 9600, "auto", false, 0, ""},
         // The DOS form in other spellings: without 0x, capitals, the value as the next word.
         OptionCase{"-p2f8,3 -B57600", 2, "", 57600, "", false, 0, ""},
         OptionCase{"-p0X03F8 -b19200 batch1", 4, "", 19200, "batch1", false, 0, ""},
         OptionCase{"-p 0x03e8,4 -B 14400", 3, "", 14400, "", false, 0, ""},
         // The Linux forms.
-        OptionCase{"--device /dev/ttyACM0 --baud 115200 auto", 1, "/dev/ttyACM0", 115200, "auto", false, 0, ""},
+        OptionCase{"--device /dev/ttyACM0 --baud 115200 auto", 1, "/dev/ttyACM0", 115200, "auto", false, 0,
+                   ""},
         OptionCase{"--device=/dev/serial/by-id/usb-FTDI --baud=33600 --batch --watch 5 auto", 1,
                    "/dev/serial/by-id/usb-FTDI", 33600, "auto", true, 5, ""},
         OptionCase{"--watch=0 --batch", 1, "", 9600, "", true, 0, ""},
@@ -94,14 +97,18 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"--baud", 0, "", 0, "", false, 0, "--baud: needs a value"},
         OptionCase{"--device", 0, "", 0, "", false, 0, "--device: needs a value"},
         // An empty device is no device, not COMM 1.
-        OptionCase{"--device=", 0, "", 0, "", false, 0, "--device: needs a device path or socket://HOST:PORT"},
-        OptionCase{"--device= auto", 0, "", 0, "", false, 0, "--device: needs a device path or socket://HOST:PORT"},
+        OptionCase{"--device=", 0, "", 0, "", false, 0,
+                   "--device: needs a device path or socket://HOST:PORT"},
+        OptionCase{"--device= auto", 0, "", 0, "", false, 0,
+                   "--device: needs a device path or socket://HOST:PORT"},
         OptionCase{"--watch -3", 0, "", 0, "", false, 0, "give a number of seconds"},
         OptionCase{"--watch soon", 0, "", 0, "", false, 0, "give a number of seconds"},
         // Beyond a day, and where the timer's milliseconds would overflow an int (2,147,484 s).
-        OptionCase{"--watch 86401", 0, "", 0, "", false, 0, "--watch 86401: give a number of seconds from 0 to 86400"},
+        OptionCase{"--watch 86401", 0, "", 0, "", false, 0,
+                   "--watch 86401: give a number of seconds from 0 to 86400"},
         OptionCase{"--watch 2147484", 0, "", 0, "", false, 0, "--watch 2147484: give a number of seconds"},
-        OptionCase{"--watch 4294967297", 0, "", 0, "", false, 0, "--watch 4294967297: give a number of seconds"},
+        OptionCase{"--watch 4294967297", 0, "", 0, "", false, 0,
+                   "--watch 4294967297: give a number of seconds"},
         // A sign is not part of a number here.
         OptionCase{"--watch +5", 0, "", 0, "", false, 0, "--watch +5: give a number of seconds"},
         OptionCase{"--watch=+0", 0, "", 0, "", false, 0, "--watch +0: give a number of seconds"},
@@ -119,8 +126,8 @@ TEST(SioconsOptions, HelpAndVersion) {
     EXPECT_TRUE(parseSioconsOptions(words("-h")).help);
     EXPECT_TRUE(parseSioconsOptions(words("--version")).version);
     // The help names every option and key it documents.
-    for (const char* shown : {"-pADDR,IRQ", "--device", "-BRATE", "--baud", "--break", "--batch", "--watch", "Ctrl+C",
-                              "Ctrl+]", "Ctrl+T", "Exit status"})
+    for (const char* shown : {"-pADDR,IRQ", "--device", "-BRATE", "--baud", "--break", "--batch", "--watch",
+                              "Ctrl+C", "Ctrl+]", "Ctrl+T", "Exit status"})
         EXPECT_TRUE(sioconsUsage().contains(QLatin1String(shown))) << shown;
 }
 
@@ -153,10 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
         // An empty file is done at once.
         BarCase{"empty", 0, 0, 0, 30, "empty  [###############]  100%"},
         // A long name gives way to the bar.
-        BarCase{"a_very_long_file_name_indeed.tim", 1, 4, 0, 40, "…ile_name_indeed.tim  [##        ]   25%"}));
+        BarCase{"a_very_long_file_name_indeed.tim", 1, 4, 0, 40,
+                "…ile_name_indeed.tim  [##        ]   25%"}));
 
 TEST(SioconsProgress, TheLineAFileEndsWith) {
-    EXPECT_EQ(doneLine(QStringLiteral("main"), 432, 0.5), QStringLiteral("siocons: sent main: 432 bytes in 0.5 s (864 B/s)"));
+    EXPECT_EQ(doneLine(QStringLiteral("main"), 432, 0.5),
+              QStringLiteral("siocons: sent main: 432 bytes in 0.5 s (864 B/s)"));
     EXPECT_EQ(startLine(QStringLiteral("sending"), QStringLiteral("pic.tim"), 5000),
               QStringLiteral("siocons: sending pic.tim (5000 bytes)"));
 }

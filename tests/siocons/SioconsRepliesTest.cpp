@@ -39,12 +39,13 @@ protected:
 
 TEST_P(SioconsReplies, EndWithTheirStatusAndSayWhy) {
     const Case& c = GetParam();
-    SimulatorProcess sim(QStringList{QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace")} +
-                         c.simulator);
+    SimulatorProcess sim(
+        QStringList{QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace")} +
+        c.simulator);
     ASSERT_TRUE(sim.started()) << sim.error().toStdString();
-    write(QStringLiteral("data.bin"), pattern(8000, 3));        // 4 blocks
-    write(QStringLiteral("big.bin"), pattern(64 * 1024, 5));     // 32 blocks
-    write(QStringLiteral("wide.bin"), pattern(200 * 1024, 6));   // 200 KB
+    write(QStringLiteral("data.bin"), pattern(8000, 3));       // 4 blocks
+    write(QStringLiteral("big.bin"), pattern(64 * 1024, 5));   // 32 blocks
+    write(QStringLiteral("wide.bin"), pattern(200 * 1024, 6)); // 200 KB
     DownloadElf elf;
     elf.entry = 0xBFC00000u;
     elf.segments = {DownloadElf::Segment{0x80100000u, pattern(64, 1)}};
@@ -54,7 +55,8 @@ TEST_P(SioconsReplies, EndWithTheirStatusAndSayWhy) {
     QProcess p;
     p.setWorkingDirectory(work.path());
     p.setStandardInputFile(QProcess::nullDevice());
-    p.start(kSiocons, {QStringLiteral("--device"), sim.device(), QStringLiteral("-B115200"), QStringLiteral("script")});
+    p.start(kSiocons,
+            {QStringLiteral("--device"), sim.device(), QStringLiteral("-B115200"), QStringLiteral("script")});
     ASSERT_TRUE(p.waitForStarted(10000));
     ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return p.state() == QProcess::NotRunning; }, 60000))
         << "did not end within 60 s";
@@ -113,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              "local dload wide.bin 801ffff0\r\n",
              6,
-             "The line dload@wide.bin@801ffff0 writes 204800 bytes at 0x801FFFF0, up to 0x80231FEF, past the end of "
+             "The line dload@wide.bin@801ffff0 writes 204800 bytes at 0x801FFFF0, up to 0x80231FEF, past the "
+             "end of "
              "the console's memory.",
              "sending"},
         Case{"an entry outside the loaded segments",
@@ -126,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              QByteArray("local dload data.bin 80100000\r\n\0go\r\n", 36),
              5,
-             "script holds a NUL byte after 31 of its 36 bytes; the lines after it are not read. The script is not "
+             "script holds a NUL byte after 31 of its 36 bytes; the lines after it are not read. The script "
+             "is not "
              "run.",
              "sending"}),
     [](const ::testing::TestParamInfo<Case>& info) {

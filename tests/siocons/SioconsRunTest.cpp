@@ -1,9 +1,9 @@
 #include "ConsoleProgram.h"
-#include "TestBytes.h"
 #include "DownloadElf.h"
 #include "DownloadExe.h"
 #include "QtPrinters.h"
 #include "SimulatorProcess.h"
+#include "TestBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,9 +79,9 @@ TEST_F(Siocons, AWholeScriptLoadsByteForByteAndStartsTheProgram) {
     struct Case {
         const char* what;
         QStringList simulator;
-        bool portsDat;           // the device from ports.dat beside an installed copy, else --device
-        const char* arguments;   // before the device, when it is named
-        const char* programSays; // on standard output; "" when not looked at
+        bool portsDat;             // the device from ports.dat beside an installed copy, else --device
+        const char* arguments;     // before the device, when it is named
+        const char* programSays;   // on standard output; "" when not looked at
         const char* simulatorSays; // after the run; "" when nothing
     };
     const Case cases[] = {
@@ -91,7 +91,11 @@ TEST_F(Siocons, AWholeScriptLoadsByteForByteAndStartsTheProgram) {
          "-p0x02e8,4 -B115200 auto",
          "Hello from the simulated Net Yaroze",
          ""},
-        {"a serial-to-network server", {"--tcp", "0", "--rate", "9600", "--no-pace", "--canned-go"}, false, "-B9600 --batch auto", "",
+        {"a serial-to-network server",
+         {"--tcp", "0", "--rate", "9600", "--no-pace", "--canned-go"},
+         false,
+         "-B9600 --batch auto",
+         "",
          "disconnected"},
     };
     const QByteArray data = pattern(5000, 1);
@@ -127,15 +131,18 @@ TEST_F(Siocons, AWholeScriptLoadsByteForByteAndStartsTheProgram) {
         EXPECT_EQ(sim.peek(0x80180000, data.size()), data);
         EXPECT_EQ(sim.peek(0x80140000, 3000), pattern(3000, 2));
         EXPECT_EQ(sim.peek(0x80150000, 100), pattern(100, 3));
-        EXPECT_FALSE(sim.take(QStringLiteral("go 8014ABC0")).isEmpty()) << sim.lines().join('\n').toStdString();
+        EXPECT_FALSE(sim.take(QStringLiteral("go 8014ABC0")).isEmpty())
+            << sim.lines().join('\n').toStdString();
         // Progress as plain lines on a pipe, and the program's own output on standard output.
-        EXPECT_TRUE(r.err.contains(QStringLiteral("siocons: sent pic.tim: 5000 bytes"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("siocons: sent pic.tim: 5000 bytes")))
+            << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("siocons: go at 8014ABC0"))) << r.err.toStdString();
         if (*c.programSays) {
             EXPECT_TRUE(r.out.contains(QLatin1String(c.programSays))) << r.out.toStdString();
         }
         if (*c.simulatorSays) {
-            EXPECT_FALSE(sim.take(QLatin1String(c.simulatorSays)).isEmpty()) << "siocons let go of the connection";
+            EXPECT_FALSE(sim.take(QLatin1String(c.simulatorSays)).isEmpty())
+                << "siocons let go of the connection";
         }
     }
 }
@@ -150,7 +157,8 @@ TEST_F(Siocons, EachSpeedIsSetOnTheLineAsGiven) {
         const QString speed = QString::number(rate);
         SimulatorProcess sim({QStringLiteral("--rate"), speed, QStringLiteral("--no-pace")});
         ASSERT_TRUE(sim.started());
-        const Result r = run({QStringLiteral("--device"), sim.device(), QStringLiteral("-B") + speed, QStringLiteral("auto")});
+        const Result r = run(
+            {QStringLiteral("--device"), sim.device(), QStringLiteral("-B") + speed, QStringLiteral("auto")});
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
         EXPECT_EQ(sim.peek(0x80180000, 300), pattern(300, 11));
         // A byte at any other speed is noise to the monitor.
@@ -167,8 +175,8 @@ TEST_F(Siocons, AnElfExecutableLoadsAsItIs) {
     {
         write(QStringLiteral("junk.bin"), junk);
         write(QStringLiteral("first"), "local dload junk.bin 80141000\r\n");
-        ASSERT_EQ(run({QStringLiteral("--device"), sim.device(), QStringLiteral("--baud"), QStringLiteral("57600"),
-                       QStringLiteral("first")})
+        ASSERT_EQ(run({QStringLiteral("--device"), sim.device(), QStringLiteral("--baud"),
+                       QStringLiteral("57600"), QStringLiteral("first")})
                       .status,
                   0);
     }
@@ -177,8 +185,8 @@ TEST_F(Siocons, AnElfExecutableLoadsAsItIs) {
     elf.segments = {{0x80140000, pattern(4096, 5), 4096 + 64}};
     write(QStringLiteral("main"), elf.bytes());
     write(QStringLiteral("auto"), "local load main\r\ngo\r\n");
-    const Result r =
-        run({QStringLiteral("--device"), sim.device(), QStringLiteral("-B57600"), QStringLiteral("--batch"), QStringLiteral("auto")});
+    const Result r = run({QStringLiteral("--device"), sim.device(), QStringLiteral("-B57600"),
+                          QStringLiteral("--batch"), QStringLiteral("auto")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(sim.peek(0x80140000, 4096), pattern(4096, 5));
     EXPECT_EQ(sim.peek(0x80141000, 64), QByteArray(64, '\0'));
@@ -195,9 +203,11 @@ TEST_F(Siocons, WatchShowsTheProgramsOutputForTheSecondsGiven) {
     const QByteArray words = "the program's own words\r\n";
     for (const bool watch : {false, true}) {
         SCOPED_TRACE(watch ? "--watch 5" : "no --watch");
-        SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace")});
+        SimulatorProcess sim(
+            {QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace")});
         ASSERT_TRUE(sim.started());
-        QStringList arguments{QStringLiteral("--device"), sim.device(), QStringLiteral("-B115200"), QStringLiteral("auto")};
+        QStringList arguments{QStringLiteral("--device"), sim.device(), QStringLiteral("-B115200"),
+                              QStringLiteral("auto")};
         if (watch) arguments << QStringLiteral("--watch") << QStringLiteral("5");
         QProcess p;
         p.setWorkingDirectory(work.path());
@@ -210,7 +220,12 @@ TEST_F(Siocons, WatchShowsTheProgramsOutputForTheSecondsGiven) {
             out += p.readAllStandardOutput();
         };
         if (watch) {
-            ASSERT_TRUE(SimulatorProcess::waitUntil([&] { collect(); return err.contains(watching.toLatin1()); }, 60000))
+            ASSERT_TRUE(SimulatorProcess::waitUntil(
+                [&] {
+                    collect();
+                    return err.contains(watching.toLatin1());
+                },
+                60000))
                 << err.toStdString();
             sim.send(words);
         }
@@ -244,10 +259,12 @@ TEST_F(Siocons, AFullOutputPipeHoldsUpNeitherTheWatchNorASignal) {
     };
     // Far more than a pipe and the program's queue hold: 64 KiB lines of one letter each.
     QByteArray talk;
-    for (int n = 0; n < 8; ++n) talk += QByteArray(65535, char('a' + n)) + '\n';
+    for (int n = 0; n < 8; ++n)
+        talk += QByteArray(65535, char('a' + n)) + '\n';
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace")});
+        SimulatorProcess sim(
+            {QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace")});
         ASSERT_TRUE(sim.started());
         int pipe[2];
         ASSERT_EQ(::pipe2(pipe, O_CLOEXEC | O_NONBLOCK), 0);
@@ -272,9 +289,11 @@ TEST_F(Siocons, AFullOutputPipeHoldsUpNeitherTheWatchNorASignal) {
             },
             60000))
             << err.toStdString();
-        for (int at = 0; at < talk.size(); at += 65536) sim.send(talk.mid(at, 65536));
+        for (int at = 0; at < talk.size(); at += 65536)
+            sim.send(talk.mid(at, 65536));
         if (c.signalNumber) ::kill(pid_t(p.processId()), c.signalNumber);
-        const bool ended = SimulatorProcess::waitUntil([&] { return p.state() == QProcess::NotRunning; }, 20000);
+        const bool ended =
+            SimulatorProcess::waitUntil([&] { return p.state() == QProcess::NotRunning; }, 20000);
         if (!ended) {
             p.kill();
             p.waitForFinished(5000);
@@ -282,7 +301,8 @@ TEST_F(Siocons, AFullOutputPipeHoldsUpNeitherTheWatchNorASignal) {
         QByteArray kept;
         char buffer[65536];
         ssize_t got;
-        while ((got = ::read(pipe[0], buffer, sizeof buffer)) > 0) kept += QByteArray(buffer, int(got));
+        while ((got = ::read(pipe[0], buffer, sizeof buffer)) > 0)
+            kept += QByteArray(buffer, int(got));
         ::close(pipe[0]);
         ASSERT_TRUE(ended) << "still running with its output full";
         err += p.readAllStandardError();
@@ -298,11 +318,12 @@ TEST_F(Siocons, AFullOutputPipeHoldsUpNeitherTheWatchNorASignal) {
 // Each failure ends at once with its status and one line on standard error naming what failed.
 TEST_F(Siocons, EachFailureHasItsStatusAndItsLine) {
     SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace")});
-    SimulatorProcess silent({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--silent-after"),
-                             QStringLiteral("0")});
+    SimulatorProcess silent({QStringLiteral("--rate"), QStringLiteral("115200"),
+                             QStringLiteral("--silent-after"), QStringLiteral("0")});
     // Answers the carriage return before the script, then nothing.
-    SimulatorProcess fallsSilent({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace"),
-                                  QStringLiteral("--silent-after"), QStringLiteral("2")});
+    SimulatorProcess fallsSilent({QStringLiteral("--rate"), QStringLiteral("115200"),
+                                  QStringLiteral("--no-pace"), QStringLiteral("--silent-after"),
+                                  QStringLiteral("2")});
     ASSERT_TRUE(sim.started() && silent.started() && fallsSilent.started());
     write(QStringLiteral("data.bin"), pattern(100, 4));
     write(QStringLiteral("junk.exe"), pattern(4000, 6));
@@ -324,9 +345,14 @@ TEST_F(Siocons, EachFailureHasItsStatusAndItsLine) {
     const QList<Case> cases = {
         {"no device", {"--device", "/dev/kelvane-no-such-tty", "good"}, 3, "no such device"},
         {"bad speed", {"--device", dev, "-B1200", "good"}, 2, "not one of the speeds"},
-        {"silent target", {"--device", silent.device(), "-B115200", "good"}, 4, "does not answer at 115200 bit/s"},
+        {"silent target",
+         {"--device", silent.device(), "-B115200", "good"},
+         4,
+         "does not answer at 115200 bit/s"},
         {"wrong speed", {"--device", dev, "-B9600", "good"}, 4, "does not answer at 9600 bit/s"},
-        {"falls silent", {"--device", fallsSilent.device(), "-B115200", "good"}, 4,
+        {"falls silent",
+         {"--device", fallsSilent.device(), "-B115200", "good"},
+         4,
          fallsSilent.device() + ": 1 of 1 blocks were not acknowledged while data.bin was sent"},
         {"missing script", {"--device", dev, "-B115200", "nothere"}, 5, "nothere"},
         {"missing file", {"--device", dev, "-B115200", "missing"}, 5, "gone.tim"},
@@ -375,11 +401,12 @@ TEST_F(Siocons, APortWithoutPermissionSaysHowToGetIt) {
     ASSERT_TRUE(sim.started());
     write(QStringLiteral("good"), "go\r\n");
     // The program runs as "nobody": the pseudo-terminal belongs to root and the tty group.
-    const Result r = run({QStringLiteral("--device"), sim.device(), QStringLiteral("good")}, kSiocons, [](QProcess& p) {
-        p.setChildProcessModifier([] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+    const Result r =
+        run({QStringLiteral("--device"), sim.device(), QStringLiteral("good")}, kSiocons, [](QProcess& p) {
+            p.setChildProcessModifier([] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+            });
         });
-    });
     EXPECT_EQ(r.status, 3) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("permission denied"))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("dialout"))) << r.err.toStdString();
@@ -394,7 +421,8 @@ TEST_F(Siocons, ARefusedConnectionIsAPortFailureWithItsLine) {
     }
     write(QStringLiteral("auto"), "go\r\n");
     const QString device = QStringLiteral("socket://127.0.0.1:%1").arg(port);
-    const Result r = run({QStringLiteral("--device"), device, QStringLiteral("--batch"), QStringLiteral("auto")});
+    const Result r =
+        run({QStringLiteral("--device"), device, QStringLiteral("--batch"), QStringLiteral("auto")});
     EXPECT_EQ(r.status, 3) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("Cannot open %1: the connection was refused.").arg(device)))
         << r.err.toStdString();
@@ -434,14 +462,19 @@ protected:
             [&] {
                 char buffer[256];
                 ssize_t got;
-                while ((got = ::read(master, buffer, sizeof buffer)) > 0) wire += QByteArray(buffer, int(got));
+                while ((got = ::read(master, buffer, sizeof buffer)) > 0)
+                    wire += QByteArray(buffer, int(got));
                 return wire.size() >= atLeast;
             },
             10000);
         return wire;
     }
-    void answer(const QByteArray& bytes) { ASSERT_EQ(::write(master, bytes.constData(), size_t(bytes.size())), bytes.size()); }
-    bool ended() { return SimulatorProcess::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10000); }
+    void answer(const QByteArray& bytes) {
+        ASSERT_EQ(::write(master, bytes.constData(), size_t(bytes.size())), bytes.size());
+    }
+    bool ended() {
+        return SimulatorProcess::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10000);
+    }
 
     int master = -1, slave = -1;
     QString device;
@@ -464,7 +497,8 @@ TEST_F(SioconsBreak, TheBreakComesFirstAndThePromptIsAwaited) {
     answer("\r\n>>");
     ASSERT_TRUE(ended());
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
-    EXPECT_TRUE(err.contains(QStringLiteral("siocons: break sent, the monitor's prompt is back"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("siocons: break sent, the monitor's prompt is back")))
+        << err.toStdString();
     // The script ran: its "go" without a load is refused as ever.
     EXPECT_EQ(process.exitCode(), 6) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("No LOAD command"))) << err.toStdString();
@@ -478,7 +512,8 @@ TEST_F(SioconsBreak, ABreakNobodyAnswersIsSaidAndTheWaitEnds) {
     ASSERT_TRUE(ended());
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
     EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral("siocons: break sent, no prompt came back"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("siocons: break sent, no prompt came back")))
+        << err.toStdString();
     EXPECT_EQ(heard(1), QByteArray("\x03"));
 }
 
@@ -487,13 +522,14 @@ TEST_F(SioconsBreak, ABreakNobodyAnswersIsSaidAndTheWaitEnds) {
 TEST_F(Siocons, BreakStopsALoopingProgramSoTheNextOneLoads) {
     if (!crossCompilerInstalled()) GTEST_SKIP() << kCrossCompiler << " is not installed";
     write(QStringLiteral("loop.c"), "int main(void) { volatile unsigned n = 0; for (;;) ++n; }\n");
-    buildConsoleProgram(work.path(), QStringLiteral("loop"), {QStringLiteral("-O1"), QStringLiteral("loop.c")},
-                        QStringLiteral("0x80100000"));
+    buildConsoleProgram(work.path(), QStringLiteral("loop"),
+                        {QStringLiteral("-O1"), QStringLiteral("loop.c")}, QStringLiteral("0x80100000"));
     ASSERT_FALSE(::testing::Test::HasFailure());
     write(QStringLiteral("auto"), "local load loop\r\ngo\r\n");
     SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--no-pace")});
     ASSERT_TRUE(sim.started()) << sim.error().toStdString();
-    const QStringList line{QStringLiteral("--device"), sim.device(), QStringLiteral("-B115200"), QStringLiteral("--batch")};
+    const QStringList line{QStringLiteral("--device"), sim.device(), QStringLiteral("-B115200"),
+                           QStringLiteral("--batch")};
     const Result first = run(line + QStringList{QStringLiteral("auto")});
     ASSERT_EQ(first.status, 0) << first.err.toStdString();
     ASSERT_FALSE(sim.take(QStringLiteral("go ")).isEmpty());
@@ -544,7 +580,8 @@ protected:
 
     // The one child process of parent (from /proc), or 0.
     static pid_t childOf(pid_t parent) {
-        const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const QStringList entries =
+            QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QString& entry : entries) {
             bool number = false;
             const pid_t pid = pid_t(entry.toInt(&number));
@@ -565,12 +602,15 @@ protected:
             [&] {
                 char buffer[4096];
                 ssize_t got;
-                while ((got = ::read(master, buffer, sizeof buffer)) > 0) screen += QByteArray(buffer, int(got));
+                while ((got = ::read(master, buffer, sizeof buffer)) > 0)
+                    screen += QByteArray(buffer, int(got));
                 return QString::fromLatin1(screen).count(text) >= times;
             },
             10000);
     }
-    void type(const QByteArray& keys) { ASSERT_EQ(::write(master, keys.constData(), size_t(keys.size())), keys.size()); }
+    void type(const QByteArray& keys) {
+        ASSERT_EQ(::write(master, keys.constData(), size_t(keys.size())), keys.size());
+    }
 
     bool ended() {
         return SimulatorProcess::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10000);
@@ -618,7 +658,8 @@ TEST_F(SioconsTerminal, CtrlCIsTheBreakForTheTargetNotTheEndOfSiocons) {
     type("\x03");
     EXPECT_EQ(sim.wire(1), QByteArray("\x03"));
     type("cls\n");
-    EXPECT_EQ(sim.wire(5), QByteArray("\x03" "cls\r"));
+    EXPECT_EQ(sim.wire(5), QByteArray("\x03"
+                                      "cls\r"));
     EXPECT_EQ(process.state(), QProcess::Running);
     type("\x1d");
     ASSERT_TRUE(ended());
@@ -682,12 +723,14 @@ TEST_F(SioconsTerminal, EverySignalThatEndsTheProgramUnderDashRestoresTheTermina
                               QStringLiteral("--flood-dir"), QStringLiteral("4000")});
         ASSERT_TRUE(sim.started());
         screen.clear();
-        start({QStringLiteral("-c"), QLatin1String(c.script), kSiocons, sim.device()}, QStringLiteral("/bin/dash"));
+        start({QStringLiteral("-c"), QLatin1String(c.script), kSiocons, sim.device()},
+              QStringLiteral("/bin/dash"));
         ASSERT_TRUE(screenShows(QStringLiteral("Ctrl+] quits"))) << screen.toStdString();
         ASSERT_FALSE(now().c_lflag & ECHO);
         if (c.signalNumber) {
             pid_t siocons = 0;
-            ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return (siocons = childOf(pid_t(process.processId()))) != 0; }));
+            ASSERT_TRUE(SimulatorProcess::waitUntil(
+                [&] { return (siocons = childOf(pid_t(process.processId()))) != 0; }));
             ::kill(siocons, c.signalNumber);
             if (c.goesOn) {
                 // The keys come after the signal was there: its turn came first or with them.
@@ -698,7 +741,8 @@ TEST_F(SioconsTerminal, EverySignalThatEndsTheProgramUnderDashRestoresTheTermina
         } else {
             type("dir\r");
         }
-        EXPECT_TRUE(screenShows(QLatin1String(c.status))) << screen.toStdString() << sim.lines().join('\n').toStdString();
+        EXPECT_TRUE(screenShows(QLatin1String(c.status)))
+            << screen.toStdString() << sim.lines().join('\n').toStdString();
         ASSERT_TRUE(ended());
         EXPECT_TRUE(sameAsBefore());
         // The next row starts from the same settings.

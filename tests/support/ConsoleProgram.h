@@ -23,11 +23,16 @@ inline bool crossCompilerInstalled() {
 // that fails is a test failure that says why.
 inline void buildConsoleProgram(const QString& dir, const QString& output, const QStringList& sources,
                                 const QString& textAddress, const QStringList& extra = {}) {
-    const QStringList flags{QStringLiteral("-march=r3000"), QStringLiteral("-msoft-float"),
-                            QStringLiteral("-mno-abicalls"), QStringLiteral("-fno-pic"),
-                            QStringLiteral("-G0"), QStringLiteral("-ffreestanding"),
-                            QStringLiteral("-nostdlib"), QStringLiteral("-static"),
-                            QStringLiteral("-no-pie"), QStringLiteral("-Wl,-N,-e,main,--build-id=none"),
+    const QStringList flags{QStringLiteral("-march=r3000"),
+                            QStringLiteral("-msoft-float"),
+                            QStringLiteral("-mno-abicalls"),
+                            QStringLiteral("-fno-pic"),
+                            QStringLiteral("-G0"),
+                            QStringLiteral("-ffreestanding"),
+                            QStringLiteral("-nostdlib"),
+                            QStringLiteral("-static"),
+                            QStringLiteral("-no-pie"),
+                            QStringLiteral("-Wl,-N,-e,main,--build-id=none"),
                             QStringLiteral("-Wl,-Ttext,") + textAddress};
     runTool(dir, QString::fromLatin1(kCrossCompiler),
             flags + extra + QStringList{QStringLiteral("-o"), output} + sources);

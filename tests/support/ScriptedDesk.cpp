@@ -4,17 +4,28 @@
 
 using namespace kelvane::common;
 
-
 ScriptedDesk::~ScriptedDesk() {
     EXPECT_TRUE(m_script.empty()) << m_script.size() << " scripted answer(s) never asked for";
 }
 
-void ScriptedDesk::answerBox(int answer) { m_script.push_back(ButtonAnswer{answer}); }
-void ScriptedDesk::answerError() { m_script.push_back(ErrorOk{}); }
-void ScriptedDesk::answerFile(const QString& path) { m_script.push_back(path); }
-void ScriptedDesk::answerColor(const QColor& color) { m_script.push_back(color); }
-void ScriptedDesk::answerFont(const FontChoice& font) { m_script.push_back(font); }
-void ScriptedDesk::cancelDialog() { m_script.push_back(Cancel{}); }
+void ScriptedDesk::answerBox(int answer) {
+    m_script.push_back(ButtonAnswer{answer});
+}
+void ScriptedDesk::answerError() {
+    m_script.push_back(ErrorOk{});
+}
+void ScriptedDesk::answerFile(const QString& path) {
+    m_script.push_back(path);
+}
+void ScriptedDesk::answerColor(const QColor& color) {
+    m_script.push_back(color);
+}
+void ScriptedDesk::answerFont(const FontChoice& font) {
+    m_script.push_back(font);
+}
+void ScriptedDesk::cancelDialog() {
+    m_script.push_back(Cancel{});
+}
 
 template <typename T> bool ScriptedDesk::take(const std::string& what, T* value) {
     if (m_script.empty()) {
@@ -23,8 +34,7 @@ template <typename T> bool ScriptedDesk::take(const std::string& what, T* value)
     }
     Step step = m_script.front();
     m_script.pop_front();
-    if (std::holds_alternative<Cancel>(step))
-        return false;
+    if (std::holds_alternative<Cancel>(step)) return false;
     if (!std::holds_alternative<T>(step)) {
         ADD_FAILURE() << "the program showed " << what << " where the script expected something else";
         return false;
@@ -50,31 +60,27 @@ void ScriptedDesk::showError(const QString& text) {
 std::optional<QString> ScriptedDesk::openFile(const FileDialogSetup& setup) {
     fileDialogs.append(setup);
     QString path;
-    if (!take("open dialog \"" + setup.title.toStdString() + "\"", &path))
-        return std::nullopt;
+    if (!take("open dialog \"" + setup.title.toStdString() + "\"", &path)) return std::nullopt;
     return path;
 }
 
 std::optional<QString> ScriptedDesk::saveFile(const FileDialogSetup& setup) {
     fileDialogs.append(setup);
     QString path;
-    if (!take("save dialog \"" + setup.title.toStdString() + "\"", &path))
-        return std::nullopt;
+    if (!take("save dialog \"" + setup.title.toStdString() + "\"", &path)) return std::nullopt;
     return path;
 }
 
 std::optional<QColor> ScriptedDesk::chooseColor(const QColor&) {
     QColor color;
-    if (!take("colour dialog", &color))
-        return std::nullopt;
+    if (!take("colour dialog", &color)) return std::nullopt;
     return color;
 }
 
 std::optional<FontChoice> ScriptedDesk::chooseFont(const FontChoice& initial) {
     fontDialogs.append(initial);
     FontChoice font;
-    if (!take("font dialog", &font))
-        return std::nullopt;
+    if (!take("font dialog", &font)) return std::nullopt;
     return font;
 }
 

@@ -51,7 +51,8 @@ public:
     std::optional<QString> openFile(const kelvane::common::FileDialogSetup& setup) override;
     std::optional<QString> saveFile(const kelvane::common::FileDialogSetup& setup) override;
     std::optional<QColor> chooseColor(const QColor& initial) override;
-    std::optional<kelvane::common::FontChoice> chooseFont(const kelvane::common::FontChoice& initial) override;
+    std::optional<kelvane::common::FontChoice>
+    chooseFont(const kelvane::common::FontChoice& initial) override;
     void showModal(QDialog& dialog) override;
     void launch(const QString& commandLine, const QString& workDir) override;
 

@@ -74,7 +74,8 @@ std::string statusText(int status) {
 
 } // namespace
 
-testing::AssertionResult runUnprivileged(const std::function<std::string()>& body, std::chrono::seconds limit) {
+testing::AssertionResult runUnprivileged(const std::function<std::string()>& body,
+                                         std::chrono::seconds limit) {
     if (::geteuid() != 0) {
         const std::string failure = runBody(body);
         if (failure.empty()) return testing::AssertionSuccess();
@@ -101,8 +102,8 @@ testing::AssertionResult runUnprivileged(const std::function<std::string()>& bod
     bool timedOut = false;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             timedOut = true;
             break;
@@ -127,10 +128,11 @@ testing::AssertionResult runUnprivileged(const std::function<std::string()>& bod
     }
 
     if (timedOut)
-        return testing::AssertionFailure() << "the unprivileged run did not end within " << limit.count()
-                                           << " s; it was killed";
+        return testing::AssertionFailure()
+               << "the unprivileged run did not end within " << limit.count() << " s; it was killed";
     if (reply.empty())
-        return testing::AssertionFailure() << "the unprivileged run gave no answer: it " << statusText(status);
+        return testing::AssertionFailure()
+               << "the unprivileged run gave no answer: it " << statusText(status);
     if (reply[0] == '+') return testing::AssertionSuccess();
     return testing::AssertionFailure() << "as user " << kUnprivilegedId << ": " << reply.substr(1);
 }

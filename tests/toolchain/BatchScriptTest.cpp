@@ -79,7 +79,8 @@ TEST(BatchScript, AMakefileNameIsNeverShellSyntax) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString script = batchToShell({"L", QStringLiteral("make -f ") + QString::fromLatin1(c.name), "exit"});
+        const QString script =
+            batchToShell({"L", QStringLiteral("make -f ") + QString::fromLatin1(c.name), "exit"});
         EXPECT_EQ(script, QString::fromLatin1(c.script) + "\nexit\n");
         QProcess sh;
         sh.setWorkingDirectory(dir.path());
@@ -157,7 +158,8 @@ TEST(Terminal, TheProgramsOwnFolderIsSearchedFirst) {
     EXPECT_EQ(launchSearchPath("/usr/bin:/bin", "/opt/kelvane/bin/", "/home/me/game"),
               QStringLiteral("/opt/kelvane/bin:/usr/bin:/bin:/home/me/game"));
     // Already on the path further down: moved to the front, not listed twice.
-    EXPECT_EQ(launchSearchPath("/usr/bin:/opt/k:/bin", "/opt/k", "/w"), QStringLiteral("/opt/k:/usr/bin:/bin:/w"));
+    EXPECT_EQ(launchSearchPath("/usr/bin:/opt/k:/bin", "/opt/k", "/w"),
+              QStringLiteral("/opt/k:/usr/bin:/bin:/w"));
     EXPECT_EQ(launchSearchPath("", "/opt/k", "/w"), QStringLiteral("/opt/k:/w"));
 }
 

@@ -7,7 +7,6 @@
 
 using namespace kelvane::common;
 
-
 namespace {
 
 const QString kCompileError = QStringLiteral("Compile Error");
@@ -237,7 +236,8 @@ TEST_F(BuildCommandsTest, RunAndLaunchNameTheBuiltInSimulatorsDevice) {
     const QString sim = QStringLiteral("/tmp/kelvane-sim-Ab12/simulated-net-yaroze");
     commands->setRunDevice([&sim](int comPort) { return comPort == 1 ? sim : QString(); });
     ComboBox2->setCurrentIndex(6);
-    for (int i = 0; i < 4; ++i) desk.answerBox();
+    for (int i = 0; i < 4; ++i)
+        desk.answerBox();
     ComboBox1->setCurrentIndex(0);
     commands->Run1Click();
     commands->LaunchSIOCONS1Click();
@@ -245,7 +245,8 @@ TEST_F(BuildCommandsTest, RunAndLaunchNameTheBuiltInSimulatorsDevice) {
     commands->Run1Click();
     commands->LaunchSIOCONS1Click();
     ASSERT_EQ(desk.launched.size(), 4);
-    EXPECT_EQ(desk.launched[0].commandLine, QStringLiteral("siocons --device %1 -B115200 --break auto").arg(sim));
+    EXPECT_EQ(desk.launched[0].commandLine,
+              QStringLiteral("siocons --device %1 -B115200 --break auto").arg(sim));
     EXPECT_EQ(desk.launched[1].commandLine, QStringLiteral("siocons --device %1 -B115200").arg(sim));
     EXPECT_EQ(desk.launched[2].commandLine, QStringLiteral("siocons -p0x02f8,3 -B115200 auto"));
     EXPECT_EQ(desk.launched[3].commandLine, QStringLiteral("siocons -p0x02f8,3 -B115200"));

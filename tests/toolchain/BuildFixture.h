@@ -1,13 +1,13 @@
 #pragma once
 
+#include "QtPrinters.h"
+#include "ScriptedDesk.h"
+#include "common/RadioGroup.h"
+#include "common/Tfprog.h"
+#include "common/Workspace.h"
 #include "toolchain/BuildCommands.h"
 #include "toolchain/OptionsPage.h"
-#include "QtPrinters.h"
-#include "common/RadioGroup.h"
-#include "ScriptedDesk.h"
-#include "common/Tfprog.h"
 #include "toolchain/WarningsPage.h"
-#include "common/Workspace.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "toolchain/BuildOutputPane.h"
 #include "toolchain/BuildRun.h"
 #include "QtPrinters.h"
+#include "toolchain/BuildOutputPane.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -116,7 +116,8 @@ TEST_F(Run, MakesOutputComeInOrderAndTheExitStatusIsMakes) {
                           QStringLiteral("exit")}));
     EXPECT_FALSE(stopped);
     EXPECT_EQ(exitStatus, 2) << "make's status for a failed rule";
-    EXPECT_EQ(output, (QStringList{"one", "two", "make: *** [t.mak:4: all] Error 1"})) << "stderr merged in order";
+    EXPECT_EQ(output, (QStringList{"one", "two", "make: *** [t.mak:4: all] Error 1"}))
+        << "stderr merged in order";
 }
 
 TEST_F(Run, PauseIsLeftOutAndNothingWaitsForInput) {
@@ -138,7 +139,8 @@ TEST_F(Run, StoppingEndsMakeAndWhatItStarted) {
         stopped = wasStopped;
         done = true;
     });
-    ASSERT_TRUE(run.start({QStringLiteral("make -f t.mak")}, dir.path(), QProcessEnvironment::systemEnvironment()));
+    ASSERT_TRUE(
+        run.start({QStringLiteral("make -f t.mak")}, dir.path(), QProcessEnvironment::systemEnvironment()));
     ASSERT_TRUE(waitUntil([&] { return QFile(pidFile).size() > 0; }, 10000));
     QFile file(pidFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -149,7 +151,8 @@ TEST_F(Run, StoppingEndsMakeAndWhatItStarted) {
     EXPECT_TRUE(stopped);
     EXPECT_EQ(exitStatus, -1);
     // The sleep make started is gone too (or a zombie about to be reaped by init).
-    EXPECT_TRUE(waitUntil([child] { return ::kill(child, 0) != 0; }, 5000)) << "the compiler make started lives on";
+    EXPECT_TRUE(waitUntil([child] { return ::kill(child, 0) != 0; }, 5000))
+        << "the compiler make started lives on";
 }
 
 // The pane: every line shown in order up to the lines it keeps, diagnostics as rows, a row's

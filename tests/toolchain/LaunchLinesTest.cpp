@@ -55,7 +55,8 @@ TEST(SioconsLine, ADeviceThatPortsDatDoesNotHold) {
         {"/tmp/kelvane-sim-Ab12/simulated-net-yaroze", "115200",
          "siocons --device /tmp/kelvane-sim-Ab12/simulated-net-yaroze -B115200",
          "siocons --device /tmp/kelvane-sim-Ab12/simulated-net-yaroze -B115200 --break auto"},
-        {"/tmp/my sims/simulated-net-yaroze", "9600", "siocons --device '/tmp/my sims/simulated-net-yaroze' -B9600",
+        {"/tmp/my sims/simulated-net-yaroze", "9600",
+         "siocons --device '/tmp/my sims/simulated-net-yaroze' -B9600",
          "siocons --device '/tmp/my sims/simulated-net-yaroze' -B9600 --break auto"},
     };
     for (const DeviceLineCase& c : cases) {

@@ -1,6 +1,6 @@
-#include "common/QtDesk.h"
 #include "QtPrinters.h"
 #include "base/TextFile.h"
+#include "common/QtDesk.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -218,8 +218,7 @@ TEST(MakefileMake, OddButPlainNamesReachTheCompilerAsWritten) {
         QFile source(QDir(dir.path()).filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(source.open(QIODevice::WriteOnly));
     }
-    kelvane::base::writeTextLines(QDir(dir.path()).filePath(makefileName(schema)),
-                                    makefileLines(schema, o));
+    kelvane::base::writeTextLines(QDir(dir.path()).filePath(makefileName(schema)), makefileLines(schema, o));
     ASSERT_EQ(runRecordingMake(dir.path(), QStringLiteral("cost$.mak")), 0);
     EXPECT_EQ(recordedArguments(dir.path()),
               QByteArray("[-O0]\n[-c]\n[-o]\n[cost$.o]\n[cost$.c]\n"

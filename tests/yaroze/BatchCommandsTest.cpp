@@ -1,14 +1,14 @@
-#include "TestBytes.h"
 #include "yaroze/BatchCommands.h"
 #include "DownloadExe.h"
 #include "QtPrinters.h"
-#include "yaroze/SIOConsPage.h"
 #include "ScriptedDesk.h"
-#include "yaroze/SendFilesPage.h"
 #include "SimulatorProcess.h"
+#include "TestBytes.h"
 #include "base/TextFile.h"
-#include "yaroze/Tf_comm.h"
 #include "common/Workspace.h"
+#include "yaroze/SIOConsPage.h"
+#include "yaroze/SendFilesPage.h"
+#include "yaroze/Tf_comm.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -21,13 +21,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtEndian>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
-using kelvane::yaroze::Tf_comm;
 using kelvane::yaroze::BatchCommands;
 using kelvane::yaroze::SIOConsPage;
+using kelvane::yaroze::Tf_comm;
 
 namespace {
 
@@ -58,14 +58,13 @@ protected:
         comm.setProgramDir(m_programDir.path());
         comm.Timer1()->setInterval(10);
         comm.bind(desk, page.Memo4, page.sendFiles->cfile, page.sendFiles->afile);
-        commands = std::make_unique<BatchCommands>(
-            ws, desk,
-            BatchCommands::Controls{&page, &comm, nullptr,
-                                    [this](const QString& dir) {
-                                        workingDirectories << dir;
-                                        QDir::setCurrent(dir);
-                                    },
-                                    [this] { return failedBuild; }});
+        commands = std::make_unique<BatchCommands>(ws, desk,
+                                                   BatchCommands::Controls{&page, &comm, nullptr,
+                                                                           [this](const QString& dir) {
+                                                                               workingDirectories << dir;
+                                                                               QDir::setCurrent(dir);
+                                                                           },
+                                                                           [this] { return failedBuild; }});
         comm.setcom(0);
         comm.setbaud(6);
     }
@@ -197,7 +196,8 @@ TEST_F(Batch, FilesThatCannotBeSentStopTheBatchBeforeAnyByte) {
         trigger("SendAllandRun1");
         ASSERT_EQ(desk.boxes.size(), 1);
         EXPECT_TRUE(desk.boxes[0].error);
-        EXPECT_TRUE(desk.boxes[0].text.startsWith(QString::fromLatin1(c.text))) << desk.boxes[0].text.toStdString();
+        EXPECT_TRUE(desk.boxes[0].text.startsWith(QString::fromLatin1(c.text)))
+            << desk.boxes[0].text.toStdString();
         comm.sendmsg(QStringLiteral("Z"));
         EXPECT_EQ(sim.wire(1), QByteArray("Z"));
     }
@@ -207,8 +207,8 @@ TEST_F(Batch, FilesThatCannotBeSentStopTheBatchBeforeAnyByte) {
 TEST_F(Batch, ABadSelectedLineIsNamedByItsPlaceInTheList) {
     connectLink();
     write(QStringLiteral("a.bin"), pattern(100, 1));
-    setLines({QStringLiteral("dload@a.bin@80140000"), QStringLiteral("go"), QStringLiteral("dload@a.bin@80150000"),
-              QStringLiteral("/home/me/AUTO.TXT")});
+    setLines({QStringLiteral("dload@a.bin@80140000"), QStringLiteral("go"),
+              QStringLiteral("dload@a.bin@80150000"), QStringLiteral("/home/me/AUTO.TXT")});
     list()->item(2)->setSelected(true);
     list()->item(3)->setSelected(true);
     desk.answerBox();
@@ -272,8 +272,8 @@ TEST_F(Batch, SendAllAndRunLoadsDataAndProgramAndStartsIt) {
 // A block whose "Y" never came: the log and the end of the send say how many, and the batch stops
 // before the program is started.
 TEST_F(Batch, ASendWithBlocksNotAcknowledgedSaysSoAndStartsNothing) {
-    SimulatorProcess dropping{{QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--drop-ack"),
-                               QStringLiteral("2")}};
+    SimulatorProcess dropping{{QStringLiteral("--rate"), QStringLiteral("115200"),
+                               QStringLiteral("--drop-ack"), QStringLiteral("2")}};
     ASSERT_TRUE(dropping.started()) << dropping.error().toStdString();
     QFile ports(QDir(ws.programDir).filePath(QStringLiteral("ports.dat")));
     ASSERT_TRUE(ports.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -286,9 +286,10 @@ TEST_F(Batch, ASendWithBlocksNotAcknowledgedSaysSoAndStartsNothing) {
     trigger("SendAllandRun1");
     ASSERT_EQ(desk.boxes.size(), 1);
     EXPECT_TRUE(desk.boxes[0].error);
-    EXPECT_EQ(desk.boxes[0].text, QStringLiteral("COMM 1 (%1): 1 of 3 blocks were not acknowledged while main.exe was "
-                                                 "sent.\nThe Net Yaroze may not hold what was sent: send it again.")
-                                      .arg(dropping.device()));
+    EXPECT_EQ(desk.boxes[0].text,
+              QStringLiteral("COMM 1 (%1): 1 of 3 blocks were not acknowledged while main.exe was "
+                             "sent.\nThe Net Yaroze may not hold what was sent: send it again.")
+                  .arg(dropping.device()));
     EXPECT_TRUE(page.Memo4->toPlainText().contains(QStringLiteral("1 of 3 blocks were not acknowledged")));
     EXPECT_FALSE(dropping.wire().contains("go\r")) << "the program was started";
 }
@@ -418,9 +419,10 @@ TEST_F(Batch, AScriptWithANulByteSaysTheLinesAfterItAreNotRead) {
     EXPECT_EQ(commands->lines(), QStringList{QStringLiteral("load@main")});
     ASSERT_EQ(desk.boxes.size(), 1);
     EXPECT_EQ(desk.boxes[0].title, QStringLiteral("NUL Byte in File"));
-    EXPECT_EQ(desk.boxes[0].text, QDir::toNativeSeparators(script) +
-                                      QStringLiteral(" holds a NUL byte after 17 of its 22 bytes; the lines after it "
-                                                     "are not read."));
+    EXPECT_EQ(desk.boxes[0].text,
+              QDir::toNativeSeparators(script) +
+                  QStringLiteral(" holds a NUL byte after 17 of its 22 bytes; the lines after it "
+                                 "are not read."));
 }
 
 TEST_F(Batch, ACancelledLoadKeepsTheList) {

@@ -66,7 +66,8 @@ TEST_F(Console, CommandsDuringADownloadAreRefusedAndTheDownloadArrivesWhole) {
     ASSERT_EQ(desk.boxes.size(), 3);
     for (const auto& box : desk.boxes) {
         EXPECT_TRUE(box.error);
-        EXPECT_TRUE(box.text.startsWith(QStringLiteral("A transfer is running on COMM 1"))) << box.text.toStdString();
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("A transfer is running on COMM 1")))
+            << box.text.toStdString();
     }
     EXPECT_EQ(sim->peek(0x80100000u, int(data.size())), data);
     EXPECT_TRUE(dirLines().isEmpty()) << "a refused request leaves no marker";
@@ -111,9 +112,10 @@ TEST_F(Console, ADirectoryDoubleClickDuringADownloadSendsNothingAndSaysWhy) {
     });
     comm.sendfile(QStringLiteral("dload@data.bin@80100000"), work.path());
     ASSERT_TRUE(pressed);
-    const QString busy = QStringLiteral("A transfer is running on COMM 1 (%1): nothing else can be sent until it "
-                                        "ends.\nWait for it, or use Force Disconnect to break it.")
-                             .arg(sim->device());
+    const QString busy =
+        QStringLiteral("A transfer is running on COMM 1 (%1): nothing else can be sent until it "
+                       "ends.\nWait for it, or use Force Disconnect to break it.")
+            .arg(sim->device());
     ASSERT_EQ(desk.boxes.size(), 1);
     EXPECT_TRUE(desk.boxes[0].error);
     EXPECT_EQ(desk.boxes[0].text, busy);

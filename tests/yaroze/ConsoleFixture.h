@@ -1,13 +1,13 @@
 #pragma once
 
-#include "yaroze/ConsoleCommands.h"
 #include "QtPrinters.h"
-#include "yaroze/SIOConsPage.h"
 #include "ScriptedDesk.h"
-#include "yaroze/SendFilesPage.h"
 #include "SimulatorProcess.h"
-#include "yaroze/Tf_comm.h"
 #include "common/Workspace.h"
+#include "yaroze/ConsoleCommands.h"
+#include "yaroze/SIOConsPage.h"
+#include "yaroze/SendFilesPage.h"
+#include "yaroze/Tf_comm.h"
 #include "yaroze/YarozeDirPage.h"
 #include "yaroze/YarozePcPage.h"
 

@@ -1,6 +1,6 @@
 #include "yaroze/DirectoryListing.h"
-#include "yaroze/DirectoryReply.h"
 #include "QtPrinters.h"
+#include "yaroze/DirectoryReply.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +56,8 @@ TEST(DirectoryListing, IsCountedFromTheLastEchoOfTheCommand) {
          4,
          true},
         {"an earlier reply before the last echo",
-         {"dir", "----", "Name", "----", "001:.", "----", ">>dir", "----", "Name", "----", "001:.", "002:X", "----",
-          ">>"},
+         {"dir", "----", "Name", "----", "001:.", "----", ">>dir", "----", "Name", "----", "001:.", "002:X",
+          "----", ">>"},
          {"001:.", "002:X", "----"},
          3,
          true},
@@ -66,11 +66,7 @@ TEST(DirectoryListing, IsCountedFromTheLastEchoOfTheCommand) {
          {"001:."},
          2,
          false},
-        {"the echo still last",
-         {"----", "Name", "----", "001:.", "----", ">>", "dir"},
-         {},
-         0,
-         false},
+        {"the echo still last", {"----", "Name", "----", "001:.", "----", ">>", "dir"}, {}, 0, false},
         // The prompt counts only on a line after the third dash line.
         {"the prompt after two dash lines",
          {"dir", "----", "Name", "----", "001:.", ">>"},
@@ -119,10 +115,8 @@ TEST(DirectoryListing, DoubleClickChangesByLineKind) {
         QString name;
     };
     const Case cases[] = {
-        {"001:.", DirectoryChange::Parent, ""},
-        {"003:MAIN.EXE;1", DirectoryChange::None, ""},
-        {"002:DATA", DirectoryChange::Into, "DATA"},
-        {"002:DATA dir", DirectoryChange::Into, "DATA"},
+        {"001:.", DirectoryChange::Parent, ""},      {"003:MAIN.EXE;1", DirectoryChange::None, ""},
+        {"002:DATA", DirectoryChange::Into, "DATA"}, {"002:DATA dir", DirectoryChange::Into, "DATA"},
         {"Name", DirectoryChange::Into, "fail"},
     };
     for (const Case& c : cases) {

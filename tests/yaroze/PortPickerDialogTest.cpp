@@ -12,7 +12,8 @@ namespace {
 
 QStringList rows(const QListWidget* list) {
     QStringList texts;
-    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->data(Qt::AccessibleTextRole).toString();
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->data(Qt::AccessibleTextRole).toString();
     return texts;
 }
 
@@ -25,7 +26,8 @@ TEST(PortPicker, FollowsAdaptersPluggedInAndOutAndKeepsTheChoice) {
     EXPECT_EQ(rows(dialog.devices), QStringList{"/dev/ttyS0"});
     EXPECT_EQ(dialog.device(), QStringLiteral("/dev/ttyUSB1")) << "the current device is offered as it is";
 
-    now.prepend(PortChoice{"/dev/serial/by-id/usb-FTDI-if00", "/dev/serial/by-id/usb-FTDI-if00 — FTDI (now /dev/ttyUSB0)"});
+    now.prepend(PortChoice{"/dev/serial/by-id/usb-FTDI-if00",
+                           "/dev/serial/by-id/usb-FTDI-if00 — FTDI (now /dev/ttyUSB0)"});
     now.append(PortChoice{"/dev/ttyUSB0", "/dev/ttyUSB0 — FTDI"});
     dialog.relist();
     EXPECT_EQ(rows(dialog.devices), (QStringList{"/dev/serial/by-id/usb-FTDI-if00 — FTDI (now /dev/ttyUSB0)",

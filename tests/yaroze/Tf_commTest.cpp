@@ -1,6 +1,6 @@
+#include "yaroze/Tf_comm.h"
 #include "QtPrinters.h"
 #include "ScriptedDesk.h"
-#include "yaroze/Tf_comm.h"
 
 #include <QPlainTextEdit>
 #include <QProgressBar>

@@ -1,11 +1,11 @@
-#include "ConsoleProgram.h"
 #include "yaroze/YarozePcCommands.h"
+#include "ConsoleProgram.h"
 #include "QtPrinters.h"
-#include "yaroze/SIOConsPage.h"
 #include "ScriptedDesk.h"
 #include "SimulatorProcess.h"
-#include "yaroze/Tf_comm.h"
 #include "common/Workspace.h"
+#include "yaroze/SIOConsPage.h"
+#include "yaroze/Tf_comm.h"
 #include "yaroze/YarozePcPage.h"
 
 #include <QComboBox>
@@ -22,8 +22,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-using kelvane::yaroze::Tf_comm;
 using kelvane::yaroze::SIOConsPage;
+using kelvane::yaroze::Tf_comm;
 using kelvane::yaroze::YarozePcCommands;
 
 namespace {
@@ -203,8 +203,8 @@ TEST_F(YarozePc, BreakStopsALoopingProgramAndTheNextDownloadWorks) {
     ASSERT_TRUE(source.open(QIODevice::WriteOnly));
     source.write("int main(void) { volatile unsigned n = 0; for (;;) ++n; }\n");
     source.close();
-    buildConsoleProgram(work.path(), QStringLiteral("loop"), {QStringLiteral("-O1"), QStringLiteral("loop.c")},
-                        QStringLiteral("0x80100000"));
+    buildConsoleProgram(work.path(), QStringLiteral("loop"),
+                        {QStringLiteral("-O1"), QStringLiteral("loop.c")}, QStringLiteral("0x80100000"));
     ASSERT_FALSE(::testing::Test::HasFailure());
 
     comm.openport();
@@ -235,7 +235,8 @@ TEST_F(YarozePc, BreakIsRefusedWhileATransferRuns) {
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
     QByteArray data(2 * 2048 + 10, '\0');
-    for (int i = 0; i < data.size(); ++i) data[i] = char(i * 5 + 1);
+    for (int i = 0; i < data.size(); ++i)
+        data[i] = char(i * 5 + 1);
     QFile file(QDir(work.path()).filePath(QStringLiteral("data.bin")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(data);

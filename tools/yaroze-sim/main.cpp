@@ -113,7 +113,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--tcp") {
             const long port = number(value(), "--tcp");
             if (port > 65535) {
-                std::fprintf(stderr, "yaroze-sim: --tcp needs a port number from 0 to 65535, not %ld\n", port);
+                std::fprintf(stderr, "yaroze-sim: --tcp needs a port number from 0 to 65535, not %ld\n",
+                             port);
                 return 2;
             }
             tcpPort = int(port);
