@@ -124,7 +124,7 @@ void paneTakes(benchmark::State& state, const QString& script) {
         QTimer turn;
         turn.setInterval(0);
         QObject::connect(&turn, &QTimer::timeout, [&] {
-            longestStallMs = std::max(longestStallMs, sinceTurn.nsecsElapsed() / 1e6);
+            longestStallMs = std::max(longestStallMs, static_cast<double>(sinceTurn.nsecsElapsed()) / 1e6);
             sinceTurn.restart();
         });
         turn.start();

@@ -289,7 +289,7 @@ void BM_FirstOutputByteAfterGo(benchmark::State& state) {
             state.SkipWithError(qPrintable("no output from the program: " + sim.pending()));
             break;
         }
-        totalMs += clock.nsecsElapsed() / 1e6;
+        totalMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
         sim.readUntil(">>");
     }
     state.counters["first_output_ms"] = totalMs / double(state.iterations());
@@ -318,7 +318,7 @@ void BM_SimulatorCpuWhileALoopRuns(benchmark::State& state) {
             sim.send("x");
             sim.readUntil("never comes", 100);
         }
-        cpuPerSecond = (cpuSecondsOf(sim.pid()) - before) / (clock.nsecsElapsed() / 1e9);
+        cpuPerSecond = (cpuSecondsOf(sim.pid()) - before) / (static_cast<double>(clock.nsecsElapsed()) / 1e9);
         sim.send("\x03");
         if (!sim.readUntil("Program stopped: break from the PC"))
             state.SkipWithError("the break did not stop it");

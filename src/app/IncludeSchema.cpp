@@ -45,7 +45,7 @@ QString entryFor(const QString& line, const std::function<bool(const QString&)>&
         name = getfield(1, name, QLatin1Char('"'));
         name.remove(QLatin1Char('"'));
     }
-    const QString cname = base::changeExtension(name, QStringLiteral(".c"));
+    QString cname = base::changeExtension(name, QStringLiteral(".c"));
     if (!listed(cname) && existsInWorkDir(base::fileNamePart(cname))) return cname;
     return name;
 }

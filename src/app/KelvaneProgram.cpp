@@ -16,7 +16,7 @@ KelvaneProgram::KelvaneProgram(kelvane::common::Desk& desk, const QString& progr
 
 KelvaneProgram::~KelvaneProgram() {
     // The about window is a child of the main window; let the main window's deletion own it.
-    frmAboutbox.release();
+    (void)frmAboutbox.release();
 }
 
 } // namespace kelvane::app

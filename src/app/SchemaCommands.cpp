@@ -250,7 +250,7 @@ void SchemaCommands::Clear1Click() {
 }
 
 void SchemaCommands::Exit1Click() {
-    int keywordLines = 0;
+    qsizetype keywordLines = 0;
     for (int n = 1; n <= 3; ++n)
         keywordLines += splitTextLines(plainTextOf(m_ui.syntax->memo(n)).toLatin1()).size();
     if (keywordLines > 0)

@@ -19,8 +19,8 @@ bool canCreateFilesIn(const QString& dir) {
 }
 
 QString settingsDirectory(const QString& programDir) {
-    const QString dir = chooseSettingsDirectory(programDir, canCreateFilesIn(programDir),
-                                                qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath());
+    QString dir = chooseSettingsDirectory(programDir, canCreateFilesIn(programDir),
+                                          qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath());
     QDir().mkpath(dir);
     return dir;
 }

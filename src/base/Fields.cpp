@@ -16,14 +16,14 @@ int lastSeparator(const QString& name) {
 }
 
 int extensionStart(const QString& name) {
-    const int dot = name.lastIndexOf(QChar('.'));
+    const int dot = static_cast<int>(name.lastIndexOf(QChar('.')));
     return dot > lastSeparator(name) ? dot : -1;
 }
 
 } // namespace
 
 QString getfield(int n, const QString& text, QChar c) {
-    const int length = text.size();
+    const int length = static_cast<int>(text.size());
     int start = 0;
     if (n > 0) {
         // The last character is never examined, so a separator there cannot open a field.
@@ -35,13 +35,13 @@ QString getfield(int n, const QString& text, QChar c) {
         if (count < n) return QStringLiteral("fail");
     }
     if (start >= length) return QString();
-    const int end = text.indexOf(c, start + 1);
+    const int end = static_cast<int>(text.indexOf(c, start + 1));
     const int fieldLength = (end < 0 ? length : end) - start;
     return text.mid(start, std::min(fieldLength, maxFieldLength));
 }
 
 QList<FieldSpan> fieldSpans(const QString& text, QChar c) {
-    const int length = text.size();
+    const int length = static_cast<int>(text.size());
     // A field ends at the first separator after its first character, or after 255 characters:
     // the search never needs to look further, so the text is read about once in all.
     const auto spanFrom = [&](int start) {

@@ -5,11 +5,13 @@
 #include <QShortcut>
 #include <QWidget>
 
+#include <utility>
+
 namespace kelvane::common {
 
 void attachPopupMenu(QWidget* widget, QMenu* menu, std::function<void()> beforeShow) {
     widget->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto show = [widget, menu, beforeShow](const QPoint& pos) {
+    auto show = [widget, menu, beforeShow = std::move(beforeShow)](const QPoint& pos) {
         if (beforeShow) beforeShow();
         // Scroll areas report positions in their viewport.
         QWidget* origin = widget;

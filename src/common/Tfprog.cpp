@@ -8,6 +8,8 @@
 #include <QProgressBar>
 #include <QScreen>
 
+#include <cmath>
+
 namespace kelvane::common {
 
 Tfprog::Tfprog(QWidget* parent)
@@ -16,7 +18,7 @@ Tfprog::Tfprog(QWidget* parent)
     setWindowTitle(tr("Progress"));
     // Sizes are in design units at 120 dots per inch.
     const double scale = logicalDpiX() / 120.0;
-    auto px = [scale](int v) { return int(v * scale + 0.5); };
+    auto px = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
     setFixedSize(px(425), px(125));
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -59,7 +59,7 @@ AddressFault PortMap::socketAddress(const QString& device, QString* host, quint1
     bool hasPort = false;
     if (rest.startsWith(QLatin1Char('['))) {
         // An IPv6 address in brackets, whose colons are not the port's.
-        const int close = rest.indexOf(QLatin1Char(']'));
+        const qsizetype close = rest.indexOf(QLatin1Char(']'));
         if (close < 0) return AddressFault::NoHost;
         name = rest.mid(1, close - 1);
         const QString after = rest.mid(close + 1);
@@ -67,7 +67,7 @@ AddressFault PortMap::socketAddress(const QString& device, QString* host, quint1
         if (!after.isEmpty() && !hasPort) return AddressFault::BadPort;
         number = after.mid(1);
     } else {
-        const int colon = rest.lastIndexOf(QLatin1Char(':'));
+        const qsizetype colon = rest.lastIndexOf(QLatin1Char(':'));
         hasPort = colon >= 0;
         name = hasPort ? rest.left(colon) : rest;
         number = hasPort ? rest.mid(colon + 1) : QString();

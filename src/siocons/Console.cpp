@@ -278,7 +278,8 @@ int Console::runScript() {
             showProgress(m_stepStart + m_stepSize);
             toError(QStringLiteral("\n"));
         } else {
-            toError(doneLine(m_stepName, m_stepSize, m_stepClock.elapsed() / 1000.0) + QLatin1Char('\n'));
+            toError(doneLine(m_stepName, m_stepSize, static_cast<double>(m_stepClock.elapsed()) / 1000.0) +
+                    QLatin1Char('\n'));
         }
         if (m_arrivals == arrivalsBefore)
             return fail(ExitTarget, QStringLiteral("%1: the Net Yaroze stopped answering while %2 was sent")
@@ -294,9 +295,10 @@ void Console::showProgress(qint64 sent) {
     // A redraw ten times a second is enough to read; the last one always shows.
     if (m_lastDrawMs >= 0 && now - m_lastDrawMs < 100 && done < m_stepSize) return;
     m_lastDrawMs = now;
-    toError(QStringLiteral("\r") +
-            progressBar(m_stepName, done, m_stepSize, now / 1000.0, terminalColumns() - 1) +
-            QStringLiteral("\x1b[K"));
+    toError(
+        QStringLiteral("\r") +
+        progressBar(m_stepName, done, m_stepSize, static_cast<double>(now) / 1000.0, terminalColumns() - 1) +
+        QStringLiteral("\x1b[K"));
 }
 
 void Console::toScreen(const QByteArray& bytes) {

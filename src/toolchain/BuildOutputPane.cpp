@@ -181,15 +181,15 @@ void BuildOutputPane::addRow(const Diagnostic& d) {
 }
 
 void BuildOutputPane::showSummary() {
-    QString text = tr("%1 — %2 errors, %3 warnings, %4 notes")
+    QString line = tr("%1 — %2 errors, %3 warnings, %4 notes")
                        .arg(m_outcome)
                        .arg(m_counts.errors)
                        .arg(m_counts.warnings)
                        .arg(m_counts.notes);
     if (const qint64 dropped = droppedLines(); dropped > 0)
-        text +=
+        line +=
             tr(" — the first %1 lines of output were not kept, only the last %2").arg(dropped).arg(KeptLines);
-    summary->setText(text);
+    summary->setText(line);
 }
 
 } // namespace kelvane::toolchain

@@ -276,7 +276,7 @@ std::optional<Diagnostic> toolMessage(Tool tool, QStringView rest) {
     // binutils mark warnings only: "ld: main.o:(.data+0x0): multiple definition of `x'; ...",
     // "ld: cannot find -lfoo: No such file or directory", "strip: 'main': No such file".
     if (const auto loc = splitLocation(rest))
-        if (const auto d = located(*loc)) return d;
+        if (auto d = located(*loc)) return d;
     if (rest.endsWith(QLatin1Char(':'))) return std::nullopt; // "ld: main.o: in function `main':"
     if (rest.startsWith(QLatin1String("skipping incompatible ")) ||
         rest.startsWith(QLatin1String("use the --help option")))

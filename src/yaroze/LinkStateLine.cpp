@@ -57,7 +57,7 @@ LinkState LinkStateLine::state() const {
     s.file = m_file;
     s.done = m_done;
     s.total = m_total;
-    s.seconds = m_clock.isValid() ? m_clock.elapsed() / 1000.0 : 0;
+    s.seconds = m_clock.isValid() ? static_cast<double>(m_clock.elapsed()) / 1000.0 : 0;
     return s;
 }
 

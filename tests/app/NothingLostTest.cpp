@@ -72,7 +72,7 @@ TEST_F(NothingLost, AFullDiskKeepsEveryFileTheProgramWritesAndSaysSo) {
     ASSERT_TRUE(ide().FormClose());
     const QByteArray defs = readBytes(programFile("defs.dat"));
     const QByteArray cols = readBytes(programFile("cols.dat"));
-    const int launched = desk.launched.size();
+    const qsizetype launched = desk.launched.size();
 
     // Every kind now holds something new to write.
     ide().editorPage->prgwin->loadText(QStringLiteral("int main(void) { return 1; }\n"));

@@ -119,7 +119,8 @@ TEST(FieldSpansTest, GiveWhatGetfieldGivesForEachField) {
 TEST(FieldSpansTest, ReadAThousandWordsAsGetfieldDoes) {
     QString text;
     for (int k = 0; k < 1000; ++k)
-        text += QString(k % 7 == 6 ? 300 : k % 7, QLatin1Char('a' + k % 26)) + (k % 5 ? " " : "  ");
+        text += QString(k % 7 == 6 ? 300 : k % 7, QLatin1Char(static_cast<char>('a' + k % 26))) +
+                (k % 5 ? " " : "  ");
     expectSpansAsGetfield(text, ' ');
 }
 

@@ -91,7 +91,6 @@ private:
     long m_received = 0;
     bool m_silent = false;
     bool m_stalled = false;
-    long m_noise = 0;
     long m_garbageIn = 0;
     std::uint32_t m_garbageSeed = 12345;
 

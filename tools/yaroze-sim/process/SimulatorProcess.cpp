@@ -35,7 +35,7 @@ SimulatorProcess::~SimulatorProcess() {
 
 void SimulatorProcess::readLines() {
     m_partial += m_process.readAllStandardOutput();
-    int end;
+    qsizetype end;
     while ((end = m_partial.indexOf('\n')) >= 0) {
         m_lines << QString::fromLatin1(m_partial.left(end));
         m_taken << false;
