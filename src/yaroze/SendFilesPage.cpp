@@ -1,9 +1,9 @@
 #include "yaroze/SendFilesPage.h"
 
+#include "base/LineSettings.h"
 #include "common/PopupMenu.h"
 #include "common/Settings.h"
 #include "yaroze/ConsoleTag.h"
-#include "yaroze/SpeedList.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -71,7 +71,7 @@ SendFilesPage::SendFilesPage(QWidget* parent) : QWidget(parent) {
     ComboBox1->addItems({tr("COMM 1"), tr("COMM 2"), tr("COMM 3"), tr("COMM 4")});
     ComboBox2 = new QComboBox(this);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems(speedTexts());
+    ComboBox2->addItems(kelvane::base::lineSpeedTexts());
     auto* portLabel = new QLabel(tr("Comm Port"), this);
     portLabel->setBuddy(ComboBox1);
     auto* speedLabel = new QLabel(tr("Baud Rate"), this);

@@ -1,7 +1,7 @@
 #include "yaroze/YarozePcPage.h"
 
+#include "base/LineSettings.h"
 #include "yaroze/ConsoleTag.h"
-#include "yaroze/SpeedList.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -17,7 +17,7 @@ YarozePcPage::YarozePcPage(QWidget* parent) : QWidget(parent) {
     auto* grid = new QGridLayout(this);
     ComboBox3 = new QComboBox(this);
     ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
-    ComboBox3->addItems(speedTexts());
+    ComboBox3->addItems(kelvane::base::lineSpeedTexts());
     SpeedButton5 = new QPushButton(tr("Set Baud on Yaroze"), this);
     SpeedButton5->setObjectName(QStringLiteral("SpeedButton5"));
     Edit6 = new QLineEdit(this);
