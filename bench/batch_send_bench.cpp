@@ -64,7 +64,7 @@ void BM_SendAllAndRunAt115200(benchmark::State& state) {
     Link comm;
     comm.setProgramDir(dir.path());
     comm.setcom(0);
-    comm.setbaud(6);
+    comm.setSpeed(115200);
     comm.setSyncTime(100);
     comm.openport();
 

@@ -44,7 +44,7 @@ struct Console {
         comm.setProgramDir(programDir.path());
         comm.setSyncTime(100);
         comm.setcom(0);
-        comm.setbaud(6);
+        comm.setSpeed(115200);
         page.resize(800, 600);
         page.show();
         QApplication::processEvents();

@@ -47,7 +47,7 @@ public:
         ports.close();
         comm.setProgramDir(m_dir.path());
         comm.setcom(0);
-        comm.setbaud(rate == 9600 ? 0 : 6);
+        comm.setSpeed(rate == 9600 ? 9600 : 115200);
         comm.setSyncTime(syncMs);
         comm.openport();
     }

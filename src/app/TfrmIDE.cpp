@@ -5,6 +5,7 @@
 #include "app/SettingsFiles.h"
 #include "app/TfrmAboutbox.h"
 #include "base/FileResolver.h"
+#include "base/LineSettings.h"
 #include "base/TextFile.h"
 #include "common/PlainText.h"
 #include "common/PopupMenu.h"
@@ -453,7 +454,8 @@ void TfrmIDE::FormActivate() {
     showAbout();
     if (m_comm) {
         m_comm->setcom(m_ws.settings.comidx);
-        m_comm->setbaud(m_ws.settings.baudidx);
+        // The record keeps the list position; the link takes bits per second.
+        m_comm->setSpeed(kelvane::base::lineSpeedAt(m_ws.settings.baudidx));
         m_comm->setSyncTime(m_ws.settings.synctime);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/MsgIcon.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -21,8 +23,12 @@ enum MsgButtons {
     ButtonsYesNoCancel,
     ButtonsAbortRetryIgnore
 };
-// Icon kinds of showmsg; any other value shows no icon.
-enum MsgIcon { IconStop = 1, IconQuestion, IconExclamation, IconInformation };
+// Icon kinds of showmsg (the list the link's notices use too); any other value shows no icon.
+using kelvane::base::IconExclamation;
+using kelvane::base::IconInformation;
+using kelvane::base::IconQuestion;
+using kelvane::base::IconStop;
+using kelvane::base::MsgIcon;
 // Sound kinds of showmsg; any other value plays nothing.
 enum MsgSound { SoundNone = 0, SoundInformation, SoundExclamation, SoundError, SoundQuestion, SoundBeep };
 // The button a message box was closed with.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/MsgIcon.h"
 #include "link/DownloadRules.h"
 
 #include <QList>
@@ -12,7 +13,10 @@ namespace kelvane::link {
 // A message the user is shown instead of a step being sent, as the message box reads: text ("~"
 // for a line break), title and icon (the message box's icon kinds). Empty when nothing is refused.
 struct Notice {
-    enum Icon { Exclamation = 3, Information = 4 };
+    using Icon = kelvane::base::MsgIcon;
+    // The two icons a refusal shows, by their short names here.
+    static constexpr Icon Exclamation = kelvane::base::IconExclamation;
+    static constexpr Icon Information = kelvane::base::IconInformation;
     QString text;
     QString title;
     Icon icon = Exclamation;

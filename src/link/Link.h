@@ -28,9 +28,6 @@ class Link : public QObject {
 public:
     static constexpr int BlockSize = MonitorChannel::BlockSize;
 
-    // The speeds of the speed lists, by position.
-    static int speedAt(int position) { return Port::speedAt(position); }
-
     explicit Link(QObject* parent = nullptr);
 
     Port& port() { return m_port; }
@@ -45,7 +42,8 @@ public:
 
     void setProgramDir(const QString& dir) { m_port.setProgramDir(dir); }
     void setcom(int position) { m_port.setcom(position); }
-    void setbaud(int position) { m_port.setbaud(position); }
+    // The line speed in bits per second; see Port::setSpeed.
+    void setSpeed(int bitsPerSecond) { m_port.setSpeed(bitsPerSecond); }
     // Opens the port and starts the transfer log; an open port stays as it is. A failed open
     // throws PortError and leaves the log as it was.
     void openport();

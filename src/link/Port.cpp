@@ -1,5 +1,6 @@
 #include "link/Port.h"
 
+#include "base/LineSettings.h"
 #include "link/PortError.h"
 #include "link/PortMap.h"
 
@@ -14,14 +15,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iterator>
 #include <utility>
 
 namespace kelvane::link {
 
 namespace {
-
-constexpr int kSpeeds[] = {9600, 14400, 19200, 28800, 33600, 57600, 115200};
 
 // The system's millisecond counter, which the tick arithmetic takes modulo 2^31.
 qint64 counterMs() {
@@ -48,10 +46,6 @@ public:
 private:
     Port& m_port;
 };
-
-int Port::speedAt(int position) {
-    return position >= 0 && position < int(std::size(kSpeeds)) ? kSpeeds[position] : 0;
-}
 
 Port::Port(QObject* parent) : QObject(parent) {
     m_serial = new QSerialPort(this);
@@ -150,10 +144,9 @@ void Port::setcom(int position) {
     }
 }
 
-void Port::setbaud(int position) {
-    const int rate = speedAt(position);
-    if (rate == 0) return;
-    m_baudRate = rate;
+void Port::setSpeed(int bitsPerSecond) {
+    if (!kelvane::base::isLineSpeed(bitsPerSecond)) return;
+    m_baudRate = bitsPerSecond;
     if (!isOpen()) return;
     if (m_pumping > 0) {
         // Called from an event in the middle of a transfer: the rest of it goes at the old speed.

@@ -24,7 +24,7 @@ namespace kelvane::link {
 // (they come out of waitTook); between operations they come out of received as soon as the event
 // loop runs; while a Scope is held only the waits take them.
 //
-// Operations that fail throw PortError. setcom and setbaud, which the window calls on activation,
+// Operations that fail throw PortError. setcom and setSpeed, which the window calls on activation,
 // and the loss of the link while nothing runs, report through failed instead.
 class Port : public QObject {
     Q_OBJECT
@@ -35,9 +35,6 @@ public:
     static constexpr int DefaultStallMs = 10000;
     static constexpr int DefaultSyncMs = 400;
     static constexpr int DefaultConnectMs = 5000;
-
-    // The speeds of the speed lists, by position; 0 outside 0..6.
-    static int speedAt(int position);
 
     explicit Port(QObject* parent = nullptr);
     ~Port() override;
@@ -56,9 +53,9 @@ public:
     // Port number := position + 1; an open port is closed and opened again on the new number.
     // During a transfer the open port is left alone until the transfer has ended.
     void setcom(int position);
-    // Speed := the rate at position 0..6; any other position keeps the speed. Takes effect at once
-    // on an open port, or once a running transfer has ended.
-    void setbaud(int position);
+    // Speed := bitsPerSecond when it is one of the seven line speeds; any other value keeps the
+    // speed. Takes effect at once on an open port, or once a running transfer has ended.
+    void setSpeed(int bitsPerSecond);
     // Opens the port (8N1, no flow control, DTR and RTS raised); an open port stays as it is. A
     // socket device is connected to instead, waiting up to the connect limit with events running.
     void open();
@@ -182,7 +179,7 @@ private:
     QString m_namedDevice;
     QHash<int, QString> m_runDevices;
     int m_comPort = 0;
-    int m_baudRate = 115200;
+    int m_baudRate = 115200; // the fastest line speed until one is set
     QString m_openDevice;
     QByteArray m_waitLog;
     int m_busy = 0;

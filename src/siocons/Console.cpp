@@ -161,7 +161,7 @@ int Console::open() {
     auto& port = m_link.port();
     port.setNamedDevice(m_options.device);
     m_link.setcom(m_options.comPort - 1);
-    m_link.setbaud(int(sioconsSpeeds().indexOf(m_options.baud)));
+    m_link.setSpeed(m_options.baud);
     m_link.setSyncTime(kSyncMs);
     try {
         m_link.openport();

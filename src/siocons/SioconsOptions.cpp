@@ -4,9 +4,6 @@ namespace kelvane::siocons {
 
 namespace {
 
-// The I/O bases of COMM 1 to COMM 4, as Kelvane writes them.
-constexpr int kBases[] = {0x02e8, 0x02f8, 0x03e8, 0x03f8};
-
 // The longest --watch: a day, well inside what the timer holds in milliseconds.
 constexpr int kMaxWatchSeconds = 86400;
 
@@ -31,10 +28,6 @@ int decimal(const QString& text) {
 
 } // namespace
 
-QList<int> sioconsSpeeds() {
-    return {9600, 14400, 19200, 28800, 33600, 57600, 115200};
-}
-
 int comPortOfBase(const QString& value) {
     QString base = value.section(QLatin1Char(','), 0, 0).trimmed();
     if (base.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) base = base.mid(2);
@@ -43,9 +36,7 @@ int comPortOfBase(const QString& value) {
     if (!ok || !onlyDigits(base, 16)) return 0;
     // The interrupt after the comma is the DOS program's own business; it only has to be a number.
     if (value.contains(QLatin1Char(',')) && decimal(value.section(QLatin1Char(','), 1)) < 0) return 0;
-    for (int n = 0; n < 4; ++n)
-        if (kBases[n] == address) return n + 1;
-    return 0;
+    return kelvane::base::comPortAtIoBase(address);
 }
 
 SioconsOptions parseSioconsOptions(const QStringList& arguments) {
@@ -56,9 +47,9 @@ SioconsOptions parseSioconsOptions(const QStringList& arguments) {
     bool named = false, numbered = false;
     auto setBaud = [&](const QString& text, const QString& option) {
         const int rate = decimal(text);
-        if (!sioconsSpeeds().contains(rate))
-            fail(QStringLiteral("%1%2: not one of the speeds 9600, 14400, 19200, 28800, 33600, 57600, 115200")
-                     .arg(option, text));
+        if (!kelvane::base::isLineSpeed(rate))
+            fail(QStringLiteral("%1%2: not one of the speeds %3")
+                     .arg(option, text, kelvane::base::lineSpeedTexts().join(QStringLiteral(", "))));
         else
             o.baud = rate;
     };
@@ -107,9 +98,8 @@ SioconsOptions parseSioconsOptions(const QStringList& arguments) {
                 a.size() > 2 ? a.mid(2) : (i + 1 < arguments.size() ? arguments.at(++i) : QString());
             const int port = comPortOfBase(base);
             if (port == 0)
-                fail(QStringLiteral("-p%1: not a port address of COMM 1 to COMM 4 "
-                                    "(0x02e8,4  0x02f8,3  0x03e8,4  0x03f8,3)")
-                         .arg(base));
+                fail(QStringLiteral("-p%1: not a port address of COMM 1 to COMM 4 (%2)")
+                         .arg(base, kelvane::base::commBasesText()));
             else
                 o.comPort = port;
             numbered = true;
@@ -130,30 +120,38 @@ SioconsOptions parseSioconsOptions(const QStringList& arguments) {
 }
 
 QString sioconsUsage() {
+    // "9600 (default), 14400, … 57600 or 115200": the monitor's own speed is the default.
+    QStringList speeds = kelvane::base::lineSpeedTexts();
+    const QString fastest = speeds.takeLast();
+    speeds[kelvane::base::lineSpeedPosition(kelvane::base::MonitorSpeed)] += QStringLiteral(" (default)");
     return QStringLiteral(
-        "Usage: siocons [-pADDR,IRQ | --device PATH] [-BRATE | --baud RATE] [--break] [--batch] [--watch "
-        "SECONDS]\n"
-        "               [SCRIPT]\n"
-        "Loads and runs a program on the Net Yaroze through its boot monitor, then talks to it.\n"
-        "\n"
-        "  -pADDR,IRQ      COMM 1 to 4 by I/O base: 0x02e8,4  0x02f8,3  0x03e8,4  0x03f8,3;\n"
-        "                  the device of COMM n comes from ports.dat beside the program (default COMM 1)\n"
-        "  --device PATH   this serial device instead (/dev/ttyUSB0, /dev/serial/by-id/...),\n"
-        "                  or socket://HOST:PORT for a serial-to-network server\n"
-        "  -BRATE, --baud RATE\n"
-        "                  9600 (default), 14400, 19200, 28800, 33600, 57600 or 115200 bit/s\n"
-        "  SCRIPT          a SIOCONS script: local dload FILE ADDRESS, local load FILE, go\n"
-        "  --break         first send the break (Ctrl+C), which stops a program still running, and\n"
-        "                  wait about a second for the monitor's prompt \">>\"\n"
-        "  --batch         no terminal after the script, even when run from one\n"
-        "  --watch SECONDS without a terminal, show the program's output for SECONDS more\n"
-        "  --help, --version\n"
-        "\n"
-        "On a terminal, after the script, keys go to the target (Enter as CR) and its output is shown:\n"
-        "Ctrl+C is the break that stops the running program, Ctrl+] quits, Ctrl+T shows this help.\n"
-        "Without a terminal siocons runs the script and exits.\n"
-        "Exit status: 0 done, 2 bad command line, 3 port, 4 target silent or lost, 5 file, 6 refused "
-        "line.\n");
+               "Usage: siocons [-pADDR,IRQ | --device PATH] [-BRATE | --baud RATE] [--break] [--batch] "
+               "[--watch "
+               "SECONDS]\n"
+               "               [SCRIPT]\n"
+               "Loads and runs a program on the Net Yaroze through its boot monitor, then talks to it.\n"
+               "\n"
+               "  -pADDR,IRQ      COMM 1 to 4 by I/O base: %1;\n"
+               "                  the device of COMM n comes from ports.dat beside the program (default COMM "
+               "1)\n"
+               "  --device PATH   this serial device instead (/dev/ttyUSB0, /dev/serial/by-id/...),\n"
+               "                  or socket://HOST:PORT for a serial-to-network server\n"
+               "  -BRATE, --baud RATE\n"
+               "                  %2 or %3 bit/s\n"
+               "  SCRIPT          a SIOCONS script: local dload FILE ADDRESS, local load FILE, go\n"
+               "  --break         first send the break (Ctrl+C), which stops a program still running, and\n"
+               "                  wait about a second for the monitor's prompt \">>\"\n"
+               "  --batch         no terminal after the script, even when run from one\n"
+               "  --watch SECONDS without a terminal, show the program's output for SECONDS more\n"
+               "  --help, --version\n"
+               "\n"
+               "On a terminal, after the script, keys go to the target (Enter as CR) and its output is "
+               "shown:\n"
+               "Ctrl+C is the break that stops the running program, Ctrl+] quits, Ctrl+T shows this help.\n"
+               "Without a terminal siocons runs the script and exits.\n"
+               "Exit status: 0 done, 2 bad command line, 3 port, 4 target silent or lost, 5 file, 6 refused "
+               "line.\n")
+        .arg(kelvane::base::commBasesText(), speeds.join(QStringLiteral(", ")), fastest);
 }
 
 } // namespace kelvane::siocons

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/LineSettings.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,20 +11,17 @@
 namespace kelvane::siocons {
 
 struct SioconsOptions {
-    int comPort = 1;         // COMM n, from -p; COMM 1 when not given
-    QString device;          // --device: a device named outright, in place of COMM n
-    int baud = 9600;         // one of the seven speeds; the monitor's own when not given
-    QString script;          // the script to run first; empty: none
-    bool batch = false;      // --batch: no terminal afterwards, even on a terminal
-    bool breakFirst = false; // --break: stop the running program before anything else
-    int watchSeconds = 0;    // --watch N: without a terminal, show the target's output N s more
+    int comPort = 1;                        // COMM n, from -p; COMM 1 when not given
+    QString device;                         // --device: a device named outright, in place of COMM n
+    int baud = kelvane::base::MonitorSpeed; // one of the seven line speeds; the monitor's own when not given
+    QString script;                         // the script to run first; empty: none
+    bool batch = false;                     // --batch: no terminal afterwards, even on a terminal
+    bool breakFirst = false;                // --break: stop the running program before anything else
+    int watchSeconds = 0; // --watch N: without a terminal, show the target's output N s more
     bool help = false;
     bool version = false;
     QString error; // why the command line was refused; empty when it was not
 };
-
-// The seven speeds the speed lists offer.
-QList<int> sioconsSpeeds();
 
 // The COMM port (1 to 4) whose I/O base a -p value names ("0x02e8,4", "2e8", "0x03F8,3"), or 0.
 int comPortOfBase(const QString& value);

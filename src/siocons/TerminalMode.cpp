@@ -1,10 +1,9 @@
 #include "siocons/TerminalMode.h"
 
-#include <QSocketNotifier>
+#include "base/SignalPipe.h"
 
 #include <atomic>
 #include <csignal>
-#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,13 +11,10 @@ namespace kelvane::siocons {
 
 namespace {
 
-int g_pipe[2] = {-1, -1};
 volatile sig_atomic_t g_saved = 0;
 termios g_before = {};
 
-// Requests to stop: the program leaves through its normal path.
-constexpr int kRequests[] = {SIGTERM, SIGHUP, SIGINT};
-// Every other signal whose default action ends the process (with or without a core file).
+// Every signal whose default action ends the process (with or without a core file).
 constexpr int kEnding[] = {
     SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,    SIGUSR1, SIGSEGV,
     SIGUSR2,   SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
@@ -32,19 +28,13 @@ constexpr int kEnding[] = {
     SIGPWR,
 #endif
 };
-// The signals this program handles (the others keep what they had), and what each had before.
+// The ending signals this program handles (the others keep what they had), and what each had before.
 bool g_handled[NSIG] = {};
 struct sigaction g_previous[NSIG] = {};
 
 void putBack() {
     // TCSANOW: a terminal that takes no output must not hold up the way out.
     if (g_saved) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_before);
-}
-
-void onRequest(int signalNumber) {
-    const char byte = char(signalNumber);
-    // Only async-signal-safe calls here; the event loop reads the byte.
-    [[maybe_unused]] const auto written = ::write(g_pipe[0], &byte, 1);
 }
 
 void onEnding(int signalNumber) {
@@ -68,8 +58,6 @@ void handle(int signalNumber, void (*handler)(int)) {
 }
 
 template <typename Each> void forEachSignal(Each each) {
-    for (int s : kRequests)
-        each(s, onRequest);
     for (int s : kEnding)
         each(s, onEnding);
 #if defined(SIGRTMIN) && defined(SIGRTMAX)
@@ -81,12 +69,11 @@ template <typename Each> void forEachSignal(Each each) {
 } // namespace
 
 TerminalMode::TerminalMode(QObject* parent) : QObject(parent) {
-    if (g_pipe[0] != -1 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0) return;
-    auto* notifier = new QSocketNotifier(g_pipe[1], QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, [this] {
-        char byte = 0;
-        if (::read(g_pipe[1], &byte, 1) == 1) emit signalled(int(byte));
-    });
+    // Requests to stop: the program leaves through its normal path.
+    auto* requests = new kelvane::base::SignalPipe({SIGTERM, SIGHUP, SIGINT},
+                                                   kelvane::base::SignalPipe::Ignored::Stays, this);
+    if (!requests->isActive()) return;
+    connect(requests, &kelvane::base::SignalPipe::arrived, this, &TerminalMode::signalled);
     forEachSignal(handle);
 }
 
@@ -97,11 +84,7 @@ TerminalMode::~TerminalMode() {
         ::sigaction(s, &g_previous[s], nullptr);
         g_handled[s] = false;
     });
-    if (g_pipe[0] != -1) {
-        ::close(g_pipe[0]);
-        ::close(g_pipe[1]);
-        g_pipe[0] = g_pipe[1] = -1;
-    }
+    // The request pipe, a child, puts its signals back as it goes.
 }
 
 bool TerminalMode::isTerminal(int fd) {

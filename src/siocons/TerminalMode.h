@@ -2,8 +2,6 @@
 
 #include <QObject>
 
-class QSocketNotifier;
-
 namespace kelvane::siocons {
 
 // The console program's terminal: standard input in raw mode while the user talks to the target
@@ -11,7 +9,7 @@ namespace kelvane::siocons {
 // and put back as it was on every way out: restore(), the destructor, or any signal whose default
 // is to end the process.
 //
-// SIGTERM, SIGHUP and SIGINT come through a socket pair as signalled(), so the program leaves
+// SIGTERM, SIGHUP and SIGINT come through a base::SignalPipe as signalled(), so the program leaves
 // through its normal path (status 128+n) with the terminal restored. Every other signal that ends
 // a process (SIGPIPE, SIGQUIT, SIGUSR1, SIGALRM, SIGSEGV ...) puts the terminal back in its handler
 // and then does what it did before (the default: end the process). A signal that was ignored when

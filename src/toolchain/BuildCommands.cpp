@@ -1,5 +1,7 @@
 #include "toolchain/BuildCommands.h"
 
+#include "base/LineSettings.h"
+
 #include "base/TextFile.h"
 #include "common/BatchScript.h"
 #include "common/RadioGroup.h"
@@ -81,9 +83,8 @@ QString BuildCommands::workDir() const {
     return m_ws.workPrefix.isEmpty() ? QDir::currentPath() : QDir::cleanPath(m_ws.workPrefix);
 }
 
-QString BuildCommands::speedText() const {
-    const QComboBox* speeds = m_ui.ComboBox2;
-    return speeds->currentIndex() < 0 ? QString() : speeds->itemText(speeds->currentIndex());
+int BuildCommands::lineSpeed() const {
+    return kelvane::base::lineSpeedAt(m_ui.ComboBox2->currentIndex());
 }
 
 bool BuildCommands::schemaLoaded() {
@@ -235,8 +236,8 @@ void BuildCommands::Run1Click() {
     if (!schemaLoaded() || !prepareSiocons()) return;
     const int port = m_ui.ComboBox1->currentIndex();
     const QString device = m_runDevice(port + 1);
-    m_desk.launch(device.isEmpty() ? runCommandLine(port, speedText(), m_ui.options->Edit3->text())
-                                   : runDeviceLine(device, speedText(), m_ui.options->Edit3->text()),
+    m_desk.launch(device.isEmpty() ? runCommandLine(port, lineSpeed(), m_ui.options->Edit3->text())
+                                   : runDeviceLine(device, lineSpeed(), m_ui.options->Edit3->text()),
                   workDir());
 }
 
@@ -244,8 +245,8 @@ void BuildCommands::LaunchSIOCONS1Click() {
     if (!prepareSiocons()) return;
     const int port = m_ui.ComboBox1->currentIndex();
     const QString device = m_runDevice(port + 1);
-    m_desk.launch(device.isEmpty() ? sioconsCommandLine(port, speedText())
-                                   : sioconsDeviceLine(device, speedText()),
+    m_desk.launch(device.isEmpty() ? sioconsCommandLine(port, lineSpeed())
+                                   : sioconsDeviceLine(device, lineSpeed()),
                   workDir());
 }
 

@@ -89,7 +89,8 @@ private:
     // The "Warning Notice", then the working directory made current; false after an error.
     bool prepareSiocons();
     QString workDir() const;
-    QString speedText() const;
+    // The speed list's line speed in bits per second; 0 when none is chosen.
+    int lineSpeed() const;
     template <typename Rule> void applyRule(Rule rule);
 
     kelvane::common::Workspace& m_ws;

@@ -1,6 +1,7 @@
 #include "toolchain/LaunchLines.h"
 
 #include "base/Fields.h"
+#include "base/LineSettings.h"
 #include "common/BatchScript.h"
 
 namespace kelvane::toolchain {
@@ -14,26 +15,25 @@ QStringList buildBatLines(const QString& entry0, bool pauseAfterCompile) {
 }
 
 QString portText(int portIndex) {
-    // I/O base and interrupt as SIOCONS expects them; COMM 1 is 0x02e8, not the usual 0x03f8.
-    static const char* const texts[] = {"0x02e8,4 ", "0x02f8,3 ", "0x03e8,4 ", "0x03f8,3 "};
-    if (portIndex < 0 || portIndex > 3) return QString();
-    return QString::fromLatin1(texts[portIndex]);
+    const QString base = kelvane::base::commBaseText(portIndex + 1);
+    return base.isEmpty() ? base : base + QLatin1Char(' ');
 }
 
-QString sioconsCommandLine(int portIndex, const QString& speed) {
-    return QStringLiteral("siocons -p") + portText(portIndex) + QStringLiteral("-B") + speed;
+QString sioconsCommandLine(int portIndex, int speed) {
+    return QStringLiteral("siocons -p") + portText(portIndex) + QStringLiteral("-B") +
+           kelvane::base::lineSpeedText(speed);
 }
 
-QString runCommandLine(int portIndex, const QString& speed, const QString& loadFile) {
+QString runCommandLine(int portIndex, int speed, const QString& loadFile) {
     return sioconsCommandLine(portIndex, speed) + QLatin1Char(' ') + loadFile;
 }
 
-QString sioconsDeviceLine(const QString& device, const QString& speed) {
+QString sioconsDeviceLine(const QString& device, int speed) {
     return QStringLiteral("siocons --device ") + kelvane::common::shellWord(device) + QStringLiteral(" -B") +
-           speed;
+           kelvane::base::lineSpeedText(speed);
 }
 
-QString runDeviceLine(const QString& device, const QString& speed, const QString& loadFile) {
+QString runDeviceLine(const QString& device, int speed, const QString& loadFile) {
     return sioconsDeviceLine(device, speed) + QStringLiteral(" --break ") + loadFile;
 }
 

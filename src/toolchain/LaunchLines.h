@@ -10,22 +10,23 @@ namespace kelvane::toolchain {
 // last extension replaced by ".mak"), "pause" when asked for, "exit".
 QStringList buildBatLines(const QString& entry0, bool pauseAfterCompile);
 
-// SIOCONS's port text for a position of the port list ("COMM 1" … "COMM 4"), with its trailing
-// space; empty for any other position.
+// SIOCONS's port text for a position of the port list ("COMM 1" … "COMM 4"): the COMM port's I/O
+// base and interrupt with a trailing space; empty for any other position.
 QString portText(int portIndex);
 
-// SIOCONS without a load file: "siocons -p", the port text, "-B" and the speed text.
-QString sioconsCommandLine(int portIndex, const QString& speed);
+// SIOCONS without a load file: "siocons -p", the port text, "-B" and the speed in bits per second
+// (nothing after "-B" when it is no line speed).
+QString sioconsCommandLine(int portIndex, int speed);
 
 // SIOCONS loading a batch file: the line of sioconsCommandLine, one space and loadFile, so an
 // empty loadFile still leaves the space.
-QString runCommandLine(int portIndex, const QString& speed, const QString& loadFile);
+QString runCommandLine(int portIndex, int speed, const QString& loadFile);
 
 // The same lines when COMM n is a device that "ports.dat" does not hold (the built-in simulator,
 // chosen for this run only): "siocons --device DEVICE -B" and the speed, the device quoted for the
 // shell when it needs to be. Run's line adds "--break" before the load file, so that a program that
 // still loops on the simulator is stopped before the next one is loaded.
-QString sioconsDeviceLine(const QString& device, const QString& speed);
-QString runDeviceLine(const QString& device, const QString& speed, const QString& loadFile);
+QString sioconsDeviceLine(const QString& device, int speed);
+QString runDeviceLine(const QString& device, int speed, const QString& loadFile);
 
 } // namespace kelvane::toolchain

@@ -1,6 +1,7 @@
 #include "yaroze/BatchCommands.h"
 
 #include "base/FileResolver.h"
+#include "base/LineSettings.h"
 #include "base/TextFile.h"
 #include "link/BatchPlan.h"
 #include "link/PortError.h"
@@ -148,7 +149,7 @@ void BatchCommands::ComboBox1Change(int index) {
 }
 
 void BatchCommands::ComboBox2Change(int index) {
-    if (index >= 0 && m_ui.comm) m_ui.comm->setbaud(index);
+    if (index >= 0 && m_ui.comm) m_ui.comm->setSpeed(kelvane::base::lineSpeedAt(index));
 }
 
 QStringList BatchCommands::taken(Send which, QList<int>* positions) const {

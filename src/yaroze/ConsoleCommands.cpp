@@ -2,6 +2,7 @@
 
 #include "base/TextFile.h"
 #include "link/ReplyWait.h"
+#include "yaroze/ConsoleTag.h"
 #include "yaroze/DirectoryListing.h"
 #include "yaroze/DirectoryReply.h"
 #include "yaroze/SIOConsPage.h"
@@ -31,20 +32,6 @@ using kelvane::link::PortError;
 using kelvane::link::ReplyWait;
 
 namespace {
-
-enum Tag {
-    ClearScreen = 0,
-    ColorBars = 1,
-    DirectoryList = 2,
-    Connect = 3,
-    ForceDisconnect = 4,
-    AddGo = 5,
-    SetSync = 6,
-    RunGo = 7,
-    AudioPlay = 8,
-    ShowRegisters = 9,
-    DebuggerMode = 10
-};
 
 const QString kPlayCaption = QStringLiteral("DA (Audio) Play");
 const QString kStopCaption = QStringLiteral("STOP");
@@ -83,16 +70,15 @@ bool ConsoleCommands::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ConsoleCommands::SpeedButton8Click() {
-    const QObject* from = sender();
-    const QVariant tag = from ? from->property("Tag") : QVariant();
-    if (tag.isValid()) runTag(tag.toInt());
+    if (const std::optional<ConsoleTag> tag = consoleTag(sender())) runTag(*tag);
 }
 
-void ConsoleCommands::runTag(int tag) {
+void ConsoleCommands::runTag(ConsoleTag tag) {
     try {
         // Force Disconnect is how a running transfer is broken; the others would write into it.
-        if (tag != ForceDisconnect && tag != AddGo && tag != SetSync) m_ui.comm->refuseDuringTransfer();
-        if (tag != Connect && tag != SetSync && !m_ws.connected) {
+        if (tag != ConsoleTag::ForceDisconnect && tag != ConsoleTag::AddGo && tag != ConsoleTag::SetSync)
+            m_ui.comm->refuseDuringTransfer();
+        if (tag != ConsoleTag::Connect && tag != ConsoleTag::SetSync && !m_ws.connected) {
             const int answer =
                 m_desk.showmsg(tr("The PC is not connected to the Yaroze.~~Do you want to connect now?"),
                                tr("Not Connected"), kelvane::common::IconInformation,
@@ -108,43 +94,41 @@ void ConsoleCommands::runTag(int tag) {
     }
 }
 
-void ConsoleCommands::command(int tag) {
+void ConsoleCommands::command(ConsoleTag tag) {
     switch (tag) {
-    case ClearScreen:
+    case ConsoleTag::ClearScreen:
         send(QStringLiteral("cls\r"));
         break;
-    case ColorBars:
+    case ConsoleTag::ColorBars:
         send(QStringLiteral("cb\r"));
         break;
-    case DirectoryList:
+    case ConsoleTag::DirectoryList:
         refreshDirectory();
         break;
-    case Connect:
+    case ConsoleTag::Connect:
         connectTarget();
         break;
-    case ForceDisconnect:
+    case ConsoleTag::ForceDisconnect:
         forceDisconnect();
         break;
-    case AddGo:
+    case ConsoleTag::AddGo:
         addGoCommand();
         break;
-    case SetSync:
+    case ConsoleTag::SetSync:
         setSyncDelay();
         break;
-    case RunGo:
+    case ConsoleTag::RunGo:
         runGo();
         break;
-    case AudioPlay:
+    case ConsoleTag::AudioPlay:
         audioPlay();
         break;
-    case ShowRegisters:
+    case ConsoleTag::ShowRegisters:
         m_ui.comm->clearlog();
         send(QStringLiteral("dr\r"));
         break;
-    case DebuggerMode:
+    case ConsoleTag::DebuggerMode:
         send(QStringLiteral("rdb\r"));
-        break;
-    default:
         break;
     }
 }
@@ -306,7 +290,7 @@ void ConsoleCommands::dirboxDblClick() {
         m_desk.showError(e.message());
         return;
     }
-    runTag(dirbox->property("Tag").toInt());
+    if (const std::optional<ConsoleTag> tag = consoleTag(dirbox)) runTag(*tag);
 }
 
 void ConsoleCommands::dirboxClick() {

@@ -2,6 +2,7 @@
 
 #include "common/Desk.h"
 #include "common/Workspace.h"
+#include "yaroze/ConsoleTag.h"
 #include "yaroze/TargetControls.h"
 
 #include <QObject>
@@ -35,7 +36,7 @@ public:
     void showDaplaying();
 
 public slots:
-    // The command of the sender's "Tag" property.
+    // The command of the sender's tag (ConsoleTag).
     void SpeedButton8Click();
     void Memo4DblClick();
     void mpcChange();
@@ -46,8 +47,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void runTag(int tag);
-    void command(int tag);
+    void runTag(ConsoleTag tag);
+    void command(ConsoleTag tag);
     void connectTarget();
     void forceDisconnect();
     void setSyncDelay();

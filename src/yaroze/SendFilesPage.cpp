@@ -1,8 +1,9 @@
 #include "yaroze/SendFilesPage.h"
 
+#include "base/LineSettings.h"
 #include "common/PopupMenu.h"
 #include "common/Settings.h"
-#include "yaroze/SpeedList.h"
+#include "yaroze/ConsoleTag.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -18,10 +19,11 @@
 namespace kelvane::yaroze {
 
 namespace {
-QAction* item(QMenu* menu, const char* name, const QString& caption, int tag = -1) {
+QAction* item(QMenu* menu, const char* name, const QString& caption,
+              std::optional<ConsoleTag> tag = std::nullopt) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));
-    if (tag >= 0) action->setProperty("Tag", tag);
+    if (tag) setConsoleTag(action, *tag);
     return action;
 }
 
@@ -52,15 +54,15 @@ SendFilesPage::SendFilesPage(QWidget* parent) : QWidget(parent) {
     RemoveFile1 = item(bsl, "RemoveFile1", tr("Remove Selected"));
     AutoBatchFile1 = item(bsl, "AutoBatchFile1", tr("Load Auto/Batch"));
     SaveFile1 = item(bsl, "SaveFile1", tr("Save List"));
-    AddGOCommand1 = item(bsl, "AddGOCommand1", tr("Add GO Command"), 5);
+    AddGOCommand1 = item(bsl, "AddGOCommand1", tr("Add GO Command"), ConsoleTag::AddGo);
     QMenu* yaroze = bsl->addMenu(tr("Yaroze"));
     yaroze->setObjectName(QStringLiteral("SendYaroze1"));
     SendSelected1 = item(yaroze, "SendSelected1", tr("Send Selected"));
     SendAll1 = item(yaroze, "SendAll1", tr("Send All"));
     SendAllandRun1 = item(yaroze, "SendAllandRun1", tr("Send All and Run"));
-    RunGo1 = item(yaroze, "RunGo1", tr("Run  (Go)"), 7);
-    ForceDisconnect1 = item(yaroze, "ForceDisconnect1", tr("Force Disconnect"), 4);
-    Connect1 = item(yaroze, "Connect1", tr("Connect"), 3);
+    RunGo1 = item(yaroze, "RunGo1", tr("Run  (Go)"), ConsoleTag::RunGo);
+    ForceDisconnect1 = item(yaroze, "ForceDisconnect1", tr("Force Disconnect"), ConsoleTag::ForceDisconnect);
+    Connect1 = item(yaroze, "Connect1", tr("Connect"), ConsoleTag::Connect);
     Exit4 = item(bsl, "Exit4", tr("Exit"));
     kelvane::common::attachPopupMenu(ListBox1, bsl);
 
@@ -69,7 +71,7 @@ SendFilesPage::SendFilesPage(QWidget* parent) : QWidget(parent) {
     ComboBox1->addItems({tr("COMM 1"), tr("COMM 2"), tr("COMM 3"), tr("COMM 4")});
     ComboBox2 = new QComboBox(this);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems(speedTexts());
+    ComboBox2->addItems(kelvane::base::lineSpeedTexts());
     auto* portLabel = new QLabel(tr("Comm Port"), this);
     portLabel->setBuddy(ComboBox1);
     auto* speedLabel = new QLabel(tr("Baud Rate"), this);
@@ -77,7 +79,7 @@ SendFilesPage::SendFilesPage(QWidget* parent) : QWidget(parent) {
 
     btnConnect = new QPushButton(tr("Connect to Yaroze"), this);
     btnConnect->setObjectName(QStringLiteral("btnConnect"));
-    btnConnect->setProperty("Tag", 3);
+    setConsoleTag(btnConnect, ConsoleTag::Connect);
 
     SpinEdit1 = new QSpinBox(this);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
@@ -89,7 +91,7 @@ SendFilesPage::SendFilesPage(QWidget* parent) : QWidget(parent) {
     syncLabel->setBuddy(SpinEdit1);
     SpeedButton9 = new QPushButton(tr("SET"), this);
     SpeedButton9->setObjectName(QStringLiteral("SpeedButton9"));
-    SpeedButton9->setProperty("Tag", 6);
+    setConsoleTag(SpeedButton9, ConsoleTag::SetSync);
 
     cfile = gauge("cfile", this);
     afile = gauge("afile", this);

@@ -1,5 +1,6 @@
 #include "yaroze/YarozeDirPage.h"
 
+#include "yaroze/ConsoleTag.h"
 #include "yaroze/DirBoxDelegate.h"
 
 #include <QGridLayout>
@@ -14,14 +15,14 @@ YarozeDirPage::YarozeDirPage(QWidget* parent) : QWidget(parent) {
     auto* grid = new QGridLayout(this);
     SpeedButton8 = new QPushButton(tr("Get Directory List"), this);
     SpeedButton8->setObjectName(QStringLiteral("SpeedButton8"));
-    SpeedButton8->setProperty("Tag", 2);
+    setConsoleTag(SpeedButton8, ConsoleTag::DirectoryList);
     Label29 = new QLabel(tr("Current Directory:"), this);
     Label29->setObjectName(QStringLiteral("Label29"));
     Label28 = new QLabel(QStringLiteral("\\"), this);
     Label28->setObjectName(QStringLiteral("Label28"));
     dirbox = new QListWidget(this);
     dirbox->setObjectName(QStringLiteral("dirbox"));
-    dirbox->setProperty("Tag", 2);
+    setConsoleTag(dirbox, ConsoleTag::DirectoryList);
     dirbox->setSelectionMode(QAbstractItemView::SingleSelection);
     dirbox->setItemDelegate(new DirBoxDelegate(dirbox));
     dirbox->setFont(DirBoxDelegate::listFont());

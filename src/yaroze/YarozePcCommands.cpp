@@ -1,5 +1,6 @@
 #include "yaroze/YarozePcCommands.h"
 
+#include "base/LineSettings.h"
 #include "base/TextFile.h"
 #include "link/PortChoices.h"
 #include "link/PortMap.h"
@@ -49,7 +50,8 @@ YarozePcCommands::YarozePcCommands(kelvane::common::Workspace& ws, kelvane::comm
 }
 
 void YarozePcCommands::SpeedButton5Click() {
-    QComboBox* target = m_page->ComboBox3;
+    // The speed the Yaroze is to take, from the list position once.
+    const int speed = kelvane::base::lineSpeedAt(m_page->ComboBox3->currentIndex());
     try {
         m_comm->refuseDuringTransfer();
         kelvane::link::Port::Scope scope(m_comm->port());
@@ -57,7 +59,7 @@ void YarozePcCommands::SpeedButton5Click() {
         m_comm->clearRx();
         m_comm->sendmsg(QStringLiteral("\r"));
         m_comm->psxwait(QStringLiteral(">>"));
-        m_comm->sendmsg(QStringLiteral("baud ") + target->currentText());
+        m_comm->sendmsg(QStringLiteral("baud ") + kelvane::base::lineSpeedText(speed));
         m_comm->clearRx();
         m_comm->sendmsg(QStringLiteral("\r"));
         m_comm->closecom();
@@ -66,9 +68,8 @@ void YarozePcCommands::SpeedButton5Click() {
         m_comm->sendmsg(QStringLiteral("\r"));
         m_comm->psxwait(QStringLiteral("RETURN"));
         m_comm->closecom();
-        const int position = target->currentIndex();
-        m_page->ComboBox2->setCurrentIndex(position);
-        m_comm->setbaud(position);
+        m_page->ComboBox2->setCurrentIndex(kelvane::base::lineSpeedPosition(speed));
+        m_comm->setSpeed(speed);
         m_comm->openport();
         m_comm->clearRx();
         m_comm->sendmsg(QStringLiteral("save\r"));

@@ -1,6 +1,7 @@
 #include "yaroze/YarozePcPage.h"
 
-#include "yaroze/SpeedList.h"
+#include "base/LineSettings.h"
+#include "yaroze/ConsoleTag.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,7 +17,7 @@ YarozePcPage::YarozePcPage(QWidget* parent) : QWidget(parent) {
     auto* grid = new QGridLayout(this);
     ComboBox3 = new QComboBox(this);
     ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
-    ComboBox3->addItems(speedTexts());
+    ComboBox3->addItems(kelvane::base::lineSpeedTexts());
     SpeedButton5 = new QPushButton(tr("Set Baud on Yaroze"), this);
     SpeedButton5->setObjectName(QStringLiteral("SpeedButton5"));
     Edit6 = new QLineEdit(this);
@@ -41,17 +42,17 @@ YarozePcPage::YarozePcPage(QWidget* parent) : QWidget(parent) {
     grid->addWidget(Edit6, 1, 1);
     grid->addWidget(SpeedButton6, 1, 2);
     grid->addWidget(btnBreak, 1, 3, Qt::AlignLeft);
-    auto button = [this](const char* name, const QString& caption, int tag) {
+    auto button = [this](const char* name, const QString& caption, ConsoleTag tag) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setProperty("Tag", tag);
+        setConsoleTag(b, tag);
         return b;
     };
-    SpeedButton10 = button("SpeedButton10", tr("Clear Screen"), 0);
-    SpeedButton11 = button("SpeedButton11", tr("Color Bars"), 1);
-    SpeedButton7 = button("SpeedButton7", tr("DA (Audio) Play"), 8);
-    SpeedButton12 = button("SpeedButton12", tr("Show Registers"), 9);
-    SpeedButton14 = button("SpeedButton14", tr("Debugger Mode"), 10);
+    SpeedButton10 = button("SpeedButton10", tr("Clear Screen"), ConsoleTag::ClearScreen);
+    SpeedButton11 = button("SpeedButton11", tr("Color Bars"), ConsoleTag::ColorBars);
+    SpeedButton7 = button("SpeedButton7", tr("DA (Audio) Play"), ConsoleTag::AudioPlay);
+    SpeedButton12 = button("SpeedButton12", tr("Show Registers"), ConsoleTag::ShowRegisters);
+    SpeedButton14 = button("SpeedButton14", tr("Debugger Mode"), ConsoleTag::DebuggerMode);
     SpinEdit2 = new QSpinBox(this);
     SpinEdit2->setObjectName(QStringLiteral("SpinEdit2"));
     SpinEdit2->setRange(1, 99);

@@ -212,7 +212,7 @@ TEST(AcknowledgementWait, IsThirtyTicksAfterTheFramesTimeOnTheWire) {
 // takes it at once, the monitor answers once it has all of it, and that "Y" still counts.
 TEST_F(Faults, ABlockAt9600BitsASecondIsAcknowledged) {
     startSimulator(QStringList{QStringLiteral("--rate"), QStringLiteral("9600")});
-    openLink(Speed9600);
+    openLink(9600);
     const QByteArray data(2048, '\x5a');
     comm.channel().binarywrite(0x80100000, data);
     EXPECT_FALSE(sim().take(QStringLiteral("block 1 ok")).isEmpty());

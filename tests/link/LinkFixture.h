@@ -28,9 +28,6 @@ struct GaugeRecord {
 // Net Yaroze; what the link reports (refusals, the two gauges) is recorded.
 class LinkFixture : public ::testing::Test {
 protected:
-    static constexpr int Speed9600 = 0;
-    static constexpr int Speed115200 = 6;
-
     void SetUp() override {
         ASSERT_TRUE(m_programDir.isValid());
         comm.setProgramDir(m_programDir.path());
@@ -63,10 +60,10 @@ protected:
         file.write(lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
     }
 
-    // COMM 1 at the given speed position, open, with its transfer log started.
-    void openLink(int speedPosition = Speed115200) {
+    // COMM 1 at the given speed (bits per second), open, with its transfer log started.
+    void openLink(int speed = 115200) {
         comm.setcom(0);
-        comm.setbaud(speedPosition);
+        comm.setSpeed(speed);
         comm.openport();
         ASSERT_TRUE(comm.isOpen());
     }

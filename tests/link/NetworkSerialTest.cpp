@@ -321,9 +321,9 @@ TEST_F(NetworkSerial, SpeedChangesOnAnOpenSocketPortDoNotFailAndTheLinkGoesOn) {
     openLink();
     QSignalSpy failed(&comm, &Link::portFailed);
     const int rates[] = {9600, 14400, 19200, 28800, 33600, 57600, 115200};
-    for (int position = 0; position < 7; ++position) {
-        comm.setbaud(position);
-        EXPECT_EQ(comm.baudRate(), rates[position]);
+    for (int rate : rates) {
+        comm.setSpeed(rate);
+        EXPECT_EQ(comm.baudRate(), rate);
         EXPECT_TRUE(comm.isOpen());
     }
     QCoreApplication::processEvents();

@@ -23,15 +23,17 @@ TEST_F(SerialPort, StartsClosedOnNoPortAt115200WithItsTimerStopped) {
     EXPECT_EQ(fresh.log().lineCount(), 0);
 }
 
-TEST_F(SerialPort, SetbaudTakesTheListsRatesAndKeepsTheSpeedOutsideIt) {
+// A list position is no speed (6 is not 115200); nor is a rate outside the seven.
+TEST_F(SerialPort, SetSpeedTakesTheSevenLineSpeedsAndKeepsTheSpeedForAnyOtherRate) {
     const struct {
-        int position;
+        int given;
         int rate;
-    } cases[] = {{0, 9600},   {1, 14400},   {2, 19200},  {3, 28800}, {4, 33600}, {5, 57600},
-                 {6, 115200}, {-1, 115200}, {7, 115200}, {3, 28800}, {-1, 28800}};
+    } cases[] = {{9600, 9600},   {14400, 14400},   {19200, 19200}, {28800, 28800},  {33600, 33600},
+                 {57600, 57600}, {115200, 115200}, {28800, 28800}, {6, 28800},      {0, 28800},
+                 {-1, 28800},    {38400, 28800},   {1200, 28800},  {115201, 28800}, {9601, 28800}};
     for (const auto& c : cases) {
-        comm.setbaud(c.position);
-        EXPECT_EQ(comm.baudRate(), c.rate) << "position " << c.position;
+        comm.setSpeed(c.given);
+        EXPECT_EQ(comm.baudRate(), c.rate) << "given " << c.given;
     }
 }
 
@@ -39,10 +41,10 @@ TEST_F(SerialPort, AllSevenSpeedsReachTheLineOfAnOpenPort) {
     startSimulator();
     openLink();
     const int rates[] = {9600, 14400, 19200, 28800, 33600, 57600, 115200};
-    for (int position = 0; position < 7; ++position) {
-        comm.setbaud(position);
+    for (int rate : rates) {
+        comm.setSpeed(rate);
         EXPECT_TRUE(comm.isOpen());
-        EXPECT_EQ(sim().pcRate(), rates[position]) << "position " << position;
+        EXPECT_EQ(sim().pcRate(), rate);
     }
 }
 

@@ -131,6 +131,26 @@ TEST(SioconsOptions, HelpAndVersion) {
         EXPECT_TRUE(sioconsUsage().contains(QLatin1String(shown))) << shown;
 }
 
+// The speeds and the COMM bases as the help and the refusals spell them out, whole.
+TEST(SioconsOptions, TheSpeedsAndPortAddressesInWords) {
+    const QString usage = sioconsUsage();
+    EXPECT_TRUE(usage.contains(QLatin1String(
+        "  -pADDR,IRQ      COMM 1 to 4 by I/O base: 0x02e8,4  0x02f8,3  0x03e8,4  0x03f8,3;\n")))
+        << usage.toStdString();
+    EXPECT_TRUE(usage.contains(QLatin1String(
+        "                  9600 (default), 14400, 19200, 28800, 33600, 57600 or 115200 bit/s\n")))
+        << usage.toStdString();
+    EXPECT_EQ(
+        parseSioconsOptions(words("-B1200")).error,
+        QStringLiteral("-B1200: not one of the speeds 9600, 14400, 19200, 28800, 33600, 57600, 115200"));
+    EXPECT_EQ(parseSioconsOptions(words("--baud 38400")).error,
+              QStringLiteral("--baud 38400: not one of the speeds 9600, 14400, 19200, 28800, 33600, 57600, "
+                             "115200"));
+    EXPECT_EQ(parseSioconsOptions(words("-p0x03f9,4")).error,
+              QStringLiteral("-p0x03f9,4: not a port address of COMM 1 to COMM 4 "
+                             "(0x02e8,4  0x02f8,3  0x03e8,4  0x03f8,3)"));
+}
+
 struct BarCase {
     const char* name;
     qint64 done, total;

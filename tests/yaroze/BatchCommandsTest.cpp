@@ -66,7 +66,7 @@ protected:
                                                                            },
                                                                            [this] { return failedBuild; }});
         comm.setcom(0);
-        comm.setbaud(6);
+        comm.setSpeed(115200);
     }
 
     void TearDown() override { QDir::setCurrent(m_oldDir); }

@@ -60,7 +60,7 @@ protected:
         commands = std::make_unique<YarozePcCommands>(ws, desk, &page, &comm);
         page.ComboBox2->setCurrentIndex(6);
         comm.setcom(0);
-        comm.setbaud(6);
+        comm.setSpeed(115200);
     }
 
     void TearDown() override {

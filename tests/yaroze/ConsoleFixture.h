@@ -51,7 +51,7 @@ protected:
         file.write(sim->device().toLatin1() + "\n");
         file.close();
         comm.setcom(0);
-        comm.setbaud(6);
+        comm.setSpeed(115200);
         return *sim;
     }
 

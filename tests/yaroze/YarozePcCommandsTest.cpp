@@ -3,6 +3,7 @@
 #include "QtPrinters.h"
 #include "ScriptedDesk.h"
 #include "SimulatorProcess.h"
+#include "base/LineSettings.h"
 #include "common/Workspace.h"
 #include "yaroze/SIOConsPage.h"
 #include "yaroze/Tf_comm.h"
@@ -42,7 +43,7 @@ protected:
         commands = std::make_unique<YarozePcCommands>(ws, desk, &page, &comm);
         page.ComboBox2->setCurrentIndex(6);
         comm.setcom(page.ComboBox1->currentIndex());
-        comm.setbaud(page.ComboBox2->currentIndex());
+        comm.setSpeed(kelvane::base::lineSpeedAt(page.ComboBox2->currentIndex()));
     }
 
     void writePorts(const QStringList& lines) {
