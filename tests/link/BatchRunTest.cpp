@@ -55,6 +55,10 @@ struct RunCase {
     std::vector<const char*> events;
 };
 
+void PrintTo(const RunCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BatchRuns : public BatchRunOverLink, public ::testing::WithParamInterface<RunCase> {};
 
 // A 3000-byte file (two blocks), go before any load (refused), and a 100-byte file.

@@ -44,6 +44,10 @@ struct RowsCase {
     QList<int> positions;  // where the taken lines stand
 };
 
+void PrintTo(const RowsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BatchListRows : public ::testing::TestWithParam<RowsCase> {};
 
 TEST_P(BatchListRows, RemoveAndTakeTheLinesAtRows) {
