@@ -335,14 +335,20 @@ void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvan
     if (m_fprog) connect(m_fprog, &kelvane::common::Tfprog::hidden, this, &TfrmIDE::FormActivate);
     buildCommands->setProgressWindow(m_fprog);
     if (m_comm) {
-        m_comm->bind(m_desk, siocons->Memo4, siocons->sendFiles->cfile, siocons->sendFiles->afile);
+        m_comm->bind(m_desk, siocons->Memo4);
+        siocons->sendFiles->follow(m_comm->batch());
         buildCommands->setPortRelease([this] { m_comm->closecom(); });
         buildCommands->setRunDevice([this](int comPort) { return m_comm->port().runDevice(comPort); });
         siocons->linkState->watch(*m_comm, [this] { return m_ws.connected; });
         yarozePc = new kelvane::yaroze::YarozePcCommands(m_ws, m_desk, siocons, m_comm, this);
         const kelvane::yaroze::TargetControls controls{
-            siocons, m_comm, this, [this](const QString& dir) { workd->setDirectory(dir); },
-            [this] { return m_lastFailedBuild; }};
+            siocons,
+            m_comm,
+            this,
+            [this](const QString& dir) { workd->setDirectory(dir); },
+            [this] { return m_lastFailedBuild; },
+            &m_batchList};
+        siocons->sendFiles->showBatch(m_batchList);
         batchCommands = new kelvane::yaroze::BatchCommands(m_ws, m_desk, controls, this);
         consoleCommands = new kelvane::yaroze::ConsoleCommands(m_ws, m_desk, controls, this);
     }

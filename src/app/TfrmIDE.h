@@ -5,6 +5,7 @@
 #include "common/Desk.h"
 #include "common/MainMenu.h"
 #include "common/Workspace.h"
+#include "session/BatchList.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -105,6 +106,8 @@ public:
     kelvane::common::Tfprog* fprog() const { return m_fprog; }
     TfrmAboutbox* aboutbox() const { return m_about; }
     kelvane::yaroze::Tf_comm* f_comm() const { return m_comm; }
+    // What "Send Files" sends (ListBox1 shows it).
+    kelvane::session::BatchList& batchList() { return m_batchList; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -128,7 +131,8 @@ private:
     kelvane::common::Tfprog* m_fprog = nullptr;
     TfrmAboutbox* m_about = nullptr;
     kelvane::yaroze::Tf_comm* m_comm = nullptr;
-    QDateTime m_lastFailedBuild; // when the last build failed; null after a good one
+    QDateTime m_lastFailedBuild;             // when the last build failed; null after a good one
+    kelvane::session::BatchList m_batchList; // what "Send Files" sends
     bool m_shownOnce = false;
     kelvane::common::MainMenu m_menu; // filled by buildMenus and buildPopupMenus
     // Settings files that exist but were not read at start (a read failed, or came after one that

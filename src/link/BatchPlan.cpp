@@ -21,9 +21,9 @@ bool hasAddress(const QString& field) {
     });
 }
 
-const QString kBatchLineForms = QStringLiteral("~~Batch lines read dload@file@address, load@file or go.");
+const QString kBatchLineForms = QStringLiteral("\n\nBatch lines read dload@file@address, load@file or go.");
 
-const QString kMemoryText = QStringLiteral("~~The console's memory is %1 to %2.")
+const QString kMemoryText = QStringLiteral("\n\nThe console's memory is %1 to %2.")
                                 .arg(hexAddress(ExeHeader::MemoryStart),
                                      hexAddress(qint64(ExeHeader::MemoryStart) + ExeHeader::MemorySize - 1));
 
@@ -66,13 +66,13 @@ BatchStep BatchStep::parse(const QString& line, const QString& directory) {
         } else
             step.refusal = {
                 QStringLiteral("The line ") + line +
-                    QStringLiteral(" has no load address.~~A dload line reads dload@file@address."),
+                    QStringLiteral(" has no load address.\n\nA dload line reads dload@file@address."),
                 QStringLiteral("Address Missing"), Notice::Exclamation};
     } else if (command == QLatin1String("load")) {
         step.kind = Kind::Executable;
     } else {
         step.kind = Kind::Unknown;
-        step.refusal = {QStringLiteral("Filter error, unknown command ~") + step.fields.command,
+        step.refusal = {QStringLiteral("Filter error, unknown command \n") + step.fields.command,
                         QStringLiteral("Command Unknown"), Notice::Information};
     }
     return step;
@@ -110,7 +110,7 @@ BatchPlan BatchPlan::make(const QStringList& lines, const QString& directory, co
             const QString text =
                 line.isEmpty()
                     ? QStringLiteral("Line %1 of the list is empty.").arg(number)
-                    : QStringLiteral("Line %1 of the list is not a batch line:~%2").arg(number).arg(line);
+                    : QStringLiteral("Line %1 of the list is not a batch line:\n%2").arg(number).arg(line);
             plan.stop = {text + kBatchLineForms, QStringLiteral("Batch Error"), Notice::Exclamation};
             return plan;
         }

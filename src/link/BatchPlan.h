@@ -10,8 +10,8 @@
 
 namespace kelvane::link {
 
-// A message the user is shown instead of a step being sent, as the message box reads: text ("~"
-// for a line break), title and icon (the message box's icon kinds). Empty when nothing is refused.
+// A message the user is shown instead of a step being sent: text (plain, "\n" between lines),
+// title and icon (the message box's icon kinds). Empty when nothing is refused.
 struct Notice {
     using Icon = kelvane::base::MsgIcon;
     // The two icons a refusal shows, by their short names here.

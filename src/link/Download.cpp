@@ -134,7 +134,7 @@ Notice Download::sendExecutable(BatchStep& step) {
     step.measure();
     const ExeHeader& header = step.exe.header;
     if (step.size == 0)
-        return {step.fields.file + QStringLiteral(" is not a valid PSX file.~~") +
+        return {step.fields.file + QStringLiteral(" is not a valid PSX file.\n\n") +
                     QString::number(header.magic) + QStringLiteral(" = 354"),
                 QStringLiteral("Executable Error"), Notice::Exclamation};
     QFile file(step.path);
@@ -151,8 +151,9 @@ Notice Download::sendExecutable(BatchStep& step) {
 
 Notice Download::go() {
     if (!m_loaddone)
-        return {QStringLiteral("No LOAD command was issued...~~You must select a file to LOAD as the PS EXE"),
-                QStringLiteral("No Load Done"), Notice::Exclamation};
+        return {
+            QStringLiteral("No LOAD command was issued...\n\nYou must select a file to LOAD as the PS EXE"),
+            QStringLiteral("No Load Done"), Notice::Exclamation};
     m_channel.clearRx();
     m_channel.sendmsg(QStringLiteral("sr epc ") + hex8(m_execaddr) + QStringLiteral("\r"));
     m_channel.psxwait(QStringLiteral(">>"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/BatchPlan.h"
+#include "link/BatchRun.h"
 #include "link/Download.h"
 #include "link/MonitorChannel.h"
 #include "link/Port.h"
@@ -30,24 +31,46 @@ public:
 
     explicit Link(QObject* parent = nullptr);
 
+    // The parts, to follow (their signals) and to read. Outside the link core they are changed only
+    // through the commands below; the mutable ones are for the link core's own tests.
+    const Port& port() const { return m_port; }
+    const MonitorChannel& channel() const { return m_channel; }
+    const Download& download() const { return m_download; }
+    const TransferLog& log() const { return m_log; }
     Port& port() { return m_port; }
     MonitorChannel& channel() { return m_channel; }
     Download& download() { return m_download; }
     TransferLog& log() { return m_log; }
-    const TransferLog& log() const { return m_log; }
+
+    // While one lives, what the target sends is left to the waits (Port::Scope).
+    class Scope {
+    public:
+        explicit Scope(Link& link) : m_scope(link.m_port) {}
+
+    private:
+        Port::Scope m_scope;
+    };
 
     // The serial port; null for a socket:// device (the port's io() is the device either way).
     QSerialPort* sioport() const { return m_port.serial(); }
     QTimer* Timer1() const { return m_port.timer(); }
 
     void setProgramDir(const QString& dir) { m_port.setProgramDir(dir); }
-    void setcom(int position) { m_port.setcom(position); }
+    void setcom(int position);
     // The line speed in bits per second; see Port::setSpeed.
-    void setSpeed(int bitsPerSecond) { m_port.setSpeed(bitsPerSecond); }
+    void setSpeed(int bitsPerSecond);
     // Opens the port and starts the transfer log; an open port stays as it is. A failed open
     // throws PortError and leaves the log as it was.
     void openport();
-    void closecom() { m_port.close(); }
+    void closecom();
+    // Closes at once, dropping what a transfer still had queued (Force Disconnect, a signal).
+    void closeNow();
+    // The device used whatever ports.dat says: a path given on the command line, the simulator run
+    // for COMM n (empty: ports.dat again).
+    void setNamedDevice(const QString& path) { m_port.setNamedDevice(path); }
+    void setRunDevice(int comPort, const QString& device) { m_port.setRunDevice(comPort, device); }
+    // Bytes as they are (keys typed for the target).
+    void write(const QByteArray& bytes) { m_port.write(bytes); }
     bool isOpen() const { return m_port.isOpen(); }
     int comPort() const { return m_port.comPort(); }
     int baudRate() const { return m_port.baudRate(); }
@@ -70,6 +93,13 @@ public:
     void sendfile(const QString& line, const QString& directory);
     // Runs a step of a batch plan the same way.
     void send(const BatchStep& step);
+    // Runs a whole batch plan: its steps' progress comes out of batch(), its refusals out of
+    // refused as well. Throws PortError or IoError as a step does.
+    Notice runBatch(const BatchPlan& plan, BatchRun::Rules rules) { return m_batch.run(plan, rules); }
+    // Ends the running batch once the step being sent is over.
+    void stopBatch() { m_batch.stop(); }
+    // The batch run, to follow.
+    const BatchRun& batch() const { return m_batch; }
     // The bytes that loading the executable at path transfers; 0 when it is not one.
     qint64 getexe(const QString& path);
     bool loaddone() const { return m_download.loaddone(); }
@@ -86,12 +116,15 @@ signals:
     void portFailed(const QString& message);
     // A batch line that was not sent, and why, as the message box reads.
     void refused(const kelvane::link::Notice& notice);
+    // The port's settings or its open state changed (a close also comes out of the port's closing).
+    void changed();
 
 private:
     Port m_port;
     TransferLog m_log;
     MonitorChannel m_channel;
     Download m_download;
+    BatchRun m_batch;
 };
 
 } // namespace kelvane::link

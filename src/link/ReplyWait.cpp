@@ -10,7 +10,7 @@
 
 namespace kelvane::link {
 
-ReplyWait::ReplyWait(Port& port, const TransferLog& log, int quietMs, QObject* parent)
+ReplyWait::ReplyWait(const Port& port, const TransferLog& log, int quietMs, QObject* parent)
     : QObject(parent), m_port(port), m_log(log), m_quietMs(quietMs) {}
 
 void ReplyWait::stop() {

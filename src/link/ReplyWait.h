@@ -23,7 +23,7 @@ public:
         Quit        // the application is ending
     };
 
-    ReplyWait(Port& port, const TransferLog& log, int quietMs, QObject* parent = nullptr);
+    ReplyWait(const Port& port, const TransferLog& log, int quietMs, QObject* parent = nullptr);
 
     // Runs until answered() holds or the wait ends for another reason; both tests run on every wake.
     End run(const std::function<bool()>& answered, const std::function<bool()>& stopped = {});
@@ -38,7 +38,7 @@ signals:
     void woken(QPrivateSignal);
 
 private:
-    Port& m_port;
+    const Port& m_port;
     const TransferLog& m_log;
     int m_quietMs;
     bool m_stop = false;

@@ -21,6 +21,7 @@ using kelvane::link::BatchPlan;
 using kelvane::link::BatchStep;
 using kelvane::link::Notice;
 using kelvane::link::PortError;
+using kelvane::link::StepProgress;
 
 namespace {
 
@@ -39,9 +40,7 @@ constexpr int kDrainStallMs = 2000;
 OutputQueue* g_errors = nullptr;
 
 // A message of several lines (the window shows them in a box) as the one line a failure gets.
-QString oneLine(QString text) {
-    text.replace(QLatin1Char('~'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+QString oneLine(const QString& text) {
     return text.simplified();
 }
 
@@ -67,14 +66,16 @@ Console::Console(SioconsOptions options, QObject* parent)
     : QObject(parent), m_options(std::move(options)), m_out(STDOUT_FILENO, kOutputLimit),
       m_err(STDERR_FILENO, kErrorLimit) {
     g_errors = &m_err;
-    auto& port = m_link.port();
+    const kelvane::link::Port& port = m_link.port();
     connect(&port, &kelvane::link::Port::received, this, &Console::toScreen);
     connect(&port, &kelvane::link::Port::waitTook, this, [this](const QByteArray& bytes) {
         if (m_echoTarget) toScreen(bytes);
     });
     connect(&port, &kelvane::link::Port::bytesArrived, this, [this] { ++m_arrivals; });
-    connect(&m_link.download(), &kelvane::link::Download::batchProgress, this,
-            [this](qint64 sent, qint64) { showProgress(sent); });
+    const kelvane::link::BatchRun& batch = m_link.batch();
+    connect(&batch, &kelvane::link::BatchRun::stepStarted, this, &Console::stepStarted);
+    connect(&batch, &kelvane::link::BatchRun::fileProgress, this, &Console::showProgress);
+    connect(&batch, &kelvane::link::BatchRun::stepEnded, this, &Console::stepEnded);
     connect(&m_link, &kelvane::link::Link::portFailed, this, [this](const QString& message) {
         if (m_status < 0) quit(fail(ExitTarget, message));
     });
@@ -138,7 +139,7 @@ int Console::runAll() {
         m_stoppedBySignal = true;
         quit(fail(128 + signalNumber, QStringLiteral("stopped by signal %1").arg(signalNumber)));
         // A send in the middle of a block stops after it.
-        if (m_link.transferRunning()) m_link.port().closeNow();
+        if (m_link.transferRunning()) m_link.closeNow();
     });
 
     int status = open();
@@ -158,8 +159,7 @@ int Console::runAll() {
 }
 
 int Console::open() {
-    auto& port = m_link.port();
-    port.setNamedDevice(m_options.device);
+    m_link.setNamedDevice(m_options.device);
     m_link.setcom(m_options.comPort - 1);
     m_link.setSpeed(m_options.baud);
     m_link.setSyncTime(kSyncMs);
@@ -230,74 +230,66 @@ int Console::runScript() {
         return fail(ExitRefused, plan.stop.title + QStringLiteral(": ") + plan.stop.text);
 
     Notice refusal;
-    const auto refused = connect(&m_link, &kelvane::link::Link::refused, this,
-                                 [&refusal](const Notice& notice) { refusal = notice; });
-    struct Disconnect {
-        QMetaObject::Connection c;
-        ~Disconnect() { QObject::disconnect(c); }
-    } disconnectLater{refused};
-
-    m_link.download().startBatch(plan.total);
-    for (const BatchStep& step : plan.steps) {
-        const bool go = step.kind == BatchStep::Kind::Go;
-        m_stepName = go ? QStringLiteral("go") : step.fields.file;
-        m_stepSize = step.size;
-        m_stepStart = m_link.download().batchSent();
-        m_stepClock.start();
-        m_lastDrawMs = -1;
-        if (go) {
-            // Before any load go is refused, and there is no address to name.
-            if (m_link.loaddone())
-                toError(QStringLiteral("siocons: go at %1\n")
-                            .arg(QString::number(m_link.execaddr(), 16)
-                                     .rightJustified(8, QLatin1Char('0'))
-                                     .toUpper()));
-            // From here on the program's output is what the user waits for.
-            m_echoTarget = true;
-        } else if (step.refusal.isEmpty()) {
-            // A refused line sends nothing: nothing says it is being sent.
-            if (m_progressOnTerminal)
-                showProgress(m_stepStart);
-            else
-                toError(startLine(QStringLiteral("sending"), m_stepName, m_stepSize) + QLatin1Char('\n'));
-        }
-        const qint64 arrivalsBefore = m_arrivals;
-        try {
-            m_link.send(step);
-        } catch (const PortError& e) {
-            if (m_status >= 0) return m_status;
-            return fail(ExitTarget, e.message());
-        } catch (const IoError& e) {
-            return fail(ExitFile, e.message());
-        }
+    try {
+        refusal = m_link.runBatch(plan, {false, true});
+    } catch (const PortError& e) {
         if (m_status >= 0) return m_status;
-        if (!refusal.isEmpty()) return fail(ExitRefused, refusal.title + QStringLiteral(": ") + refusal.text);
-        if (go) continue;
-        if (m_progressOnTerminal) {
-            m_lastDrawMs = -1;
-            showProgress(m_stepStart + m_stepSize);
-            toError(QStringLiteral("\n"));
-        } else {
-            toError(doneLine(m_stepName, m_stepSize, static_cast<double>(m_stepClock.elapsed()) / 1000.0) +
-                    QLatin1Char('\n'));
-        }
-        if (m_arrivals == arrivalsBefore)
-            return fail(ExitTarget, QStringLiteral("%1: the Net Yaroze stopped answering while %2 was sent")
-                                        .arg(m_link.device(), m_stepName));
+        return fail(ExitTarget, e.message());
+    } catch (const IoError& e) {
+        return fail(ExitFile, e.message());
     }
+    if (m_status >= 0) return m_status;
+    if (!refusal.isEmpty()) return fail(ExitRefused, refusal.title + QStringLiteral(": ") + refusal.text);
     return ExitDone;
 }
 
-void Console::showProgress(qint64 sent) {
-    if (!m_progressOnTerminal || m_stepName.isEmpty() || m_echoTarget) return;
-    const qint64 now = m_stepClock.elapsed();
-    const qint64 done = sent - m_stepStart;
+void Console::stepStarted(const BatchStep& step) {
+    m_lastDrawMs = -1;
+    m_arrivalsBefore = m_arrivals;
+    if (step.kind == BatchStep::Kind::Go) {
+        // Before any load go is refused, and there is no address to name.
+        if (m_link.loaddone())
+            toError(QStringLiteral("siocons: go at %1\n")
+                        .arg(QString::number(m_link.execaddr(), 16)
+                                 .rightJustified(8, QLatin1Char('0'))
+                                 .toUpper()));
+        // From here on the program's output is what the user waits for.
+        m_echoTarget = true;
+    } else if (step.refusal.isEmpty() && !m_progressOnTerminal) {
+        // A refused line sends nothing: nothing says it is being sent. On a terminal the bar says it.
+        toError(startLine(QStringLiteral("sending"), step.fields.file, step.size) + QLatin1Char('\n'));
+    }
+}
+
+void Console::stepEnded(const BatchStep& step, const StepProgress& progress, const Notice& refusal) {
+    if (m_status >= 0) {
+        m_link.stopBatch();
+        return;
+    }
+    if (!refusal.isEmpty() || step.kind == BatchStep::Kind::Go) return;
+    if (m_progressOnTerminal) {
+        m_lastDrawMs = -1;
+        showProgress({step.fields.file, step.size, step.size, progress.seconds});
+        toError(QStringLiteral("\n"));
+    } else {
+        toError(doneLine(step.fields.file, step.size, progress.seconds) + QLatin1Char('\n'));
+    }
+    if (m_arrivals == m_arrivalsBefore) {
+        quit(fail(ExitTarget, QStringLiteral("%1: the Net Yaroze stopped answering while %2 was sent")
+                                  .arg(m_link.device(), step.fields.file)));
+        m_link.stopBatch();
+    }
+}
+
+void Console::showProgress(const StepProgress& progress) {
+    if (!m_progressOnTerminal || m_echoTarget) return;
+    const auto now = qint64(progress.seconds * 1000.0);
     // A redraw ten times a second is enough to read; the last one always shows.
-    if (m_lastDrawMs >= 0 && now - m_lastDrawMs < 100 && done < m_stepSize) return;
+    if (m_lastDrawMs >= 0 && now - m_lastDrawMs < 100 && progress.done < progress.size) return;
     m_lastDrawMs = now;
     toError(
         QStringLiteral("\r") +
-        progressBar(m_stepName, done, m_stepSize, static_cast<double>(now) / 1000.0, terminalColumns() - 1) +
+        progressBar(progress.name, progress.done, progress.size, progress.seconds, terminalColumns() - 1) +
         QStringLiteral("\x1b[K"));
 }
 
@@ -367,7 +359,7 @@ void Console::key(const QByteArray& bytes) {
     }
     if (out.isEmpty() || !m_link.isOpen()) return;
     try {
-        m_link.port().write(out);
+        m_link.write(out);
     } catch (const PortError& e) {
         quit(fail(ExitTarget, e.message()));
     }

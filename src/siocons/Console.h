@@ -4,7 +4,6 @@
 #include "siocons/OutputQueue.h"
 #include "siocons/SioconsOptions.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QObject>
 #include <cstdio>
@@ -57,7 +56,11 @@ private:
     int watch(int seconds);
 
     int fail(int status, const QString& message);
-    void showProgress(qint64 sent);
+    // The batch run's steps as they go: the start and done lines, the bar on a terminal.
+    void stepStarted(const kelvane::link::BatchStep& step);
+    void showProgress(const kelvane::link::StepProgress& progress);
+    void stepEnded(const kelvane::link::BatchStep& step, const kelvane::link::StepProgress& progress,
+                   const kelvane::link::Notice& refusal);
     void toScreen(const QByteArray& bytes);
     void key(const QByteArray& bytes);
     // Ends what serve() serves with status (the first one given stands).
@@ -69,13 +72,10 @@ private:
     kelvane::link::Link m_link;
     bool m_progressOnTerminal = false;
     bool m_echoTarget = false;
-    // The step being sent: its name, size, where the batch count stood when it began, its clock.
-    QString m_stepName;
-    qint64 m_stepSize = 0;
-    qint64 m_stepStart = 0;
-    QElapsedTimer m_stepClock;
+    // When the bar of the step being sent was last drawn, and whether the target answered during it.
     qint64 m_lastDrawMs = -1;
     qint64 m_arrivals = 0;
+    qint64 m_arrivalsBefore = 0;
     std::unique_ptr<TerminalMode> m_terminal;
     bool m_screenAtLineStart = true;
     int m_status = -1;

@@ -6,18 +6,14 @@
 #include "link/BatchPlan.h"
 #include "link/PortError.h"
 #include "link/ScriptImport.h"
+#include "session/BatchList.h"
 #include "yaroze/SIOConsPage.h"
 #include "yaroze/SendFilesPage.h"
 #include "yaroze/Tf_comm.h"
 
-#include <QAction>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QListWidget>
-#include <QMenu>
-#include <QProgressBar>
 #include <algorithm>
 
 namespace kelvane::yaroze {
@@ -46,24 +42,15 @@ BatchCommands::BatchCommands(kelvane::common::Workspace& ws, kelvane::common::De
                              const Controls& controls, QObject* parent)
     : QObject(parent), m_ws(ws), m_desk(desk), m_ui(controls) {
     SendFilesPage* page = m_ui.page->sendFiles;
-    connect(page->AddFile2, &QAction::triggered, this, &BatchCommands::AddFile2Click);
-    connect(page->RemoveFile1, &QAction::triggered, this, &BatchCommands::RemoveFile1Click);
-    connect(page->AutoBatchFile1, &QAction::triggered, this, &BatchCommands::AutoBatchFile1Click);
-    connect(page->SaveFile1, &QAction::triggered, this, &BatchCommands::SaveFile1Click);
-    connect(page->SendSelected1, &QAction::triggered, this, &BatchCommands::SendSelected1Click);
-    connect(page->SendAll1, &QAction::triggered, this, &BatchCommands::SendAll1Click);
-    connect(page->SendAllandRun1, &QAction::triggered, this, &BatchCommands::SendAllandRun1Click);
-    // Only the user's choice counts as a change; the window sets both lists itself on activation.
-    connect(page->ComboBox1, &QComboBox::activated, this, &BatchCommands::ComboBox1Change);
-    connect(page->ComboBox2, &QComboBox::activated, this, &BatchCommands::ComboBox2Change);
-}
-
-QStringList BatchCommands::lines() const {
-    QStringList result;
-    const QListWidget* list = m_ui.page->sendFiles->ListBox1;
-    for (int i = 0; i < list->count(); ++i)
-        result << list->item(i)->text();
-    return result;
+    connect(page, &SendFilesPage::addFileChosen, this, &BatchCommands::AddFile2Click);
+    connect(page, &SendFilesPage::removeChosen, this, &BatchCommands::RemoveFile1Click);
+    connect(page, &SendFilesPage::loadListChosen, this, &BatchCommands::AutoBatchFile1Click);
+    connect(page, &SendFilesPage::saveListChosen, this, &BatchCommands::SaveFile1Click);
+    connect(page, &SendFilesPage::sendSelectedChosen, this, &BatchCommands::SendSelected1Click);
+    connect(page, &SendFilesPage::sendAllChosen, this, &BatchCommands::SendAll1Click);
+    connect(page, &SendFilesPage::sendAllAndRunChosen, this, &BatchCommands::SendAllandRun1Click);
+    connect(page, &SendFilesPage::portChosen, this, &BatchCommands::ComboBox1Change);
+    connect(page, &SendFilesPage::speedChosen, this, &BatchCommands::ComboBox2Change);
 }
 
 kelvane::common::FileDialogSetup BatchCommands::fileset(int kind, const QString& title, const QString& filter,
@@ -79,7 +66,7 @@ void BatchCommands::AddFile2Click() {
     const auto chosen = m_desk.openFile(fileset(0, QStringLiteral("Add File"), kAddFilter));
     if (!chosen) return;
     const QString path = QFileInfo(*chosen).absoluteFilePath();
-    m_ui.page->sendFiles->ListBox1->addItem(path);
+    m_ui.batch->add(path);
     try {
         fileSize(path);
     } catch (const IoError& e) {
@@ -88,20 +75,17 @@ void BatchCommands::AddFile2Click() {
 }
 
 void BatchCommands::RemoveFile1Click() {
-    QListWidget* list = m_ui.page->sendFiles->ListBox1;
-    for (int i = list->count() - 1; i >= 0; --i)
-        if (list->item(i)->isSelected()) delete list->takeItem(i);
+    m_ui.batch->remove(m_ui.page->sendFiles->selectedBatchRows());
 }
 
 void BatchCommands::AutoBatchFile1Click() {
     const auto chosen = m_desk.openFile(fileset(0, QStringLiteral("Open Batch Send File"), kBatchFilter));
     if (!chosen) return;
-    QListWidget* list = m_ui.page->sendFiles->ListBox1;
-    list->clear();
+    m_ui.batch->replace({});
     const QString path = QFileInfo(*chosen).absoluteFilePath();
     if (isBatchSendFile(*chosen)) {
         try {
-            list->addItems(kelvane::base::readTextLines(path));
+            m_ui.batch->replace(kelvane::base::readTextLines(path));
         } catch (const IoError&) {
             m_desk.showError(QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(path)));
         }
@@ -110,7 +94,7 @@ void BatchCommands::AutoBatchFile1Click() {
     if (m_ui.setWorkingDirectory) m_ui.setWorkingDirectory(QFileInfo(path).absolutePath());
     try {
         const kelvane::link::ScriptFile script = kelvane::link::readScriptFile(path);
-        list->addItems(importScript(script.lines));
+        m_ui.batch->replace(importScript(script.lines));
         if (script.nulAt >= 0)
             m_desk.showmsg(
                 kelvane::link::nulByteText(QDir::toNativeSeparators(path), script.nulAt, script.size),
@@ -126,7 +110,7 @@ void BatchCommands::SaveFile1Click() {
         fileset(1, QStringLiteral("Save Batch Send File"), kBatchFilter, QStringLiteral("BSF")));
     if (!chosen) return;
     try {
-        kelvane::base::writeTextLines(*chosen, lines());
+        m_ui.batch->save(*chosen);
     } catch (const IoError&) {
         m_desk.showError(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(*chosen)));
     }
@@ -150,17 +134,6 @@ void BatchCommands::ComboBox1Change(int index) {
 
 void BatchCommands::ComboBox2Change(int index) {
     if (index >= 0 && m_ui.comm) m_ui.comm->setSpeed(kelvane::base::lineSpeedAt(index));
-}
-
-QStringList BatchCommands::taken(Send which, QList<int>* positions) const {
-    QStringList result;
-    const QListWidget* list = m_ui.page->sendFiles->ListBox1;
-    for (int i = 0; i < list->count(); ++i)
-        if (which != Send::Selected || list->item(i)->isSelected()) {
-            result << list->item(i)->text();
-            if (positions) positions->append(i + 1);
-        }
-    return result;
 }
 
 bool BatchCommands::sendingStaleAgreed(const kelvane::link::BatchPlan& plan) {
@@ -195,18 +168,19 @@ void BatchCommands::send(Send which) {
                        kelvane::common::SoundInformation);
         return;
     }
-    if (m_ui.page->sendFiles->ListBox1->count() == 0) {
+    if (m_ui.batch->isEmpty()) {
         m_desk.showmsg(QStringLiteral("No batch file selected.. Please select one first."),
                        QStringLiteral("Batch Error"), kelvane::common::IconInformation,
                        kelvane::common::ButtonsOk, kelvane::common::SoundInformation);
         return;
     }
-    m_ui.page->sendFiles->afile->setValue(0);
-    m_ui.page->sendFiles->showSendFinished(false);
+    m_ui.page->sendFiles->showSendStarting();
     try {
         // The size pass: every line parsed and its file read before anything goes out.
         QList<int> positions;
-        const QStringList lines = taken(which, &positions);
+        const QStringList lines =
+            which == Send::Selected ? m_ui.batch->taken(m_ui.page->sendFiles->selectedBatchRows(), &positions)
+                                    : m_ui.batch->takenAll(&positions);
         const kelvane::link::BatchPlan plan =
             kelvane::link::BatchPlan::make(lines, workingDirectory(), positions);
         if (!plan.stop.isEmpty()) {
@@ -217,11 +191,8 @@ void BatchCommands::send(Send which) {
         if (which == Send::Selected && plan.total <= 0) return;
         if (!sendingStaleAgreed(plan)) return;
         if (!m_ui.comm) return;
-        m_ui.comm->download().startBatch(plan.total);
-        for (const kelvane::link::BatchStep& step : plan.steps) {
-            if (which == Send::All && step.kind == kelvane::link::BatchStep::Kind::Go) continue;
-            m_ui.comm->send(step);
-        }
+        // Refused lines are shown as they come (the link's refused) and the batch goes on.
+        m_ui.comm->runBatch(plan, {which == Send::All, false});
         m_ui.page->sendFiles->showSendFinished(true);
     } catch (const IoError& e) {
         m_desk.showError(e.message());

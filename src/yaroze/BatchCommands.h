@@ -23,9 +23,6 @@ public:
     BatchCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
                   QObject* parent = nullptr);
 
-    // The list's lines, first to last.
-    QStringList lines() const;
-
 public slots:
     // Appends the chosen file's full path.
     void AddFile2Click();
@@ -44,8 +41,6 @@ public slots:
 private:
     enum class Send { Selected, All, AllAndRun };
     void send(Send which);
-    // The lines a send takes, in list order.
-    QStringList taken(Send which, QList<int>* positions = nullptr) const;
     QString workingDirectory() const;
     // After a failed build, whether the user agrees to send an executable older than that build.
     bool sendingStaleAgreed(const kelvane::link::BatchPlan& plan);

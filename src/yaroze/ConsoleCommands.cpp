@@ -2,9 +2,11 @@
 
 #include "base/TextFile.h"
 #include "link/ReplyWait.h"
+#include "session/BatchList.h"
 #include "yaroze/ConsoleTag.h"
 #include "yaroze/DirectoryListing.h"
 #include "yaroze/DirectoryReply.h"
+#include "yaroze/LinkStateLine.h"
 #include "yaroze/SIOConsPage.h"
 #include "yaroze/SendFilesPage.h"
 #include "yaroze/Tf_comm.h"
@@ -44,12 +46,9 @@ ConsoleCommands::ConsoleCommands(kelvane::common::Workspace& ws, kelvane::common
     SIOConsPage* page = m_ui.page;
     for (QPushButton* button :
          {page->yarozePc->SpeedButton10, page->yarozePc->SpeedButton11, page->yarozePc->SpeedButton7,
-          page->yarozePc->SpeedButton12, page->yarozePc->SpeedButton14, page->yarozeDir->SpeedButton8,
-          page->sendFiles->btnConnect, page->sendFiles->SpeedButton9})
+          page->yarozePc->SpeedButton12, page->yarozePc->SpeedButton14, page->yarozeDir->SpeedButton8})
         connect(button, &QPushButton::clicked, this, &ConsoleCommands::SpeedButton8Click);
-    for (QAction* action : {page->sendFiles->AddGOCommand1, page->sendFiles->RunGo1,
-                            page->sendFiles->ForceDisconnect1, page->sendFiles->Connect1})
-        connect(action, &QAction::triggered, this, &ConsoleCommands::SpeedButton8Click);
+    connect(page->sendFiles, &SendFilesPage::commandChosen, this, &ConsoleCommands::runTag);
 
     QListWidget* dirbox = page->yarozeDir->dirbox;
     connect(dirbox, &QListWidget::itemDoubleClicked, this, &ConsoleCommands::dirboxDblClick);
@@ -137,12 +136,14 @@ void ConsoleCommands::connectTarget() {
     m_ui.comm->openport();
     send(QStringLiteral("\r"));
     m_ws.connected = true;
+    m_ui.page->linkState->refresh();
 }
 
 void ConsoleCommands::forceDisconnect() {
     // A forced end drops what a transfer still had queued instead of waiting for it to go out.
-    m_ui.comm->port().closeNow();
+    m_ui.comm->closeNow();
     m_ws.connected = false;
+    m_ui.page->linkState->refresh();
     m_ui.page->yarozeDir->dirbox->clear();
     if (m_ui.window) {
         m_ui.window->raise();
@@ -153,14 +154,14 @@ void ConsoleCommands::forceDisconnect() {
 }
 
 void ConsoleCommands::setSyncDelay() {
-    const int value = m_ui.page->SpinEdit1->value();
+    const int value = m_ui.page->sendFiles->syncDelay();
     m_ui.comm->setSyncTime(value);
     m_ws.settings.synctime = value;
     info(tr("New Comm Sync Delay set to : %1ms").arg(value), tr("New Value"));
 }
 
 void ConsoleCommands::addGoCommand() {
-    m_ui.page->sendFiles->ListBox1->addItem(QStringLiteral("go"));
+    m_ui.batch->add(QStringLiteral("go"));
 }
 
 void ConsoleCommands::runGo() {

@@ -2,6 +2,8 @@
 
 #include "link/Link.h"
 
+#include <QTimer>
+
 namespace kelvane::yaroze {
 
 LinkStateLine::LinkStateLine(QWidget* parent) : QLabel(parent) {
@@ -9,30 +11,22 @@ LinkStateLine::LinkStateLine(QWidget* parent) : QLabel(parent) {
     setAccessibleName(tr("Link state"));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_look.setInterval(500);
-    connect(&m_look, &QTimer::timeout, this, &LinkStateLine::refresh);
 }
 
 void LinkStateLine::watch(kelvane::link::Link& link, std::function<bool()> connected) {
     m_link = &link;
     m_connected = std::move(connected);
-    auto& download = link.download();
-    connect(&download, &kelvane::link::Download::stepStarted, this, [this](const QString& name, qint64 size) {
-        m_file = name;
-        m_total = size;
-        m_start = m_link->download().batchSent();
-        m_done = 0;
-        m_clock.start();
+    const kelvane::link::BatchRun& batch = link.batch();
+    connect(&batch, &kelvane::link::BatchRun::fileProgress, this,
+            [this](const kelvane::link::StepProgress& p) {
+                m_file = p;
+                refresh();
+            });
+    connect(&batch, &kelvane::link::BatchRun::fileEnded, this, [this] {
+        m_file = {};
         refresh();
     });
-    connect(&download, &kelvane::link::Download::batchProgress, this, [this](qint64 sent, qint64) {
-        m_done = sent - m_start;
-        refresh();
-    });
-    connect(&download, &kelvane::link::Download::stepEnded, this, [this] {
-        m_file.clear();
-        refresh();
-    });
+    connect(&link, &kelvane::link::Link::changed, this, &LinkStateLine::refresh);
     // The port is about to close: look again once it has.
     connect(&link.port(), &kelvane::link::Port::closing, this,
             [this] { QTimer::singleShot(0, this, &LinkStateLine::refresh); });
@@ -54,10 +48,10 @@ LinkState LinkStateLine::state() const {
     s.rate = m_link->baudRate();
     s.open = m_link->isOpen();
     s.connected = m_connected && m_connected();
-    s.file = m_file;
-    s.done = m_done;
-    s.total = m_total;
-    s.seconds = m_clock.isValid() ? static_cast<double>(m_clock.elapsed()) / 1000.0 : 0;
+    s.file = m_file.name;
+    s.done = m_file.done;
+    s.total = m_file.size;
+    s.seconds = m_file.seconds;
     return s;
 }
 
@@ -72,12 +66,6 @@ void LinkStateLine::refresh() {
 void LinkStateLine::showEvent(QShowEvent* event) {
     QLabel::showEvent(event);
     refresh();
-    m_look.start();
-}
-
-void LinkStateLine::hideEvent(QHideEvent* event) {
-    m_look.stop();
-    QLabel::hideEvent(event);
 }
 
 } // namespace kelvane::yaroze

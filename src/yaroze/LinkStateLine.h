@@ -2,9 +2,9 @@
 
 #include "yaroze/LinkStateText.h"
 
-#include <QElapsedTimer>
+#include "link/BatchRun.h"
+
 #include <QLabel>
-#include <QTimer>
 #include <functional>
 
 namespace kelvane::link {
@@ -14,7 +14,8 @@ class Link;
 namespace kelvane::yaroze {
 
 // The link's state in one line above the transfer log, in sight on every sub-page of SIOCons. It
-// follows the downloads as they go, and looks at the port twice a second while it is shown.
+// follows the link's batch run as it goes and the port as it changes; whoever changes whether the
+// user counts as connected calls refresh.
 class LinkStateLine : public QLabel {
     Q_OBJECT
 public:
@@ -28,7 +29,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     // What the line shows now.
@@ -37,12 +37,8 @@ private:
     kelvane::link::Link* m_link = nullptr;
     std::function<bool()> m_connected;
     std::function<QString(const QString&)> m_deviceText;
-    QString m_file;
-    qint64 m_total = 0;
-    qint64 m_start = 0;
-    qint64 m_done = 0;
-    QElapsedTimer m_clock;
-    QTimer m_look;
+    // The file being sent; no name between files.
+    kelvane::link::StepProgress m_file;
 };
 
 } // namespace kelvane::yaroze

@@ -21,9 +21,9 @@ SIOConsPage::SIOConsPage(QWidget* parent) : QWidget(parent) {
 
     sendFiles = new SendFilesPage;
     TabSheet8 = sendFiles;
-    ComboBox1 = sendFiles->ComboBox1;
-    ComboBox2 = sendFiles->ComboBox2;
-    SpinEdit1 = sendFiles->SpinEdit1;
+    ComboBox1 = sendFiles->portList();
+    ComboBox2 = sendFiles->speedList();
+    SpinEdit1 = sendFiles->syncDelayBox();
     mpc->addTab(TabSheet8, tr("Send Files"));
 
     yarozePc = new YarozePcPage;

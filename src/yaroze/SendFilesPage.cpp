@@ -3,6 +3,9 @@
 #include "base/LineSettings.h"
 #include "common/PopupMenu.h"
 #include "common/Settings.h"
+#include "link/BatchRun.h"
+#include "link/DownloadRules.h"
+#include "session/BatchList.h"
 #include "yaroze/ConsoleTag.h"
 
 #include <QAction>
@@ -48,23 +51,30 @@ SendFilesPage::SendFilesPage(QWidget* parent) : QWidget(parent) {
     auto* listLabel = new QLabel(tr("Batch Send Listing"), this);
     listLabel->setBuddy(ListBox1);
 
-    bsl = new QMenu(this);
+    auto* bsl = new QMenu(this);
     bsl->setObjectName(QStringLiteral("bsl"));
-    AddFile2 = item(bsl, "AddFile2", tr("Add File"));
-    RemoveFile1 = item(bsl, "RemoveFile1", tr("Remove Selected"));
-    AutoBatchFile1 = item(bsl, "AutoBatchFile1", tr("Load Auto/Batch"));
-    SaveFile1 = item(bsl, "SaveFile1", tr("Save List"));
-    AddGOCommand1 = item(bsl, "AddGOCommand1", tr("Add GO Command"), ConsoleTag::AddGo);
+    const auto chosen = [this](QAction* action, void (SendFilesPage::*signal)()) {
+        connect(action, &QAction::triggered, this, signal);
+    };
+    chosen(item(bsl, "AddFile2", tr("Add File")), &SendFilesPage::addFileChosen);
+    chosen(item(bsl, "RemoveFile1", tr("Remove Selected")), &SendFilesPage::removeChosen);
+    chosen(item(bsl, "AutoBatchFile1", tr("Load Auto/Batch")), &SendFilesPage::loadListChosen);
+    chosen(item(bsl, "SaveFile1", tr("Save List")), &SendFilesPage::saveListChosen);
+    QAction* addGo = item(bsl, "AddGOCommand1", tr("Add GO Command"), ConsoleTag::AddGo);
     QMenu* yaroze = bsl->addMenu(tr("Yaroze"));
     yaroze->setObjectName(QStringLiteral("SendYaroze1"));
-    SendSelected1 = item(yaroze, "SendSelected1", tr("Send Selected"));
-    SendAll1 = item(yaroze, "SendAll1", tr("Send All"));
-    SendAllandRun1 = item(yaroze, "SendAllandRun1", tr("Send All and Run"));
-    RunGo1 = item(yaroze, "RunGo1", tr("Run  (Go)"), ConsoleTag::RunGo);
-    ForceDisconnect1 = item(yaroze, "ForceDisconnect1", tr("Force Disconnect"), ConsoleTag::ForceDisconnect);
-    Connect1 = item(yaroze, "Connect1", tr("Connect"), ConsoleTag::Connect);
-    Exit4 = item(bsl, "Exit4", tr("Exit"));
+    chosen(item(yaroze, "SendSelected1", tr("Send Selected")), &SendFilesPage::sendSelectedChosen);
+    chosen(item(yaroze, "SendAll1", tr("Send All")), &SendFilesPage::sendAllChosen);
+    chosen(item(yaroze, "SendAllandRun1", tr("Send All and Run")), &SendFilesPage::sendAllAndRunChosen);
+    QAction* runGo = item(yaroze, "RunGo1", tr("Run  (Go)"), ConsoleTag::RunGo);
+    QAction* forceDisconnect =
+        item(yaroze, "ForceDisconnect1", tr("Force Disconnect"), ConsoleTag::ForceDisconnect);
+    QAction* connectEntry = item(yaroze, "Connect1", tr("Connect"), ConsoleTag::Connect);
+    item(bsl, "Exit4", tr("Exit"));
     kelvane::common::attachPopupMenu(ListBox1, bsl);
+    for (QAction* action : {addGo, runGo, forceDisconnect, connectEntry})
+        connect(action, &QAction::triggered, this,
+                [this, action] { emit commandChosen(action->property(ConsoleTagProperty).toInt()); });
 
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -77,7 +87,7 @@ SendFilesPage::SendFilesPage(QWidget* parent) : QWidget(parent) {
     auto* speedLabel = new QLabel(tr("Baud Rate"), this);
     speedLabel->setBuddy(ComboBox2);
 
-    btnConnect = new QPushButton(tr("Connect to Yaroze"), this);
+    auto* btnConnect = new QPushButton(tr("Connect to Yaroze"), this);
     btnConnect->setObjectName(QStringLiteral("btnConnect"));
     setConsoleTag(btnConnect, ConsoleTag::Connect);
 
@@ -89,7 +99,7 @@ SendFilesPage::SendFilesPage(QWidget* parent) : QWidget(parent) {
     SpinEdit1->setValue(100);
     auto* syncLabel = new QLabel(tr("Comm Timer Sync"), this);
     syncLabel->setBuddy(SpinEdit1);
-    SpeedButton9 = new QPushButton(tr("SET"), this);
+    auto* SpeedButton9 = new QPushButton(tr("SET"), this);
     SpeedButton9->setObjectName(QStringLiteral("SpeedButton9"));
     setConsoleTag(SpeedButton9, ConsoleTag::SetSync);
 
@@ -100,7 +110,7 @@ SendFilesPage::SendFilesPage(QWidget* parent) : QWidget(parent) {
     grid->addWidget(ListBox1, 1, 0, 7, 1);
     grid->addWidget(portLabel, 1, 1);
     // Which device the chosen COMM n is: the system's serial ports, or a path typed by hand.
-    btnPickDevice = new QPushButton(tr("Device..."), this);
+    auto* btnPickDevice = new QPushButton(tr("Device..."), this);
     btnPickDevice->setObjectName(QStringLiteral("btnPickDevice"));
     btnPickDevice->setAccessibleName(tr("Device..."));
     btnPickDevice->setToolTip(tr("Choose which serial device the selected COMM port uses"));
@@ -126,6 +136,53 @@ SendFilesPage::SendFilesPage(QWidget* parent) : QWidget(parent) {
     buildState->setAccessibleName(tr("Last build"));
     grid->addWidget(buildState, 7, 1, 1, 2);
     grid->setColumnStretch(0, 1);
+
+    for (QPushButton* button : {btnConnect, SpeedButton9})
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { emit commandChosen(button->property(ConsoleTagProperty).toInt()); });
+    connect(btnPickDevice, &QPushButton::clicked, this, &SendFilesPage::pickDeviceChosen);
+    // Only the user's choice counts as a change; the window sets both lists itself on activation.
+    connect(ComboBox1, &QComboBox::activated, this, &SendFilesPage::portChosen);
+    connect(ComboBox2, &QComboBox::activated, this, &SendFilesPage::speedChosen);
+}
+
+void SendFilesPage::follow(const kelvane::link::BatchRun& run) {
+    const auto setGauge = [](QProgressBar* gauge, qint64 done, qint64 total) {
+        gauge->setValue(kelvane::link::gaugePercent(done, total));
+    };
+    connect(&run, &kelvane::link::BatchRun::pieceProgress, cfile,
+            [this, setGauge](qint64 done, qint64 total) { setGauge(cfile, done, total); });
+    connect(&run, &kelvane::link::BatchRun::batchProgress, afile,
+            [this, setGauge](qint64 sent, qint64 total) { setGauge(afile, sent, total); });
+}
+
+int SendFilesPage::port() const {
+    return ComboBox1->currentIndex();
+}
+
+void SendFilesPage::setPort(int position) {
+    ComboBox1->setCurrentIndex(position);
+}
+
+int SendFilesPage::speed() const {
+    return ComboBox2->currentIndex();
+}
+
+void SendFilesPage::setSpeed(int position) {
+    ComboBox2->setCurrentIndex(position);
+}
+
+int SendFilesPage::syncDelay() const {
+    return SpinEdit1->value();
+}
+
+void SendFilesPage::setSyncDelay(int ms) {
+    SpinEdit1->setValue(ms);
+}
+
+void SendFilesPage::showSendStarting() {
+    afile->setValue(0);
+    showSendFinished(false);
 }
 
 void SendFilesPage::showBuildState(bool finished, int exitStatus, const QDateTime& when) {
@@ -137,6 +194,26 @@ void SendFilesPage::showBuildState(bool finished, int exitStatus, const QDateTim
     else
         buildState->setText(tr("Last build: FAILED at %1 (exit status %2)").arg(time).arg(exitStatus));
     buildState->setStyleSheet(finished ? QString() : QStringLiteral("color: #b00000; font-weight: bold;"));
+}
+
+void SendFilesPage::showBatch(const kelvane::session::BatchList& list) {
+    using kelvane::session::BatchList;
+    ListBox1->clear();
+    ListBox1->addItems(list.lines());
+    connect(&list, &BatchList::added, ListBox1,
+            [this](int row, const QString& line) { ListBox1->insertItem(row, line); });
+    connect(&list, &BatchList::removed, ListBox1, [this](int row) { delete ListBox1->takeItem(row); });
+    connect(&list, &BatchList::replaced, ListBox1, [this, &list] {
+        ListBox1->clear();
+        ListBox1->addItems(list.lines());
+    });
+}
+
+QList<int> SendFilesPage::selectedBatchRows() const {
+    QList<int> rows;
+    for (int i = 0; i < ListBox1->count(); ++i)
+        if (ListBox1->item(i)->isSelected()) rows << i;
+    return rows;
 }
 
 void SendFilesPage::showSendFinished(bool finished) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 class QAction;
@@ -7,48 +8,80 @@ class QComboBox;
 class QDateTime;
 class QLabel;
 class QListWidget;
-class QMenu;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
 
+namespace kelvane::link {
+class BatchRun;
+}
+
+namespace kelvane::session {
+class BatchList;
+}
+
 namespace kelvane::yaroze {
 
 // The "Send Files" sub-page (TabSheet8): the port and speed lists, the batch send list with its
-// pop-up menu, the two gauges, Connect, and the comm timer sync delay.
+// pop-up menu, the two gauges, Connect, and the comm timer sync delay. A view: the batch list is a
+// session model it shows, the gauges follow the link's batch run, and what the user chooses comes
+// out of its signals.
 class SendFilesPage : public QWidget {
     Q_OBJECT
 public:
     explicit SendFilesPage(QWidget* parent = nullptr);
 
-    QComboBox* ComboBox1 = nullptr;  // PC port
-    QComboBox* ComboBox2 = nullptr;  // PC speed
-    QListWidget* ListBox1 = nullptr; // the batch send list
-    QMenu* bsl = nullptr;            // its pop-up menu, and its entries:
-    QAction* AddFile2 = nullptr;
-    QAction* RemoveFile1 = nullptr;
-    QAction* AutoBatchFile1 = nullptr;
-    QAction* SaveFile1 = nullptr;
-    QAction* AddGOCommand1 = nullptr; // Tag 5
-    QAction* SendSelected1 = nullptr;
-    QAction* SendAll1 = nullptr;
-    QAction* SendAllandRun1 = nullptr;
-    QAction* RunGo1 = nullptr;           // Tag 7
-    QAction* ForceDisconnect1 = nullptr; // Tag 4
-    QAction* Connect1 = nullptr;         // Tag 3
-    QAction* Exit4 = nullptr;
-    QProgressBar* cfile = nullptr;        // "Current File"
-    QProgressBar* afile = nullptr;        // "All Files"
-    QPushButton* btnConnect = nullptr;    // Tag 3
-    QPushButton* btnPickDevice = nullptr; // "Device...": which device COMM n is
-    QSpinBox* SpinEdit1 = nullptr;        // "Comm Timer Sync"
-    QPushButton* SpeedButton9 = nullptr;  // "SET", Tag 6
-    QLabel* buildState = nullptr;         // how the last build ended
+    // ListBox1 shows list's lines from now on, following its changes.
+    void showBatch(const kelvane::session::BatchList& list);
+    // The rows of ListBox1 the user has selected, in list order.
+    QList<int> selectedBatchRows() const;
+    // "Current File" and "All Files" follow run's sends from now on.
+    void follow(const kelvane::link::BatchRun& run);
 
     // Shows how the last build ended: finished, stopped (exit status -1) or failed.
     void showBuildState(bool finished, int exitStatus, const QDateTime& when);
+    // A send begins: "All Files" from zero, the gauges no longer saying done.
+    void showSendStarting();
     // The gauges say plainly that the last send went through, until the next one starts.
     void showSendFinished(bool finished);
+
+    // The port and speed lists by position (COMM 1 at 0, the speed list's order), and the sync delay.
+    int port() const;
+    void setPort(int position);
+    int speed() const;
+    void setSpeed(int position);
+    int syncDelay() const;
+    void setSyncDelay(int ms);
+    // The lists themselves, for the pages that still read them directly.
+    QComboBox* portList() const { return ComboBox1; }
+    QComboBox* speedList() const { return ComboBox2; }
+    QSpinBox* syncDelayBox() const { return SpinEdit1; }
+
+signals:
+    // The pop-up menu of the batch send list.
+    void addFileChosen();
+    void removeChosen();
+    void loadListChosen();
+    void saveListChosen();
+    void sendSelectedChosen();
+    void sendAllChosen();
+    void sendAllAndRunChosen();
+    // A console command of this page (its menu entries and buttons), by its tag.
+    void commandChosen(int tag);
+    // "Device...": which device the chosen COMM n is.
+    void pickDeviceChosen();
+    // The user chose a port or a speed (not when the window sets them).
+    void portChosen(int position);
+    void speedChosen(int position);
+
+private:
+    QComboBox* ComboBox1 = nullptr;  // PC port
+    QComboBox* ComboBox2 = nullptr;  // PC speed
+    QListWidget* ListBox1 = nullptr; // the batch send list
+    QProgressBar* cfile = nullptr;   // "Current File"
+    QProgressBar* afile = nullptr;   // "All Files"
+    QSpinBox* SpinEdit1 = nullptr;   // "Comm Timer Sync"
+    QLabel* buildState = nullptr;    // how the last build ended
 };
 
 } // namespace kelvane::yaroze

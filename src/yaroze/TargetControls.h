@@ -6,6 +6,10 @@
 
 class QMainWindow;
 
+namespace kelvane::session {
+class BatchList;
+}
+
 namespace kelvane::yaroze {
 class Tf_comm;
 
@@ -20,6 +24,8 @@ struct TargetControls {
     std::function<void(const QString&)> setWorkingDirectory;
     // When the last build failed; a null time when it did not (or there was none).
     std::function<QDateTime()> lastFailedBuild = [] { return QDateTime(); };
+    // The batch send list that "Send Files" shows.
+    kelvane::session::BatchList* batch = nullptr;
 };
 
 } // namespace kelvane::yaroze

@@ -4,7 +4,6 @@
 #include "link/DownloadRules.h"
 
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -34,13 +33,10 @@ Tf_comm::Tf_comm(QObject* parent) : Link(parent) {
     setObjectName(QStringLiteral("f_comm"));
 }
 
-void Tf_comm::bind(kelvane::common::Desk& desk, QPlainTextEdit* Memo4, QProgressBar* cfile,
-                   QProgressBar* afile) {
+void Tf_comm::bind(kelvane::common::Desk& desk, QPlainTextEdit* Memo4) {
     if (m_desk) return; // bound once, at start-up
     m_desk = &desk;
     m_Memo4 = Memo4;
-    m_cfile = cfile;
-    m_afile = afile;
     const TransferLog& log = this->log();
     // The view mirrors the log's lines step by step; a long log is never redrawn whole.
     connect(&log, &TransferLog::lineAppended, this, [this](const QString& line) {
@@ -82,14 +78,6 @@ void Tf_comm::bind(kelvane::common::Desk& desk, QPlainTextEdit* Memo4, QProgress
         m_editing = false;
     });
     showWholeLog();
-
-    const auto setGauge = [](QProgressBar* gauge, qint64 done, qint64 total) {
-        if (gauge) gauge->setValue(kelvane::link::gaugePercent(done, total));
-    };
-    connect(&download(), &kelvane::link::Download::fileProgress, this,
-            [this, setGauge](qint64 done, qint64 total) { setGauge(m_cfile, done, total); });
-    connect(&download(), &kelvane::link::Download::batchProgress, this,
-            [this, setGauge](qint64 sent, qint64 total) { setGauge(m_afile, sent, total); });
 
     connect(this, &Link::portFailed, this, [&desk](const QString& message) { desk.showError(message); });
     connect(this, &Link::refused, this, [&desk](const Notice& notice) {

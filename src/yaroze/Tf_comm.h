@@ -5,7 +5,6 @@
 #include <QPointer>
 
 class QPlainTextEdit;
-class QProgressBar;
 
 namespace kelvane::common {
 class Desk;
@@ -14,16 +13,16 @@ class Desk;
 namespace kelvane::yaroze {
 
 // The link object "f_comm": the link core, and the one place where it meets the window. Once bound,
-// the transfer log shows in "Memo4", the downloads move the gauges "cfile" (Current File) and
-// "afile" (All Files), refused batch lines come up through showmsg and failures of the port outside
-// a command through the desk's error box.
+// the transfer log shows in "Memo4", refused batch lines come up through showmsg and failures of the
+// port outside a command through the desk's error box. (The gauges follow the batch run: the Send
+// Files page.)
 class Tf_comm : public kelvane::link::Link {
     Q_OBJECT
 public:
     explicit Tf_comm(QObject* parent = nullptr);
 
     // Binds the link to the window's controls; any of them may be null.
-    void bind(kelvane::common::Desk& desk, QPlainTextEdit* Memo4, QProgressBar* cfile, QProgressBar* afile);
+    void bind(kelvane::common::Desk& desk, QPlainTextEdit* Memo4);
 
 private:
     void showWholeLog();
@@ -34,8 +33,6 @@ private:
 
     kelvane::common::Desk* m_desk = nullptr;
     QPointer<QPlainTextEdit> m_Memo4;
-    QPointer<QProgressBar> m_cfile;
-    QPointer<QProgressBar> m_afile;
     bool m_editing = false;
     bool m_wasAtEnd = true;
 };

@@ -35,7 +35,7 @@ YarozePcCommands::YarozePcCommands(kelvane::common::Workspace& ws, kelvane::comm
     connect(m_page->SpeedButton6, &QPushButton::clicked, this, &YarozePcCommands::SpeedButton6Click);
     connect(m_page->Edit6, &QLineEdit::returnPressed, this, &YarozePcCommands::SpeedButton6Click);
     connect(m_page->ComboBox1, &QComboBox::currentIndexChanged, this, &YarozePcCommands::showPortDevices);
-    connect(m_page->sendFiles->btnPickDevice, &QPushButton::clicked, this, &YarozePcCommands::pickDevice);
+    connect(m_page->sendFiles, &SendFilesPage::pickDeviceChosen, this, &YarozePcCommands::pickDevice);
     connect(m_page->yarozePc->btnBreak, &QPushButton::clicked, this, &YarozePcCommands::btnBreakClick);
     // Ctrl+Break (the PC's own break key) wherever the SIOCons page has the focus: a program that
     // loops is stopped without going to the Yaroze/PC page.
@@ -54,7 +54,7 @@ void YarozePcCommands::SpeedButton5Click() {
     const int speed = kelvane::base::lineSpeedAt(m_page->ComboBox3->currentIndex());
     try {
         m_comm->refuseDuringTransfer();
-        kelvane::link::Port::Scope scope(m_comm->port());
+        kelvane::link::Link::Scope scope(*m_comm);
         if (!m_comm->isOpen()) m_comm->openport();
         m_comm->clearRx();
         m_comm->sendmsg(QStringLiteral("\r"));
@@ -151,8 +151,8 @@ void YarozePcCommands::useDevice(int comPort, const QString& chosen) {
         if (before == comPort) return;
         if (!startSimulator()) return;
         // One simulator: chosen for another COMM n, it moves there.
-        if (before) m_comm->port().setRunDevice(before, QString());
-        m_comm->port().setRunDevice(comPort, m_simulator->device());
+        if (before) m_comm->setRunDevice(before, QString());
+        m_comm->setRunDevice(comPort, m_simulator->device());
         m_simulatedPort = comPort;
     } else {
         try {
@@ -162,7 +162,7 @@ void YarozePcCommands::useDevice(int comPort, const QString& chosen) {
             return;
         }
         if (before == comPort) {
-            m_comm->port().setRunDevice(comPort, QString());
+            m_comm->setRunDevice(comPort, QString());
             m_simulatedPort = 0;
         }
     }
@@ -179,7 +179,7 @@ bool YarozePcCommands::startSimulator() {
         m_simulator = new SimulatorRun(findSimulator(QCoreApplication::applicationDirPath()), this);
         connect(m_simulator, &SimulatorRun::endedOnItsOwn, this, [this] {
             const int comPort = std::exchange(m_simulatedPort, 0);
-            if (comPort) m_comm->port().setRunDevice(comPort, QString());
+            if (comPort) m_comm->setRunDevice(comPort, QString());
             showPortDevices();
             m_page->linkState->refresh();
             m_desk.showError(tr("The %1 stopped. %2\nCOMM %3 is the device of ports.dat again; choose the "
@@ -197,8 +197,8 @@ bool YarozePcCommands::startSimulator() {
 void YarozePcCommands::dropSimulator() {
     if (!m_simulator) return;
     // Its port closes before it goes, so that its end is not taken for a lost link.
-    if (m_comm->isOpen() && m_comm->deviceInUse() == m_simulator->device()) m_comm->port().closeNow();
-    if (m_simulatedPort) m_comm->port().setRunDevice(std::exchange(m_simulatedPort, 0), QString());
+    if (m_comm->isOpen() && m_comm->deviceInUse() == m_simulator->device()) m_comm->closeNow();
+    if (m_simulatedPort) m_comm->setRunDevice(std::exchange(m_simulatedPort, 0), QString());
     m_simulator->stop();
 }
 

@@ -53,8 +53,8 @@ TEST_F(BatchSendWindow, SendAllBeforeConnectingAsksToConnect) {
 
 TEST_F(BatchSendWindow, RemoveSelectedRemovesLines) {
     start();
+    ide().batchList().replace({QStringLiteral("go"), QStringLiteral("load@main")});
     QListWidget* list = child<QListWidget>("ListBox1");
-    list->addItems({QStringLiteral("go"), QStringLiteral("load@main")});
     list->item(0)->setSelected(true);
     trigger("RemoveFile1");
     EXPECT_EQ(listLines(), QStringList{QStringLiteral("load@main")});

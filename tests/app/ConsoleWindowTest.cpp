@@ -93,7 +93,7 @@ TEST_F(ConsoleWindow, TheStateLineFollowsTheLinkAndTheGaugesShowTheSendFinished)
 
     QByteArray data(20 * 1024, '\x5a');
     writeBytes(workFile("level.bin"), data);
-    child<QListWidget>("ListBox1")->addItem(QStringLiteral("dload@level.bin@80100000"));
+    ide().batchList().add(QStringLiteral("dload@level.bin@80100000"));
     QStringList seen;
     QObject::connect(&program->f_comm->download(), &kelvane::link::Download::batchProgress, line,
                      [&](qint64 sent, qint64 total) {

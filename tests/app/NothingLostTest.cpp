@@ -47,7 +47,7 @@ TEST_F(NothingLost, AFullDiskKeepsEveryFileTheProgramWritesAndSaysSo) {
     openMain("int main(void) { return 0; }\r\n");
     program->f_comm->log().attach();
     program->f_comm->addlog(QStringLiteral("dir\n>>"));
-    ide().siocons->sendFiles->ListBox1->addItem(QStringLiteral("go"));
+    ide().batchList().add(QStringLiteral("go"));
 
     struct Kind {
         const char* file;
@@ -80,7 +80,7 @@ TEST_F(NothingLost, AFullDiskKeepsEveryFileTheProgramWritesAndSaysSo) {
     child<QCheckBox>("CheckBox13")->setChecked(true);
     program->f_comm->clearlog();
     program->f_comm->addlog(QStringLiteral("dir\nMAIN.EXE\n>>"));
-    ide().siocons->sendFiles->ListBox1->addItem(QStringLiteral("load@main"));
+    ide().batchList().add(QStringLiteral("load@main"));
     ide().siocons->SpinEdit1->setValue(700);
     ide().workspace().settings.synctime = 700;
     work.fill();

@@ -210,7 +210,7 @@ TEST_F(DownloadElfLoad, AnElfFileOfAnotherKindSaysWhatItIs) {
             comm.sendfile(QStringLiteral("load@other.elf"), dir.path());
             ASSERT_EQ(notices.size(), 1);
             EXPECT_EQ(notices[0].title, QStringLiteral("Executable Error"));
-            EXPECT_EQ(notices[0].text, QStringLiteral("other.elf is not a valid PSX file.~~17791 = 354"));
+            EXPECT_EQ(notices[0].text, QStringLiteral("other.elf is not a valid PSX file.\n\n17791 = 354"));
         }
         EXPECT_FALSE(comm.loaddone());
     }

@@ -132,7 +132,7 @@ TEST_P(DloadWithoutAddress, IsRefusedNamingTheLine) {
     comm.sendfile(QString::fromLatin1(GetParam().line), dir.path());
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0].title, QStringLiteral("Address Missing"));
-    EXPECT_EQ(notices[0].text, QStringLiteral("The line %1 has no load address.~~A dload line reads "
+    EXPECT_EQ(notices[0].text, QStringLiteral("The line %1 has no load address.\n\nA dload line reads "
                                               "dload@file@address.")
                                    .arg(QString::fromLatin1(GetParam().line)));
     EXPECT_EQ(notices[0].icon, kelvane::link::Notice::Exclamation);
@@ -152,7 +152,7 @@ TEST_F(Download, DataFilesAreWrittenOnlyInsideTheConsolesMemory) {
         int size;         // of the file "d"
         const char* text; // the notice; empty: sent
     };
-    const char* memory = "~~The console's memory is 0x80000000 to 0x801FFFFF.";
+    const char* memory = "\n\nThe console's memory is 0x80000000 to 0x801FFFFF.";
     const Case cases[] = {
         {"dload@d@80000000", 16, ""},
         {"dload@d@801FFFF0", 16, ""},
@@ -217,8 +217,9 @@ TEST_F(Download, GoBeforeAnyLoadShowsNoLoadDone) {
     comm.sendfile(QStringLiteral("go"), dir.path());
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0].title, QStringLiteral("No Load Done"));
-    EXPECT_EQ(notices[0].text,
-              QStringLiteral("No LOAD command was issued...~~You must select a file to LOAD as the PS EXE"));
+    EXPECT_EQ(
+        notices[0].text,
+        QStringLiteral("No LOAD command was issued...\n\nYou must select a file to LOAD as the PS EXE"));
     EXPECT_EQ(notices[0].icon, kelvane::link::Notice::Exclamation);
 }
 
@@ -226,7 +227,7 @@ TEST_F(Download, AnUnknownWordShowsCommandUnknown) {
     comm.sendfile(QStringLiteral("run@x"), dir.path());
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0].title, QStringLiteral("Command Unknown"));
-    EXPECT_EQ(notices[0].text, QStringLiteral("Filter error, unknown command ~run"));
+    EXPECT_EQ(notices[0].text, QStringLiteral("Filter error, unknown command \nrun"));
     EXPECT_EQ(notices[0].icon, kelvane::link::Notice::Information);
 }
 
@@ -240,7 +241,7 @@ TEST_F(Download, MagicWithFourEmptySectionsIsRefused) {
     comm.sendfile(QStringLiteral("load@empty.exe"), dir.path());
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0].title, QStringLiteral("Executable Error"));
-    EXPECT_EQ(notices[0].text, QStringLiteral("empty.exe is not a valid PSX file.~~354 = 354"));
+    EXPECT_EQ(notices[0].text, QStringLiteral("empty.exe is not a valid PSX file.\n\n354 = 354"));
     EXPECT_EQ(notices[0].icon, kelvane::link::Notice::Exclamation);
     EXPECT_FALSE(comm.loaddone());
 }
@@ -249,7 +250,7 @@ TEST_F(Download, AFileOfAnotherKindShowsItsMagic) {
     write(QStringLiteral("text.exe"), QByteArray(600, 'A'));
     comm.sendfile(QStringLiteral("load@text.exe"), dir.path());
     ASSERT_EQ(notices.size(), 1);
-    EXPECT_EQ(notices[0].text, QStringLiteral("text.exe is not a valid PSX file.~~16705 = 354"));
+    EXPECT_EQ(notices[0].text, QStringLiteral("text.exe is not a valid PSX file.\n\n16705 = 354"));
 }
 
 TEST_F(Download, AShortExecutableReadsBeyondEndOfFile) {

@@ -6,6 +6,7 @@
 #include "TestBytes.h"
 #include "base/TextFile.h"
 #include "common/Workspace.h"
+#include "session/BatchList.h"
 #include "yaroze/SIOConsPage.h"
 #include "yaroze/SendFilesPage.h"
 #include "yaroze/Tf_comm.h"
@@ -57,14 +58,17 @@ protected:
         ports.close();
         comm.setProgramDir(m_programDir.path());
         comm.Timer1()->setInterval(10);
-        comm.bind(desk, page.Memo4, page.sendFiles->cfile, page.sendFiles->afile);
-        commands = std::make_unique<BatchCommands>(ws, desk,
-                                                   BatchCommands::Controls{&page, &comm, nullptr,
-                                                                           [this](const QString& dir) {
-                                                                               workingDirectories << dir;
-                                                                               QDir::setCurrent(dir);
-                                                                           },
-                                                                           [this] { return failedBuild; }});
+        comm.bind(desk, page.Memo4);
+        page.sendFiles->follow(comm.batch());
+        commands =
+            std::make_unique<BatchCommands>(ws, desk,
+                                            BatchCommands::Controls{&page, &comm, nullptr,
+                                                                    [this](const QString& dir) {
+                                                                        workingDirectories << dir;
+                                                                        QDir::setCurrent(dir);
+                                                                    },
+                                                                    [this] { return failedBuild; }, &batch});
+        page.sendFiles->showBatch(batch);
         comm.setcom(0);
         comm.setSpeed(115200);
     }
@@ -85,14 +89,11 @@ protected:
         file.write(bytes);
     }
 
-    void setLines(const QStringList& lines) {
-        list()->clear();
-        list()->addItems(lines);
-    }
+    void setLines(const QStringList& lines) { batch.replace(lines); }
 
-    QListWidget* list() { return page.sendFiles->ListBox1; }
+    QListWidget* list() { return page.sendFiles->findChild<QListWidget*>(QStringLiteral("ListBox1")); }
     void trigger(const char* name) {
-        QAction* action = page.sendFiles->bsl->findChild<QAction*>(QString::fromLatin1(name));
+        QAction* action = page.sendFiles->findChild<QAction*>(QString::fromLatin1(name));
         ASSERT_NE(action, nullptr) << name;
         action->trigger();
     }
@@ -102,6 +103,7 @@ protected:
     kelvane::common::Workspace ws;
     SIOConsPage page;
     Tf_comm comm;
+    kelvane::session::BatchList batch;
     std::unique_ptr<BatchCommands> commands;
     QTemporaryDir work;
     QStringList workingDirectories;
@@ -127,8 +129,8 @@ TEST_P(SendRefusals, ShowTheirBoxAndLeaveTheGaugesAlone) {
         setLines({});
     else
         setLines({QStringLiteral("go")});
-    page.sendFiles->afile->setValue(37);
-    page.sendFiles->cfile->setValue(12);
+    page.sendFiles->findChild<QProgressBar*>(QStringLiteral("afile"))->setValue(37);
+    page.sendFiles->findChild<QProgressBar*>(QStringLiteral("cfile"))->setValue(12);
     desk.answerBox();
     trigger(GetParam().item);
     ASSERT_EQ(desk.boxes.size(), 1);
@@ -136,8 +138,8 @@ TEST_P(SendRefusals, ShowTheirBoxAndLeaveTheGaugesAlone) {
     EXPECT_EQ(desk.boxes[0].text, QString::fromLatin1(GetParam().text));
     EXPECT_EQ(desk.boxes[0].icon, kelvane::common::IconInformation);
     EXPECT_EQ(desk.boxes[0].sound, kelvane::common::SoundInformation);
-    EXPECT_EQ(page.sendFiles->afile->value(), 37);
-    EXPECT_EQ(page.sendFiles->cfile->value(), 12);
+    EXPECT_EQ(page.sendFiles->findChild<QProgressBar*>(QStringLiteral("afile"))->value(), 37);
+    EXPECT_EQ(page.sendFiles->findChild<QProgressBar*>(QStringLiteral("cfile"))->value(), 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,7 +164,7 @@ TEST_F(Batch, AMissingDataFileStopsTheSendBeforeAnyByte) {
     EXPECT_TRUE(desk.boxes[0].error);
     EXPECT_TRUE(desk.boxes[0].text.startsWith(QStringLiteral("File not found")))
         << desk.boxes[0].text.toStdString();
-    EXPECT_EQ(page.sendFiles->afile->value(), 0);
+    EXPECT_EQ(page.sendFiles->findChild<QProgressBar*>(QStringLiteral("afile"))->value(), 0);
     comm.sendmsg(QStringLiteral("Z"));
     EXPECT_EQ(sim.wire(1), QByteArray("Z"));
 }
@@ -243,11 +245,11 @@ TEST_P(LinesThatAreNoBatchLines, AreReportedBeforeAnythingIsSent) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LinesThatAreNoBatchLines,
     ::testing::Values(
-        NotABatchLine{QString(), QStringLiteral("Line 2 of the list is empty.~~Batch lines read "
+        NotABatchLine{QString(), QStringLiteral("Line 2 of the list is empty.\n\nBatch lines read "
                                                 "dload@file@address, load@file or go.")},
         NotABatchLine{
             QStringLiteral("/home/me/AUTO.TXT"),
-            QStringLiteral("Line 2 of the list is not a batch line:~/home/me/AUTO.TXT~~Batch lines read "
+            QStringLiteral("Line 2 of the list is not a batch line:\n/home/me/AUTO.TXT\n\nBatch lines read "
                            "dload@file@address, load@file or go.")}));
 
 TEST_F(Batch, SendAllAndRunLoadsDataAndProgramAndStartsIt) {
@@ -262,8 +264,8 @@ TEST_F(Batch, SendAllAndRunLoadsDataAndProgramAndStartsIt) {
     EXPECT_TRUE(desk.boxes.isEmpty());
     EXPECT_EQ(comm.download().batchTotal(), 3200);
     EXPECT_EQ(comm.download().batchSent(), 3200);
-    EXPECT_EQ(page.sendFiles->afile->value(), 100);
-    EXPECT_EQ(page.sendFiles->cfile->value(), 100);
+    EXPECT_EQ(page.sendFiles->findChild<QProgressBar*>(QStringLiteral("afile"))->value(), 100);
+    EXPECT_EQ(page.sendFiles->findChild<QProgressBar*>(QStringLiteral("cfile"))->value(), 100);
     EXPECT_EQ(sim.peek(0x80180000, data.size()), data);
     EXPECT_EQ(sim.peek(0x80140000, code.size()), code);
     EXPECT_TRUE(sim.wire().endsWith("sr epc 80140000\rgo\r"));
@@ -374,7 +376,11 @@ TEST_F(Batch, RemoveSelectedRemovesTheSelectedLines) {
     list()->item(1)->setSelected(true);
     list()->item(3)->setSelected(true);
     trigger("RemoveFile1");
-    EXPECT_EQ(commands->lines(), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+    EXPECT_EQ(batch.lines(), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+    // The list shows the lines that are left.
+    ASSERT_EQ(list()->count(), 2);
+    EXPECT_EQ(list()->item(0)->text(), QStringLiteral("a"));
+    EXPECT_EQ(list()->item(1)->text(), QStringLiteral("c"));
 }
 
 TEST_F(Batch, SaveListThenLoadGivesTheSameLines) {
@@ -392,7 +398,7 @@ TEST_F(Batch, SaveListThenLoadGivesTheSameLines) {
     setLines({QStringLiteral("other")});
     desk.answerFile(path);
     trigger("AutoBatchFile1");
-    EXPECT_EQ(commands->lines(), lines);
+    EXPECT_EQ(batch.lines(), lines);
     EXPECT_TRUE(workingDirectories.isEmpty());
 }
 
@@ -403,8 +409,8 @@ TEST_F(Batch, ALowerCaseBsfNameIsImportedAsAScript) {
           "local dload data\\a.tim 80140000\r\nlocal load main.exe\r\nREM nothing\r\ngo\r\n");
     desk.answerFile(script);
     trigger("AutoBatchFile1");
-    EXPECT_EQ(commands->lines(), (QStringList{QStringLiteral("dload@data\\a.tim@80140000"),
-                                              QStringLiteral("load@main.exe"), QStringLiteral("go")}));
+    EXPECT_EQ(batch.lines(), (QStringList{QStringLiteral("dload@data\\a.tim@80140000"),
+                                          QStringLiteral("load@main.exe"), QStringLiteral("go")}));
     EXPECT_EQ(workingDirectories, QStringList{QFileInfo(script).absolutePath()});
 }
 
@@ -416,7 +422,7 @@ TEST_F(Batch, AScriptWithANulByteSaysTheLinesAfterItAreNotRead) {
     desk.answerFile(script);
     desk.answerBox(kelvane::common::AnswerOk);
     trigger("AutoBatchFile1");
-    EXPECT_EQ(commands->lines(), QStringList{QStringLiteral("load@main")});
+    EXPECT_EQ(batch.lines(), QStringList{QStringLiteral("load@main")});
     ASSERT_EQ(desk.boxes.size(), 1);
     EXPECT_EQ(desk.boxes[0].title, QStringLiteral("NUL Byte in File"));
     EXPECT_EQ(desk.boxes[0].text,
@@ -429,7 +435,7 @@ TEST_F(Batch, ACancelledLoadKeepsTheList) {
     setLines({QStringLiteral("go")});
     desk.cancelDialog();
     trigger("AutoBatchFile1");
-    EXPECT_EQ(commands->lines(), QStringList{QStringLiteral("go")});
+    EXPECT_EQ(batch.lines(), QStringList{QStringLiteral("go")});
 }
 
 TEST_F(Batch, AddFileAppendsTheFullPath) {
@@ -437,14 +443,14 @@ TEST_F(Batch, AddFileAppendsTheFullPath) {
     const QString path = QDir(work.path()).filePath(QStringLiteral("AUTO.TXT"));
     desk.answerFile(path);
     trigger("AddFile2");
-    EXPECT_EQ(commands->lines(), QStringList{path});
+    EXPECT_EQ(batch.lines(), QStringList{path});
     EXPECT_EQ(desk.fileDialogs[0].title, QStringLiteral("Add File"));
 }
 
 TEST_F(Batch, TheSpeedListChangesTheSpeedAtOnce) {
     connectLink();
-    page.sendFiles->ComboBox2->setCurrentIndex(5);
-    emit page.sendFiles->ComboBox2->activated(5);
+    page.sendFiles->findChild<QComboBox*>(QStringLiteral("ComboBox2"))->setCurrentIndex(5);
+    emit page.sendFiles->findChild<QComboBox*>(QStringLiteral("ComboBox2"))->activated(5);
     EXPECT_EQ(comm.baudRate(), 57600);
     EXPECT_TRUE(comm.isOpen());
     EXPECT_TRUE(SimulatorProcess::waitUntil([&] { return sim.pcRate() == 57600; }));

@@ -55,7 +55,7 @@ protected:
         file.write(userPorts);
         file.close();
         comm.Timer1()->setInterval(10);
-        comm.bind(desk, page.Memo4, nullptr, nullptr);
+        comm.bind(desk, page.Memo4);
         page.linkState->watch(comm, [] { return false; });
         commands = std::make_unique<YarozePcCommands>(ws, desk, &page, &comm);
         page.ComboBox2->setCurrentIndex(6);

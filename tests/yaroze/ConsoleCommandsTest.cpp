@@ -17,7 +17,7 @@ namespace {
 class Console : public ConsoleFixture {
 protected:
     QAction* action(const char* name) {
-        auto* found = page.sendFiles->bsl->findChild<QAction*>(QString::fromLatin1(name));
+        auto* found = page.sendFiles->findChild<QAction*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
@@ -190,7 +190,7 @@ TEST_F(Console, SetTakesTheDelayWithoutAConnection) {
     startSimulator();
     page.SpinEdit1->setValue(250);
     desk.answerBox();
-    page.sendFiles->SpeedButton9->click();
+    page.sendFiles->findChild<QPushButton*>(QStringLiteral("SpeedButton9"))->click();
     expectInfoBox(0, QStringLiteral("New Value"), QStringLiteral("New Comm Sync Delay set to : 250ms"));
     EXPECT_EQ(desk.boxes.size(), 1);
     EXPECT_EQ(comm.Timer1()->interval(), 250);
@@ -208,10 +208,12 @@ TEST_F(Console, EditingTheDelayWithoutSetChangesNothing) {
 TEST_F(Console, AddGoCommandAppendsGoToTheBatchList) {
     startSimulator();
     connected();
-    page.sendFiles->ListBox1->addItem(QStringLiteral("load@main.exe"));
+    batch.add(QStringLiteral("load@main.exe"));
     action("AddGOCommand1")->trigger();
-    ASSERT_EQ(page.sendFiles->ListBox1->count(), 2);
-    EXPECT_EQ(page.sendFiles->ListBox1->item(1)->text(), QStringLiteral("go"));
+    EXPECT_EQ(batch.lines(), (QStringList{QStringLiteral("load@main.exe"), QStringLiteral("go")}));
+    ASSERT_EQ(page.sendFiles->findChild<QListWidget*>(QStringLiteral("ListBox1"))->count(), 2);
+    EXPECT_EQ(page.sendFiles->findChild<QListWidget*>(QStringLiteral("ListBox1"))->item(1)->text(),
+              QStringLiteral("go"));
 }
 
 TEST_F(Console, ForceDisconnectClosesEmptiesTheListAndSaysSo) {

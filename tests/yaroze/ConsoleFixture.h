@@ -4,6 +4,7 @@
 #include "ScriptedDesk.h"
 #include "SimulatorProcess.h"
 #include "common/Workspace.h"
+#include "session/BatchList.h"
 #include "yaroze/ConsoleCommands.h"
 #include "yaroze/SIOConsPage.h"
 #include "yaroze/SendFilesPage.h"
@@ -35,9 +36,13 @@ protected:
         comm.setProgramDir(m_programDir.path());
         comm.Timer1()->setInterval(10);
         page.resize(800, 600);
-        comm.bind(desk, page.Memo4, page.sendFiles->cfile, page.sendFiles->afile);
+        comm.bind(desk, page.Memo4);
+        page.sendFiles->follow(comm.batch());
         commands = std::make_unique<kelvane::yaroze::ConsoleCommands>(
-            ws, desk, kelvane::yaroze::ConsoleCommands::Controls{&page, &comm, &window, {}});
+            ws, desk,
+            kelvane::yaroze::ConsoleCommands::Controls{
+                &page, &comm, &window, {}, [] { return QDateTime(); }, &batch});
+        page.sendFiles->showBatch(batch);
         commands->setQuietLimit(QuietMs);
     }
 
@@ -94,6 +99,7 @@ protected:
     QMainWindow window;
     kelvane::yaroze::SIOConsPage page;
     kelvane::yaroze::Tf_comm comm;
+    kelvane::session::BatchList batch;
     std::unique_ptr<kelvane::yaroze::ConsoleCommands> commands;
 
 private:

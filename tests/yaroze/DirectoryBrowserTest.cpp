@@ -53,7 +53,7 @@ const QString kRule(40, QLatin1Char('-'));
 
 TEST_F(Directory, ListingAndCurrentDirectoryComeFromTheTarget) {
     startSimulator();
-    page.sendFiles->btnConnect->click();
+    page.sendFiles->findChild<QPushButton*>(QStringLiteral("btnConnect"))->click();
     ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return logLines().join('\n').contains(">>"); }));
     press();
     EXPECT_EQ(sim->wire(8), QByteArray("\rdir\rcd\r"));
@@ -147,7 +147,7 @@ TEST_F(Directory, ForceDisconnectDuringTheWaitEndsItAndLiftsTheMarker) {
     startSimulator({QStringLiteral("--silent-after"), QStringLiteral("0")});
     connected();
     desk.answerBox();
-    soon([&] { page.sendFiles->bsl->findChild<QAction*>(QStringLiteral("ForceDisconnect1"))->trigger(); });
+    soon([&] { page.sendFiles->findChild<QAction*>(QStringLiteral("ForceDisconnect1"))->trigger(); });
     press();
     EXPECT_FALSE(comm.isOpen());
     EXPECT_FALSE(ws.connected);

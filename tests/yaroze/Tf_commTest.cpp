@@ -22,8 +22,6 @@ protected:
 
     ScriptedDesk desk;
     QPlainTextEdit memo;
-    QProgressBar cfile;
-    QProgressBar afile;
     Tf_comm comm;
 };
 
@@ -31,7 +29,7 @@ TEST_F(Binding, TheViewShowsTheLogsLinesThroughEveryKindOfChange) {
     EXPECT_EQ(comm.objectName(), QStringLiteral("f_comm"));
     comm.log().attach();
     comm.log().received("early\r\n");
-    comm.bind(desk, &memo, &cfile, &afile);
+    comm.bind(desk, &memo);
     EXPECT_EQ(shown(), QStringList{"early"});
     const QList<std::function<void()>> steps = {
         [&] { comm.log().received("dir\r\n--"); },
@@ -49,7 +47,7 @@ TEST_F(Binding, TheViewShowsTheLogsLinesThroughEveryKindOfChange) {
 }
 
 TEST_F(Binding, ARefusedLineIsAMessageBoxWithOneOkButtonAndTheInformationSound) {
-    comm.bind(desk, &memo, &cfile, &afile);
+    comm.bind(desk, &memo);
     QTemporaryDir dir;
     struct Case {
         const char* line;

@@ -39,7 +39,7 @@ protected:
         ws.programDir = m_programDir.path();
         writePorts({sim.device()});
         comm.Timer1()->setInterval(10);
-        comm.bind(desk, page.Memo4, nullptr, nullptr);
+        comm.bind(desk, page.Memo4);
         commands = std::make_unique<YarozePcCommands>(ws, desk, &page, &comm);
         page.ComboBox2->setCurrentIndex(6);
         comm.setcom(page.ComboBox1->currentIndex());
