@@ -6,6 +6,7 @@
 #include "editor/JumpRules.h"
 #include "editor/JumpTable.h"
 #include "editor/TSRichEdit.h"
+#include "session/JumpListModel.h"
 
 #include <QListWidget>
 #include <QStringList>
@@ -32,11 +33,12 @@ inline void timeBuildjumps(benchmark::State& state, const QStringList& lines) {
     kelvane::common::Workspace ws;
     QuietDesk desk;
     kelvane::editor::EditorPage page;
+    kelvane::session::JumpListModel jumps;
+    page.showJumps(jumps);
     page.prgwin->loadText(lines.join(QLatin1Char('\n')));
-    JumpTable table(ws, desk, JumpTable::Controls{&page, nullptr, nullptr, nullptr});
+    JumpTable table(ws, desk, JumpTable::Controls{&page, nullptr, nullptr, nullptr, {}, nullptr, &jumps});
     for (auto _ : state) {
-        page.funcs->clear();
-        page.numbox->clear();
+        jumps.clear();
         table.buildjumps();
     }
     state.counters["functions"] = page.funcs->count();

@@ -9,10 +9,11 @@
 #include "base/TextFile.h"
 #include "common/PlainText.h"
 #include "common/SettingsValues.h"
-#include "editor/EditorOptionsPage.h"
 #include "editor/EditorPage.h"
-#include "editor/SyntaxPage.h"
 #include "editor/TSRichEdit.h"
+#include "session/EditorLook.h"
+#include "session/JumpListModel.h"
+#include "session/SyntaxScheme.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
-#include <QPlainTextEdit>
 
 namespace kelvane::app {
 
@@ -110,10 +110,9 @@ bool SchemaCommands::loadIntoEditor(const QString& path) {
     }
     auto* prgwin = m_ui.editor->prgwin;
     prgwin->loadText(text);
-    const QLabel* sample = m_ui.editorOptions->Label12;
     // The stored font, or an evenly spaced one where it is not installed.
-    prgwin->setFont(kelvane::common::shownEditorFont(sample->font()));
-    prgwin->setFontColor(kelvane::editor::EditorOptionsPage::labelTextColor(sample));
+    prgwin->setFont(kelvane::common::shownEditorFont(fontFromSpec(m_ui.look->font())));
+    prgwin->setFontColor(colorFromValue(m_ui.look->textColor()));
     prgwin->viewport()->update();
     prgwin->setModified(false);
     return true;
@@ -129,8 +128,7 @@ void SchemaCommands::Open1Click() {
         workdChange(file.absolutePath());
         if (!loadIntoEditor(file.absoluteFilePath())) return;
         m_ui.editor->Label1->setText(kCurrentFile + QDir::toNativeSeparators(file.absoluteFilePath()));
-        m_ui.editor->funcs->clear();
-        m_ui.editor->numbox->clear();
+        m_ui.jumps->clear();
         const QString dir = workDir();
         m_ws.schema =
             schemaFromSource(file.fileName(), m_ui.editor->prgwin->lines(), [&dir](const QString& name) {
@@ -155,8 +153,7 @@ void SchemaCommands::fipDblClick() {
             QStringLiteral("File not found"), IconExclamation, ButtonsOk, SoundNone);
         return;
     }
-    m_ui.editor->funcs->clear();
-    m_ui.editor->numbox->clear();
+    m_ui.jumps->clear();
     if (!loadIntoEditor(path)) return;
     m_ws.currentFile = entry;
     m_ui.editor->Label1->setText(kCurrentFile + m_ws.workPrefix + entry);
@@ -178,8 +175,7 @@ bool SchemaCommands::openAt(const QString& path, int line, int column) {
     // The file already in the editor stays as it is, edits and all.
     if (shown.isEmpty() || QFileInfo(shown).canonicalFilePath() != file.canonicalFilePath()) {
         codechange();
-        m_ui.editor->funcs->clear();
-        m_ui.editor->numbox->clear();
+        m_ui.jumps->clear();
         if (!loadIntoEditor(file.absoluteFilePath())) return false;
         m_ws.currentFile = QDir(workDir()).relativeFilePath(file.absoluteFilePath());
         m_ui.editor->Label1->setText(kCurrentFile + m_ws.workPrefix + m_ws.currentFile);
@@ -242,18 +238,14 @@ bool SchemaCommands::mayOverwrite(const QString& path) {
 
 void SchemaCommands::Clear1Click() {
     m_cutFile.clear();
-    m_ui.editor->funcs->clear();
-    m_ui.editor->numbox->clear();
+    m_ui.jumps->clear();
     m_ui.editor->prgwin->clear();
     m_ui.editor->Label1->setText(kNoFile);
     m_ui.editor->prgwin->setModified(false);
 }
 
 void SchemaCommands::Exit1Click() {
-    int keywordLines = 0;
-    for (int n = 1; n <= 3; ++n)
-        keywordLines += splitTextLines(plainTextOf(m_ui.syntax->memo(n)).toLatin1()).size();
-    if (keywordLines > 0)
+    if (m_ui.scheme->keywordLineCount() > 0)
         m_desk.showmsg(
             QStringLiteral("Keywork capture is currently disabled.~Program will not save keyword lists.~~"
                            "This is a Beta release."),

@@ -6,6 +6,7 @@
 #include "editor/EditorOptionsPage.h"
 #include "editor/EditorPage.h"
 #include "editor/TSRichEdit.h"
+#include "session/EditorLook.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -13,11 +14,9 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
-#include <QPushButton>
 
 #include <array>
 #include <utility>
@@ -90,9 +89,10 @@ EditorCommands::EditorCommands(Workspace& ws, Desk& desk, const Controls& contro
     prgwin->installEventFilter(new EditShortcuts(menu, this));
 
     if (EditorOptionsPage* options = m_ui.editorOptions) {
-        connect(options->SpeedButton1, &QAbstractButton::clicked, this, &EditorCommands::SpeedButton1Click);
-        connect(options->SpeedButton2, &QAbstractButton::clicked, this, &EditorCommands::SpeedButton2Click);
-        connect(options->SpeedButton3, &QAbstractButton::clicked, this, &EditorCommands::SpeedButton3Click);
+        connect(options, &EditorOptionsPage::backgroundColorClicked, this,
+                &EditorCommands::SpeedButton1Click);
+        connect(options, &EditorOptionsPage::fontColorClicked, this, &EditorCommands::SpeedButton2Click);
+        connect(options, &EditorOptionsPage::fontClicked, this, &EditorCommands::SpeedButton3Click);
     }
 }
 
@@ -193,44 +193,33 @@ void EditorCommands::InsertFile1Click() {
 }
 
 void EditorCommands::SpeedButton1Click() {
-    EditorOptionsPage* options = m_ui.editorOptions;
-    const auto chosen = m_desk.chooseColor(EditorOptionsPage::labelBackground(options->Label4));
+    kelvane::session::EditorLook& look = *m_ui.look;
+    const auto chosen = m_desk.chooseColor(colorFromValue(look.background()));
     if (!chosen) return;
     m_ui.editor->prgwin->setBackgroundColor(*chosen);
-    for (QLabel* label : {options->Label4, options->Label3, options->Label12})
-        EditorOptionsPage::setLabelColors(label, *chosen, EditorOptionsPage::labelTextColor(label));
-    m_ws.settings.bgcolor = valueFromColor(*chosen);
+    look.setBackground(valueFromColor(*chosen));
 }
 
 void EditorCommands::SpeedButton2Click() {
-    EditorOptionsPage* options = m_ui.editorOptions;
-    const auto chosen = m_desk.chooseColor(EditorOptionsPage::labelTextColor(options->Label4));
+    kelvane::session::EditorLook& look = *m_ui.look;
+    const auto chosen = m_desk.chooseColor(colorFromValue(look.pickedColor()));
     if (!chosen) return;
     m_ui.editor->prgwin->setFontColor(*chosen);
-    for (QLabel* label : {options->Label4, options->Label12})
-        EditorOptionsPage::setLabelColors(label, EditorOptionsPage::labelBackground(label), *chosen);
+    look.pickTextColor(valueFromColor(*chosen));
 }
 
 void EditorCommands::SpeedButton3Click() {
-    EditorOptionsPage* options = m_ui.editorOptions;
-    options->fd1.color = EditorOptionsPage::labelTextColor(options->Label4);
-    const auto chosen = m_desk.chooseFont(options->fd1);
+    kelvane::session::EditorLook& look = *m_ui.look;
+    const auto chosen =
+        m_desk.chooseFont(FontChoice{fontFromSpec(look.font()), colorFromValue(look.pickedColor())});
     if (!chosen) return;
-    options->fd1 = *chosen;
     const QFont& font = chosen->font;
-    options->Label7->setText(font.family());
     TSRichEdit* prgwin = m_ui.editor->prgwin;
     prgwin->setFont(font);
     prgwin->setFontColor(chosen->color);
-    options->Label12->setFont(font);
-    EditorOptionsPage::setLabelColors(options->Label12, EditorOptionsPage::labelBackground(options->Label12),
-                                      chosen->color);
-    SettingsRecord& rec = m_ws.settings;
-    rec.setFontname(font.family());
-    rec.fontstyle = styleBitsOf(font);
     // A font given in pixels has no point size of its own; the matched font's size stands in.
-    rec.fontsize = font.pointSize() > 0 ? font.pointSize() : QFontInfo(font).pointSize();
-    rec.fontcolor = valueFromColor(chosen->color);
+    const int points = font.pointSize() > 0 ? font.pointSize() : QFontInfo(font).pointSize();
+    look.chooseFont({font.family(), points, styleBitsOf(font)}, valueFromColor(chosen->color));
 }
 
 } // namespace kelvane::editor

@@ -1,6 +1,7 @@
 #include "editor/EditorPage.h"
 
 #include "editor/TSRichEdit.h"
+#include "session/JumpListModel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -116,9 +117,24 @@ EditorPage::EditorPage(QWidget* parent) : QWidget(parent) {
     prgwin->setContextMenuPolicy(Qt::CustomContextMenu);
     row->addWidget(prgwin, 1);
 
-    numbox = new QListWidget(this);
-    numbox->setObjectName(QStringLiteral("numbox"));
-    numbox->hide();
+    connect(funcs, &QListWidget::itemActivated, this, &EditorPage::functionActivated);
+}
+
+void EditorPage::showJumps(const kelvane::session::JumpListModel& jumps) {
+    using kelvane::session::JumpListModel;
+    funcs->clear();
+    funcs->addItems(jumps.headers());
+    connect(&jumps, &JumpListModel::appended, funcs,
+            [this, &jumps](int first) { funcs->addItems(jumps.headers().mid(first)); });
+    connect(&jumps, &JumpListModel::lastRemoved, funcs, [this] {
+        if (funcs->count() > 0) delete funcs->takeItem(funcs->count() - 1);
+    });
+    connect(&jumps, &JumpListModel::cleared, funcs, &QListWidget::clear);
+}
+
+int EditorPage::selectedFunction() const {
+    const QList<QListWidgetItem*> selected = funcs->selectedItems();
+    return selected.isEmpty() ? -1 : funcs->row(selected.first());
 }
 
 void EditorPage::setJumpsVisible(bool on) {

@@ -8,6 +8,10 @@ class QListWidget;
 class QTabWidget;
 class QFrame;
 
+namespace kelvane::session {
+class JumpListModel;
+}
+
 namespace kelvane::editor {
 
 class TSRichEdit;
@@ -37,9 +41,13 @@ public:
     QTabWidget* jumps = nullptr;
     QListWidget* fip = nullptr;
     QListWidget* funcs = nullptr;
-    QListWidget* numbox = nullptr; // line numbers behind funcs, never shown
     QFrame* Panel1 = nullptr;
     TSRichEdit* prgwin = nullptr;
+
+    // "funcs" shows the headers of jumps, following it as it changes.
+    void showJumps(const kelvane::session::JumpListModel& jumps);
+    // The row selected in "funcs", -1 while none is.
+    int selectedFunction() const;
 
     // Shows or hides the pane together with its splitter.
     void setJumpsVisible(bool on);
@@ -57,6 +65,10 @@ public:
     // Lets funcs scroll sideways over at least this many pixels, so long headers can be read in
     // the narrow pane.
     void setFuncsExtent(int pixels);
+
+signals:
+    // An entry of "funcs" was activated: a double click, or Return from the keyboard.
+    void functionActivated();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -26,7 +26,7 @@ protected:
         editor->jumps->setCurrentWidget(editor->funcs);
         show();
     }
-    QStringList numbers() const { return itemTexts(editor->numbox); }
+    QList<int> numbers() const { return jumps.lines(); }
     void doubleClickEntry(int row) {
         QListWidget* funcs = editor->funcs;
         const QPoint at = funcs->visualItemRect(funcs->item(row)).center();
@@ -41,7 +41,7 @@ TEST_F(JumpTableTest, BuildListsHeadersWithLineNumbersPutsTheCaretAtTheStartAndA
     requests.clear();
     jumpTable->buildjumps();
     EXPECT_EQ(itemTexts(editor->funcs), QStringList({"int f0(void)", "int f1(void)", "int f2(void)"}));
-    EXPECT_EQ(numbers(), QStringList({"0", "5", "10"}));
+    EXPECT_EQ(numbers(), QList<int>({0, 5, 10}));
     EXPECT_EQ(prgwin()->selStart(), 0);
     EXPECT_EQ(prgwin()->selLength(), 0);
     const int first = prgwin()->firstVisibleLine();
@@ -87,8 +87,7 @@ TEST_F(JumpTableTest, DoubleClickWithNoEntrySelectedDoesNothing) {
     EXPECT_EQ(prgwin()->firstVisibleLine(), 20);
     EXPECT_TRUE(requests.empty());
 
-    editor->funcs->clear();
-    editor->numbox->clear();
+    jumps.clear();
     QTest::mouseDClick(editor->funcs->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(prgwin()->firstVisibleLine(), 20);
     EXPECT_TRUE(requests.empty());
@@ -109,29 +108,28 @@ TEST_F(JumpTableTest, RebuildBuildsOnTopAndDropsTheLastEntry) {
         QStringList loaded;
         QStringList edited;
         QStringList entries;
-        QStringList lineNumbers;
+        QList<int> lineNumbers;
     } cases[] = {
         {"unchanged text changes nothing",
          functions(3),
          functions(3),
          {"int f0(void)", "int f1(void)", "int f2(void)"},
-         {"0", "5", "10"}},
+         {0, 5, 10}},
         {"a function added at the end shows the last one twice and drops the new one",
          functions(2),
          functions(3),
          {"int f0(void)", "int f1(void)", "int f1(void)"},
-         {"0", "5", "5"}},
+         {0, 5, 5}},
         {"a function removed keeps the old entries",
          functions(3),
          functions(1),
          {"int f0(void)", "int f1(void)"},
-         {"0", "5"}},
+         {0, 5}},
         {"empty lists and text without functions stay empty", {}, {"int x;"}, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        editor->funcs->clear();
-        editor->numbox->clear();
+        jumps.clear();
         setText(c.loaded);
         jumpTable->buildjumps();
         setText(c.edited);
