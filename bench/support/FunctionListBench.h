@@ -35,13 +35,13 @@ inline void timeBuildjumps(benchmark::State& state, const QStringList& lines) {
     kelvane::editor::EditorPage page;
     kelvane::session::JumpListModel jumps;
     page.showJumps(jumps);
-    page.prgwin->loadText(lines.join(QLatin1Char('\n')));
+    page.prgwin()->loadText(lines.join(QLatin1Char('\n')));
     JumpTable table(ws, desk, JumpTable::Controls{&page, nullptr, nullptr, nullptr, {}, nullptr, &jumps});
     for (auto _ : state) {
         jumps.clear();
         table.buildjumps();
     }
-    state.counters["functions"] = page.funcs->count();
-    state.counters["characters"] = page.prgwin->lineIndex(page.prgwin->lineCount() - 1) +
-                                   int(page.prgwin->line(page.prgwin->lineCount() - 1).size());
+    state.counters["functions"] = jumps.count();
+    state.counters["characters"] = page.prgwin()->lineIndex(page.prgwin()->lineCount() - 1) +
+                                   int(page.prgwin()->line(page.prgwin()->lineCount() - 1).size());
 }

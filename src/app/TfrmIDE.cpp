@@ -299,9 +299,7 @@ void TfrmIDE::buildPopupMenus() {
     connect(m.DeleteFile1, &QAction::triggered, schema, &SchemaCommands::DeleteFile1Click);
     schemaMenu->addSeparator();
     m.Exit2 = addAction(schemaMenu, QStringLiteral("Exit2"), tr("Exit"));
-    attachPopupMenu(editorPage->fip, schemaMenu);
 
-    auto* prgwin = editorPage->prgwin;
     pop1 = m.pop1 = new QMenu(this);
     pop1->setObjectName(QStringLiteral("pop1"));
     pop1->addAction(tr("Editor Menu"))->setEnabled(false);
@@ -329,7 +327,7 @@ void TfrmIDE::buildPopupMenus() {
     connect(m.CloseFile1, &QAction::triggered, schema, &SchemaCommands::Clear1Click);
     pop1->addSeparator();
     m.Exit3 = addAction(pop1, QStringLiteral("Exit3"), tr("Exit"));
-    attachPopupMenu(prgwin, pop1);
+    editorPage->setPopupMenus(schemaMenu, pop1);
 }
 
 void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvane::yaroze::Tf_comm* comm) {
@@ -422,7 +420,7 @@ void TfrmIDE::setdefs() {
     m_ws.settings.synctime = m_ws.settings.clampedSyncTime();
     const SettingsRecord& rec = m_ws.settings;
 
-    editorPage->prgwin->setBackgroundColor(colorFromValue(rec.bgcolor));
+    editorPage->prgwin()->setBackgroundColor(colorFromValue(rec.bgcolor));
     loadLook(m_look, rec);
 
     editorPage->setJumpsVisible(rec.jumpvis);
@@ -434,7 +432,7 @@ void TfrmIDE::setdefs() {
     m_ws.settings.syntaxon = false;
     sbar->setPanelText(5, QStringLiteral("Syntax OFF"));
     sbar->setPanelText(6, rec.wrapon ? QStringLiteral("Wrap ON") : QStringLiteral("Wrap OFF"));
-    editorPage->prgwin->setWordWrap(rec.wrapon);
+    editorPage->prgwin()->setWordWrap(rec.wrapon);
 }
 
 void TfrmIDE::FormActivate() {
@@ -456,7 +454,7 @@ void TfrmIDE::FormResize() {
 }
 
 bool TfrmIDE::FormClose() {
-    m_ws.settings.jumpvis = !editorPage->jumps->isHidden();
+    m_ws.settings.jumpvis = editorPage->jumpsVisible();
     m_ws.settings.baudidx = siocons->ComboBox2->currentIndex();
     m_ws.settings.comidx = siocons->ComboBox1->currentIndex();
     const SettingsFiles files(m_ws.programDir);

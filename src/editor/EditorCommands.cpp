@@ -77,7 +77,7 @@ EditorCommands::EditorCommands(Workspace& ws, Desk& desk, const Controls& contro
     for (const auto& [action, handler] : entries)
         if (action) connect(action, &QAction::triggered, this, handler);
 
-    TSRichEdit* prgwin = m_ui.editor->prgwin;
+    TSRichEdit* prgwin = m_ui.editor->prgwin();
     connect(prgwin, &TSRichEdit::selectionChange, this, &EditorCommands::prgwinSelectionChange);
 
     for (QMenu* shown : {menu.Edit2, menu.pop1})
@@ -103,23 +103,23 @@ int EditorCommands::caretLine(const StatusPanels& sbar) {
 }
 
 void EditorCommands::Cut2Click() {
-    m_ui.editor->prgwin->cut();
+    m_ui.editor->prgwin()->cut();
 }
 void EditorCommands::Copy1Click() {
-    m_ui.editor->prgwin->copy();
+    m_ui.editor->prgwin()->copy();
 }
 void EditorCommands::Paste2Click() {
-    m_ui.editor->prgwin->paste();
+    m_ui.editor->prgwin()->paste();
 }
 void EditorCommands::Undo2Click() {
-    m_ui.editor->prgwin->undo();
+    m_ui.editor->prgwin()->undo();
 }
 void EditorCommands::SelectAll1Click() {
-    m_ui.editor->prgwin->selectAll();
+    m_ui.editor->prgwin()->selectAll();
 }
 
 void EditorCommands::Edit2Click() {
-    const TSRichEdit* prgwin = m_ui.editor->prgwin;
+    const TSRichEdit* prgwin = m_ui.editor->prgwin();
     const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
     const bool undo = prgwin->canUndo();
     const bool paste = clip && clip->hasText();
@@ -144,7 +144,7 @@ void EditorCommands::Edit2Click() {
 }
 
 void EditorCommands::prgwinSelectionChange() {
-    const TSRichEdit* prgwin = m_ui.editor->prgwin;
+    const TSRichEdit* prgwin = m_ui.editor->prgwin();
     StatusPanels* sbar = m_ui.sbar;
     const int start = prgwin->selStart();
     const int line = prgwin->lineFromChar(start);
@@ -158,7 +158,7 @@ void EditorCommands::prgwinSelectionChange() {
 void EditorCommands::ToggleWordWrap1Click() {
     m_ws.settings.wrapon = !m_ws.settings.wrapon;
     m_ui.sbar->setPanelText(6, m_ws.settings.wrapon ? QStringLiteral("Wrap ON") : QStringLiteral("Wrap OFF"));
-    m_ui.editor->prgwin->setWordWrap(m_ws.settings.wrapon);
+    m_ui.editor->prgwin()->setWordWrap(m_ws.settings.wrapon);
 }
 
 void EditorCommands::InsertFile1Click() {
@@ -172,7 +172,7 @@ void EditorCommands::InsertFile1Click() {
         m_desk.showError(e.message());
         return;
     }
-    TSRichEdit* prgwin = m_ui.editor->prgwin;
+    TSRichEdit* prgwin = m_ui.editor->prgwin();
     // One undo step for the whole file.
     QTextCursor group(prgwin->document());
     group.beginEditBlock();
@@ -196,7 +196,7 @@ void EditorCommands::SpeedButton1Click() {
     kelvane::session::EditorLook& look = *m_ui.look;
     const auto chosen = m_desk.chooseColor(colorFromValue(look.background()));
     if (!chosen) return;
-    m_ui.editor->prgwin->setBackgroundColor(*chosen);
+    m_ui.editor->prgwin()->setBackgroundColor(*chosen);
     look.setBackground(valueFromColor(*chosen));
 }
 
@@ -204,7 +204,7 @@ void EditorCommands::SpeedButton2Click() {
     kelvane::session::EditorLook& look = *m_ui.look;
     const auto chosen = m_desk.chooseColor(colorFromValue(look.pickedColor()));
     if (!chosen) return;
-    m_ui.editor->prgwin->setFontColor(*chosen);
+    m_ui.editor->prgwin()->setFontColor(*chosen);
     look.pickTextColor(valueFromColor(*chosen));
 }
 
@@ -214,7 +214,7 @@ void EditorCommands::SpeedButton3Click() {
         m_desk.chooseFont(FontChoice{fontFromSpec(look.font()), colorFromValue(look.pickedColor())});
     if (!chosen) return;
     const QFont& font = chosen->font;
-    TSRichEdit* prgwin = m_ui.editor->prgwin;
+    TSRichEdit* prgwin = m_ui.editor->prgwin();
     prgwin->setFont(font);
     prgwin->setFontColor(chosen->color);
     // A font given in pixels has no point size of its own; the matched font's size stands in.

@@ -1,5 +1,6 @@
 #include "editor/EditorPage.h"
 
+#include "common/PopupMenu.h"
 #include "editor/TSRichEdit.h"
 #include "session/JumpListModel.h"
 
@@ -113,11 +114,36 @@ EditorPage::EditorPage(QWidget* parent) : QWidget(parent) {
     Panel1->installEventFilter(this);
     row->addWidget(Panel1);
 
-    prgwin = new TSRichEdit(this);
-    prgwin->setContextMenuPolicy(Qt::CustomContextMenu);
-    row->addWidget(prgwin, 1);
+    m_prgwin = new TSRichEdit(this);
+    m_prgwin->setContextMenuPolicy(Qt::CustomContextMenu);
+    row->addWidget(m_prgwin, 1);
 
     connect(funcs, &QListWidget::itemActivated, this, &EditorPage::functionActivated);
+    connect(fip, &QListWidget::itemDoubleClicked, this, &EditorPage::schemaEntryActivated);
+}
+
+void EditorPage::showCurrentFile(const QString& caption) {
+    Label1->setText(caption);
+}
+
+void EditorPage::showSchema(const QStringList& entries) {
+    fip->clear();
+    fip->addItems(entries);
+}
+
+int EditorPage::selectedSchemaRow() const {
+    const QList<QListWidgetItem*> selected = fip->selectedItems();
+    return selected.isEmpty() ? -1 : fip->row(selected.first());
+}
+
+QString EditorPage::selectedSchemaEntry() const {
+    const QList<QListWidgetItem*> selected = fip->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+void EditorPage::setPopupMenus(QMenu* schemaMenu, QMenu* editorMenu) {
+    kelvane::common::attachPopupMenu(fip, schemaMenu);
+    kelvane::common::attachPopupMenu(m_prgwin, editorMenu);
 }
 
 void EditorPage::showJumps(const kelvane::session::JumpListModel& jumps) {
@@ -140,6 +166,10 @@ int EditorPage::selectedFunction() const {
 void EditorPage::setJumpsVisible(bool on) {
     jumps->setVisible(on);
     Panel1->setVisible(on);
+}
+
+bool EditorPage::jumpsVisible() const {
+    return !jumps->isHidden();
 }
 
 int EditorPage::clampedJumpsWidth(int width) const {

@@ -7,6 +7,7 @@ class QLabel;
 class QListWidget;
 class QTabWidget;
 class QFrame;
+class QMenu;
 
 namespace kelvane::session {
 class JumpListModel;
@@ -37,12 +38,18 @@ public:
 
     explicit EditorPage(QWidget* parent = nullptr);
 
-    QLabel* Label1 = nullptr;
-    QTabWidget* jumps = nullptr;
-    QListWidget* fip = nullptr;
-    QListWidget* funcs = nullptr;
-    QFrame* Panel1 = nullptr;
-    TSRichEdit* prgwin = nullptr;
+    // The source editor "prgwin".
+    TSRichEdit* prgwin() const { return m_prgwin; }
+
+    // The current-file bar's text.
+    void showCurrentFile(const QString& caption);
+    // "fip" lists the schema's entries.
+    void showSchema(const QStringList& entries);
+    // The row selected in "fip" and its text; -1 and an empty text while none is.
+    int selectedSchemaRow() const;
+    QString selectedSchemaEntry() const;
+    // The pop-up menus of "fip" and of the editor.
+    void setPopupMenus(QMenu* schemaMenu, QMenu* editorMenu);
 
     // "funcs" shows the headers of jumps, following it as it changes.
     void showJumps(const kelvane::session::JumpListModel& jumps);
@@ -51,6 +58,7 @@ public:
 
     // Shows or hides the pane together with its splitter.
     void setJumpsVisible(bool on);
+    bool jumpsVisible() const;
 
     // The splitter's mouse handlers; x is relative to Panel1.
     void Panel1MouseDown(int x);
@@ -69,6 +77,8 @@ public:
 signals:
     // An entry of "funcs" was activated: a double click, or Return from the keyboard.
     void functionActivated();
+    // An entry of "fip" was double-clicked.
+    void schemaEntryActivated();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,6 +87,12 @@ private:
     int clampedJumpsWidth(int width) const;
     void eraseGuide();
 
+    QLabel* Label1 = nullptr;
+    QTabWidget* jumps = nullptr;
+    QListWidget* fip = nullptr;
+    QListWidget* funcs = nullptr;
+    QFrame* Panel1 = nullptr;
+    TSRichEdit* m_prgwin = nullptr;
     SplitterDrag m_drag;
     QPointer<QWidget> m_guide; // owned by the window it is drawn over
 };

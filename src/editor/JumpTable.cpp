@@ -7,7 +7,6 @@
 #include "session/JumpListModel.h"
 
 #include <QAction>
-#include <QTabWidget>
 
 namespace kelvane::editor {
 
@@ -22,7 +21,7 @@ JumpTable::JumpTable(kelvane::common::Workspace& ws, kelvane::common::Desk& desk
 }
 
 void JumpTable::buildjumps() {
-    TSRichEdit* prgwin = m_ui.editor->prgwin;
+    TSRichEdit* prgwin = m_ui.editor->prgwin();
     JumpList list{m_jumps.headers(), m_jumps.lines()};
     const int before = int(list.headers.size());
     appendJumps(prgwin->lines(), list);
@@ -35,7 +34,7 @@ void JumpTable::buildjumps() {
 void JumpTable::funcsDblClick() {
     const std::optional<int> line = m_jumps.lineOf(m_ui.editor->selectedFunction());
     if (!line) return;
-    m_ui.editor->prgwin->scrollToLine(*line);
+    m_ui.editor->prgwin()->scrollToLine(*line);
     recolourVisible();
 }
 
@@ -45,15 +44,15 @@ void JumpTable::RebuildJumpTable1Click() {
 }
 
 void JumpTable::ToggleJumpTable1Click() {
-    const bool show = m_ui.editor->jumps->isHidden();
+    const bool show = !m_ui.editor->jumpsVisible();
     m_ui.editor->setJumpsVisible(show);
     m_ws.settings.jumpvis = show;
 }
 
 void JumpTable::recolourVisible() {
     if (!m_syntax) return;
-    const int first = m_ui.editor->prgwin->firstVisibleLine();
-    m_syntax->pntprg(first, first + m_ui.editor->prgwin->visibleLineCount());
+    const int first = m_ui.editor->prgwin()->firstVisibleLine();
+    m_syntax->pntprg(first, first + m_ui.editor->prgwin()->visibleLineCount());
 }
 
 } // namespace kelvane::editor

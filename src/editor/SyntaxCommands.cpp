@@ -17,8 +17,8 @@ SyntaxCommands::SyntaxCommands(kelvane::common::Desk& desk, const Controls& cont
         connect(page, &SyntaxPage::flagToggled, this, &SyntaxCommands::storeFlag);
     }
     if (m_ui.editor) {
-        connect(m_ui.editor->prgwin, &TSRichEdit::keyDown, this, &SyntaxCommands::prgwinKeyDown);
-        connect(m_ui.editor->prgwin, &TSRichEdit::keyUp, this, &SyntaxCommands::prgwinKeyUp);
+        connect(m_ui.editor->prgwin(), &TSRichEdit::keyDown, this, &SyntaxCommands::prgwinKeyDown);
+        connect(m_ui.editor->prgwin(), &TSRichEdit::keyUp, this, &SyntaxCommands::prgwinKeyUp);
     }
     const kelvane::common::MainMenu& menu = m_ui.menu;
     for (QAction* entry : {menu.List__1, menu.List__2, menu.List__3, menu.List_1, menu.List_2, menu.List_3}) {
@@ -58,7 +58,7 @@ void SyntaxCommands::storeFlag(kelvane::session::SyntaxScheme::Flag flag, bool o
 }
 
 void SyntaxCommands::List__1Click(const QString& entryName) {
-    m_scheme.addKeyword(keywordListOf(entryName), m_ui.editor->prgwin->selText());
+    m_scheme.addKeyword(keywordListOf(entryName), m_ui.editor->prgwin()->selText());
 }
 
 int SyntaxCommands::caretLine() const {

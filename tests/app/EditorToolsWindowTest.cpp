@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -63,7 +65,7 @@ protected:
         startShown();
     }
     kelvane::editor::SyntaxPage* syntax() { return ide().syntaxPage; }
-    kelvane::editor::TSRichEdit* prgwin() { return ide().editorPage->prgwin; }
+    kelvane::editor::TSRichEdit* prgwin() { return ide().editorPage->prgwin(); }
     template <typename T> T* onSyntaxPage(const char* name) {
         T* found = syntax()->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
@@ -147,17 +149,19 @@ TEST_F(EditorToolsWindow, AddKeywordFromTheEditMenuReachesKey1AtClose) {
 TEST_F(EditorToolsWindow, OpeningAFileListsItsFunctionsAndACancelledOpenListsTheLastTwice) {
     startShown();
     openSource();
-    EXPECT_EQ(items(ide().editorPage->funcs), QStringList({"void tick(void)", "int main(void)"}));
+    EXPECT_EQ(items(ide().editorPage->findChild<QListWidget*>(QStringLiteral("funcs"))),
+              QStringList({"void tick(void)", "int main(void)"}));
     EXPECT_EQ(ide().jumpList().lines(), QList<int>({4, 9}));
     // The line numbers are numbers behind the list, never a list of their own.
     EXPECT_EQ(ide().findChild<QListWidget*>(QStringLiteral("numbox")), nullptr);
 
     child<QAction>("RebuildJumpTable1")->trigger();
-    EXPECT_EQ(items(ide().editorPage->funcs), QStringList({"void tick(void)", "int main(void)"}));
+    EXPECT_EQ(items(ide().editorPage->findChild<QListWidget*>(QStringLiteral("funcs"))),
+              QStringList({"void tick(void)", "int main(void)"}));
 
     desk.cancelDialog();
     child<QAction>("Open1")->trigger();
-    EXPECT_EQ(items(ide().editorPage->funcs),
+    EXPECT_EQ(items(ide().editorPage->findChild<QListWidget*>(QStringLiteral("funcs"))),
               QStringList({"void tick(void)", "int main(void)", "int main(void)"}));
     EXPECT_EQ(ide().jumpList().lines(), QList<int>({4, 9, 9}));
 }
@@ -165,14 +169,14 @@ TEST_F(EditorToolsWindow, OpeningAFileListsItsFunctionsAndACancelledOpenListsThe
 TEST_F(EditorToolsWindow, TogglingTheJumpTableIsStoredAtClose) {
     startShown();
     child<QAction>("ToggleJumpTable1")->trigger();
-    EXPECT_TRUE(ide().editorPage->jumps->isHidden());
+    EXPECT_TRUE(ide().editorPage->findChild<QTabWidget*>(QStringLiteral("jumps"))->isHidden());
     ASSERT_TRUE(ide().FormClose());
     restart();
-    EXPECT_TRUE(ide().editorPage->jumps->isHidden());
-    EXPECT_TRUE(ide().editorPage->Panel1->isHidden());
+    EXPECT_TRUE(ide().editorPage->findChild<QTabWidget*>(QStringLiteral("jumps"))->isHidden());
+    EXPECT_TRUE(ide().editorPage->findChild<QFrame*>(QStringLiteral("Panel1"))->isHidden());
     child<QAction>("ToggleJumpTable1")->trigger();
-    EXPECT_FALSE(ide().editorPage->jumps->isHidden());
-    EXPECT_FALSE(ide().editorPage->Panel1->isHidden());
+    EXPECT_FALSE(ide().editorPage->findChild<QTabWidget*>(QStringLiteral("jumps"))->isHidden());
+    EXPECT_FALSE(ide().editorPage->findChild<QFrame*>(QStringLiteral("Panel1"))->isHidden());
 }
 
 TEST_F(EditorToolsWindow, TypingAsksForTheCaretLineAndNothingIsColoured) {

@@ -48,7 +48,7 @@ void setClipboard(Clip clip) {
 
 class EditorWindow : public ProgramFixture {
 protected:
-    TSRichEdit* prgwin() { return ide().editorPage->prgwin; }
+    TSRichEdit* prgwin() { return ide().editorPage->prgwin(); }
     QString panel(int n) { return ide().sbar->panelText(n); }
     QAction* action(const char* name) { return child<QAction>(name); }
     QMenu* menu(const char* name) { return child<QMenu>(name); }

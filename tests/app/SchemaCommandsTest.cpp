@@ -9,11 +9,13 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTabWidget>
 
 using namespace kelvane::common;
 
@@ -52,9 +54,9 @@ protected:
         return workFile(name);
     }
 
-    kelvane::editor::TSRichEdit* editor() { return ide().editorPage->prgwin; }
-    QLabel* label1() { return ide().editorPage->Label1; }
-    QListWidget* fip() { return ide().editorPage->fip; }
+    kelvane::editor::TSRichEdit* editor() { return ide().editorPage->prgwin(); }
+    QLabel* label1() { return ide().editorPage->findChild<QLabel*>(QStringLiteral("Label1")); }
+    QListWidget* fip() { return ide().editorPage->findChild<QListWidget*>(QStringLiteral("fip")); }
 
     QStringList fipEntries() {
         QStringList entries;
@@ -455,7 +457,7 @@ TEST_F(SchemaCommandsTest, CloseEmptiesTheEditorWithoutAskingAndKeepsTheSchema) 
 
         ide().findChild<QAction*>(QString::fromLatin1(action))->trigger();
 
-        EXPECT_EQ(ide().editorPage->funcs->count(), 0);
+        EXPECT_EQ(ide().editorPage->findChild<QListWidget*>(QStringLiteral("funcs"))->count(), 0);
         EXPECT_EQ(ide().jumpList().count(), 0);
         EXPECT_EQ(editor()->toPlainText(), "");
         EXPECT_EQ(label1()->text(), "Current file: (None)");

@@ -13,11 +13,13 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
 
 using kelvane::editor::EditorOptionsPage;
@@ -73,7 +75,7 @@ TEST_F(WorkspaceSettings, StoredRecordIsAppliedToTheControls) {
     start();
     const QColor background(0x20, 0x40, 0x80);
     const QColor fontColor(0x56, 0x34, 0x12);
-    EXPECT_EQ(ide().editorPage->prgwin->palette().color(QPalette::Base), background);
+    EXPECT_EQ(ide().editorPage->prgwin()->palette().color(QPalette::Base), background);
     EXPECT_EQ(EditorOptionsPage::labelBackground(ide().editorOptions->findChild<QLabel*>("Label12")),
               background);
     EXPECT_EQ(EditorOptionsPage::labelBackground(ide().editorOptions->findChild<QLabel*>("Label3")),
@@ -91,17 +93,17 @@ TEST_F(WorkspaceSettings, StoredRecordIsAppliedToTheControls) {
     // The font dialog opens with the stored colour.
     EXPECT_EQ(kelvane::common::colorFromValue(ide().editorLook().pickedColor()), fontColor);
     // The editor keeps its own font until a file is loaded.
-    EXPECT_NE(ide().editorPage->prgwin->font().family(), "Courier");
+    EXPECT_NE(ide().editorPage->prgwin()->font().family(), "Courier");
 
-    EXPECT_TRUE(ide().editorPage->jumps->isHidden());
-    EXPECT_TRUE(ide().editorPage->Panel1->isHidden());
+    EXPECT_TRUE(ide().editorPage->findChild<QTabWidget*>(QStringLiteral("jumps"))->isHidden());
+    EXPECT_TRUE(ide().editorPage->findChild<QFrame*>(QStringLiteral("Panel1"))->isHidden());
     EXPECT_EQ(ide().siocons->ComboBox1->currentText(), "COMM 3");
     EXPECT_EQ(ide().siocons->ComboBox2->currentText(), "57600");
     EXPECT_EQ(ide().siocons->SpinEdit1->value(), 250);
     EXPECT_FALSE(ide().workspace().settings.syntaxon);
     EXPECT_EQ(ide().sbar->panelText(5), "Syntax OFF");
     EXPECT_EQ(ide().sbar->panelText(6), "Wrap ON");
-    EXPECT_EQ(ide().editorPage->prgwin->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(ide().editorPage->prgwin()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 
     // Close stores the list positions and the pane's visibility, and the colouring switch as off.
     ide().siocons->ComboBox1->setCurrentIndex(3);
@@ -199,8 +201,10 @@ TEST_F(WorkspaceSettings, ActivationMarksDisconnectedShowsAboutAndAppliesPortSet
     EXPECT_EQ(program->f_comm->baudRate(), 57600);
     EXPECT_EQ(program->f_comm->Timer1()->interval(), 250);
     // The function list scrolls sideways over 500 pixels, whatever its headers' widths.
-    ide().editorPage->funcs->addItem(QStringLiteral("int main(void)"));
-    EXPECT_EQ(ide().editorPage->funcs->sizeHintForColumn(0), 500);
+    ide()
+        .editorPage->findChild<QListWidget*>(QStringLiteral("funcs"))
+        ->addItem(QStringLiteral("int main(void)"));
+    EXPECT_EQ(ide().editorPage->findChild<QListWidget*>(QStringLiteral("funcs"))->sizeHintForColumn(0), 500);
 
     // Hiding the progress window hands activation back, and the steps run again.
     program->fprog->show();

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFrame>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
@@ -84,7 +85,7 @@ protected:
         prgwin()->setModified(false);
     }
 
-    kelvane::editor::TSRichEdit* prgwin() const { return editor->prgwin; }
+    kelvane::editor::TSRichEdit* prgwin() const { return editor->prgwin(); }
     // The pages' widgets, by the names the user's tools know them by.
     template <typename W> W* widget(const char* name) const {
         W* found = window->findChild<W*>(QString::fromLatin1(name));
