@@ -146,16 +146,16 @@ void EditorPage::setPopupMenus(QMenu* schemaMenu, QMenu* editorMenu) {
     kelvane::common::attachPopupMenu(m_prgwin, editorMenu);
 }
 
-void EditorPage::showJumps(const kelvane::session::JumpListModel& jumps) {
+void EditorPage::showJumps(const kelvane::session::JumpListModel& list) {
     using kelvane::session::JumpListModel;
     funcs->clear();
-    funcs->addItems(jumps.headers());
-    connect(&jumps, &JumpListModel::appended, funcs,
-            [this, &jumps](int first) { funcs->addItems(jumps.headers().mid(first)); });
-    connect(&jumps, &JumpListModel::lastRemoved, funcs, [this] {
+    funcs->addItems(list.headers());
+    connect(&list, &JumpListModel::appended, funcs,
+            [this, &list](int first) { funcs->addItems(list.headers().mid(first)); });
+    connect(&list, &JumpListModel::lastRemoved, funcs, [this] {
         if (funcs->count() > 0) delete funcs->takeItem(funcs->count() - 1);
     });
-    connect(&jumps, &JumpListModel::cleared, funcs, &QListWidget::clear);
+    connect(&list, &JumpListModel::cleared, funcs, &QListWidget::clear);
 }
 
 int EditorPage::selectedFunction() const {

@@ -51,8 +51,8 @@ public:
     // The pop-up menus of "fip" and of the editor.
     void setPopupMenus(QMenu* schemaMenu, QMenu* editorMenu);
 
-    // "funcs" shows the headers of jumps, following it as it changes.
-    void showJumps(const kelvane::session::JumpListModel& jumps);
+    // "funcs" shows the headers of list, following it as it changes.
+    void showJumps(const kelvane::session::JumpListModel& list);
     // The row selected in "funcs", -1 while none is.
     int selectedFunction() const;
 
