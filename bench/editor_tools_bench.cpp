@@ -93,12 +93,12 @@ void BM_FindNextInTheEditor(benchmark::State& state) {
     kelvane::common::Workspace ws;
     QuietDesk desk;
     EditorPage page;
-    page.prgwin->loadText(sourceLines().join(QLatin1Char('\n')));
+    page.prgwin()->loadText(sourceLines().join(QLatin1Char('\n')));
     FindReplace find(ws, desk, FindReplace::Controls{&page, nullptr, nullptr, nullptr});
     find.FindDialog1->findEdit->setText(QStringLiteral("end marker"));
     for (auto _ : state)
         find.FindDialog1Find();
-    state.counters["selStart"] = page.prgwin->selStart();
+    state.counters["selStart"] = page.prgwin()->selStart();
 }
 BENCHMARK(BM_FindNextInTheEditor)->Unit(benchmark::kMillisecond);
 

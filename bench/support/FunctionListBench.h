@@ -6,6 +6,7 @@
 #include "editor/JumpRules.h"
 #include "editor/JumpTable.h"
 #include "editor/TSRichEdit.h"
+#include "session/JumpListModel.h"
 
 #include <QListWidget>
 #include <QStringList>
@@ -32,14 +33,15 @@ inline void timeBuildjumps(benchmark::State& state, const QStringList& lines) {
     kelvane::common::Workspace ws;
     QuietDesk desk;
     kelvane::editor::EditorPage page;
-    page.prgwin->loadText(lines.join(QLatin1Char('\n')));
-    JumpTable table(ws, desk, JumpTable::Controls{&page, nullptr, nullptr, nullptr});
+    kelvane::session::JumpListModel jumps;
+    page.showJumps(jumps);
+    page.prgwin()->loadText(lines.join(QLatin1Char('\n')));
+    JumpTable table(ws, desk, JumpTable::Controls{&page, nullptr, nullptr, nullptr, {}, nullptr, &jumps});
     for (auto _ : state) {
-        page.funcs->clear();
-        page.numbox->clear();
+        jumps.clear();
         table.buildjumps();
     }
-    state.counters["functions"] = page.funcs->count();
-    state.counters["characters"] = page.prgwin->lineIndex(page.prgwin->lineCount() - 1) +
-                                   int(page.prgwin->line(page.prgwin->lineCount() - 1).size());
+    state.counters["functions"] = jumps.count();
+    state.counters["characters"] = page.prgwin()->lineIndex(page.prgwin()->lineCount() - 1) +
+                                   int(page.prgwin()->line(page.prgwin()->lineCount() - 1).size());
 }

@@ -9,18 +9,16 @@
 #include "base/TextFile.h"
 #include "common/PlainText.h"
 #include "common/SettingsValues.h"
-#include "editor/EditorOptionsPage.h"
 #include "editor/EditorPage.h"
-#include "editor/SyntaxPage.h"
 #include "editor/TSRichEdit.h"
+#include "session/EditorLook.h"
+#include "session/JumpListModel.h"
+#include "session/SyntaxScheme.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
-#include <QListWidget>
 #include <QMainWindow>
-#include <QPlainTextEdit>
 
 namespace kelvane::app {
 
@@ -38,8 +36,7 @@ const QString kCurrentFile = QStringLiteral("Current file: ");
 
 SchemaCommands::SchemaCommands(Workspace& ws, Desk& desk, const Controls& controls, QObject* parent)
     : QObject(parent), m_ws(ws), m_desk(desk), m_ui(controls) {
-    auto* fip = m_ui.editor->fip;
-    connect(fip, &QListWidget::itemDoubleClicked, this, [this] { fipDblClick(); });
+    connect(m_ui.editor, &kelvane::editor::EditorPage::schemaEntryActivated, this, [this] { fipDblClick(); });
     connect(m_ui.workd, &DirectoryList::directoryChanged, this, &SchemaCommands::workdChange);
 }
 
@@ -49,7 +46,7 @@ FileDialogSetup SchemaCommands::fileset(int kind, const QString& title, const QS
 }
 
 void SchemaCommands::codechange() {
-    auto* prgwin = m_ui.editor->prgwin;
+    auto* prgwin = m_ui.editor->prgwin();
     if (!prgwin->modified()) return;
     if (m_desk.showmsg(QStringLiteral("File has been modified.~~Do you want to save?"),
                        QStringLiteral("Modified"), IconQuestion, ButtonsYesNo, SoundNone) == AnswerYes)
@@ -108,12 +105,11 @@ bool SchemaCommands::loadIntoEditor(const QString& path) {
                 .arg(bytes.size()),
             QStringLiteral("NUL Byte in File"), IconExclamation, ButtonsOk, SoundNone);
     }
-    auto* prgwin = m_ui.editor->prgwin;
+    auto* prgwin = m_ui.editor->prgwin();
     prgwin->loadText(text);
-    const QLabel* sample = m_ui.editorOptions->Label12;
     // The stored font, or an evenly spaced one where it is not installed.
-    prgwin->setFont(kelvane::common::shownEditorFont(sample->font()));
-    prgwin->setFontColor(kelvane::editor::EditorOptionsPage::labelTextColor(sample));
+    prgwin->setFont(kelvane::common::shownEditorFont(fontFromSpec(m_ui.look->font())));
+    prgwin->setFontColor(colorFromValue(m_ui.look->textColor()));
     prgwin->viewport()->update();
     prgwin->setModified(false);
     return true;
@@ -128,12 +124,11 @@ void SchemaCommands::Open1Click() {
         // The list only reports a change, and the file may lie in the folder it already shows.
         workdChange(file.absolutePath());
         if (!loadIntoEditor(file.absoluteFilePath())) return;
-        m_ui.editor->Label1->setText(kCurrentFile + QDir::toNativeSeparators(file.absoluteFilePath()));
-        m_ui.editor->funcs->clear();
-        m_ui.editor->numbox->clear();
+        m_ui.editor->showCurrentFile(kCurrentFile + QDir::toNativeSeparators(file.absoluteFilePath()));
+        m_ui.jumps->clear();
         const QString dir = workDir();
         m_ws.schema =
-            schemaFromSource(file.fileName(), m_ui.editor->prgwin->lines(), [&dir](const QString& name) {
+            schemaFromSource(file.fileName(), m_ui.editor->prgwin()->lines(), [&dir](const QString& name) {
                 return QFileInfo::exists(resolveFile(dir, name));
             });
         showSchema();
@@ -144,10 +139,8 @@ void SchemaCommands::Open1Click() {
 
 void SchemaCommands::fipDblClick() {
     codechange();
-    auto* fip = m_ui.editor->fip;
-    const QList<QListWidgetItem*> selected = fip->selectedItems();
-    if (selected.isEmpty()) return;
-    const QString entry = selected.first()->text();
+    if (m_ui.editor->selectedSchemaRow() < 0) return;
+    const QString entry = m_ui.editor->selectedSchemaEntry();
     const QString path = resolveFile(workDir(), entry);
     if (!QFileInfo(path).isFile()) {
         m_desk.showmsg(
@@ -155,11 +148,10 @@ void SchemaCommands::fipDblClick() {
             QStringLiteral("File not found"), IconExclamation, ButtonsOk, SoundNone);
         return;
     }
-    m_ui.editor->funcs->clear();
-    m_ui.editor->numbox->clear();
+    m_ui.jumps->clear();
     if (!loadIntoEditor(path)) return;
     m_ws.currentFile = entry;
-    m_ui.editor->Label1->setText(kCurrentFile + m_ws.workPrefix + entry);
+    m_ui.editor->showCurrentFile(kCurrentFile + m_ws.workPrefix + entry);
     buildjumps();
 }
 
@@ -173,16 +165,15 @@ bool SchemaCommands::openAt(const QString& path, int line, int column) {
     }
     // A folder, a named pipe, a device or a huge file is refused before the editor is touched.
     if (!mayLoad(path)) return false;
-    auto* prgwin = m_ui.editor->prgwin;
+    auto* prgwin = m_ui.editor->prgwin();
     const QString shown = m_ws.currentFile.isEmpty() ? QString() : resolveFile(workDir(), m_ws.currentFile);
     // The file already in the editor stays as it is, edits and all.
     if (shown.isEmpty() || QFileInfo(shown).canonicalFilePath() != file.canonicalFilePath()) {
         codechange();
-        m_ui.editor->funcs->clear();
-        m_ui.editor->numbox->clear();
+        m_ui.jumps->clear();
         if (!loadIntoEditor(file.absoluteFilePath())) return false;
         m_ws.currentFile = QDir(workDir()).relativeFilePath(file.absoluteFilePath());
-        m_ui.editor->Label1->setText(kCurrentFile + m_ws.workPrefix + m_ws.currentFile);
+        m_ui.editor->showCurrentFile(kCurrentFile + m_ws.workPrefix + m_ws.currentFile);
         buildjumps();
     }
     const int lineStart = prgwin->lineIndex(std::clamp(line - 1, 0, prgwin->lineCount() - 1));
@@ -203,10 +194,8 @@ void SchemaCommands::AddFile1Click() {
 }
 
 void SchemaCommands::DeleteFile1Click() {
-    auto* fip = m_ui.editor->fip;
-    const QList<QListWidgetItem*> selected = fip->selectedItems();
-    if (selected.isEmpty()) return;
-    const int row = fip->row(selected.first());
+    const int row = m_ui.editor->selectedSchemaRow();
+    if (row < 0) return;
     m_ws.schema.removeAt(row);
     showSchema();
 }
@@ -218,7 +207,7 @@ void SchemaCommands::Save3Click() {
     if (chosen && !mayOverwrite(*chosen)) return;
     if (chosen) {
         try {
-            writeFileAtomically(*chosen, toCrLfBytes(plainTextOf(m_ui.editor->prgwin)));
+            writeFileAtomically(*chosen, toCrLfBytes(plainTextOf(m_ui.editor->prgwin())));
         } catch (const IoError& e) {
             m_desk.showError(e.message());
             return;
@@ -242,18 +231,14 @@ bool SchemaCommands::mayOverwrite(const QString& path) {
 
 void SchemaCommands::Clear1Click() {
     m_cutFile.clear();
-    m_ui.editor->funcs->clear();
-    m_ui.editor->numbox->clear();
-    m_ui.editor->prgwin->clear();
-    m_ui.editor->Label1->setText(kNoFile);
-    m_ui.editor->prgwin->setModified(false);
+    m_ui.jumps->clear();
+    m_ui.editor->prgwin()->clear();
+    m_ui.editor->showCurrentFile(kNoFile);
+    m_ui.editor->prgwin()->setModified(false);
 }
 
 void SchemaCommands::Exit1Click() {
-    qsizetype keywordLines = 0;
-    for (int n = 1; n <= 3; ++n)
-        keywordLines += splitTextLines(plainTextOf(m_ui.syntax->memo(n)).toLatin1()).size();
-    if (keywordLines > 0)
+    if (m_ui.scheme->keywordLineCount() > 0)
         m_desk.showmsg(
             QStringLiteral("Keywork capture is currently disabled.~Program will not save keyword lists.~~"
                            "This is a Beta release."),
@@ -278,9 +263,7 @@ void SchemaCommands::workdChange(const QString& dir) {
 }
 
 void SchemaCommands::showSchema() {
-    auto* fip = m_ui.editor->fip;
-    fip->clear();
-    fip->addItems(m_ws.schema);
+    m_ui.editor->showSchema(m_ws.schema);
 }
 
 } // namespace kelvane::app

@@ -10,9 +10,13 @@ class QMainWindow;
 
 namespace kelvane::editor {
 class EditorPage;
-class EditorOptionsPage;
-class SyntaxPage;
 } // namespace kelvane::editor
+
+namespace kelvane::session {
+class EditorLook;
+class JumpListModel;
+class SyntaxScheme;
+} // namespace kelvane::session
 
 namespace kelvane::app {
 
@@ -27,10 +31,11 @@ public:
 
     struct Controls {
         kelvane::editor::EditorPage* editor;
-        kelvane::editor::EditorOptionsPage* editorOptions;
-        kelvane::editor::SyntaxPage* syntax;
         DirectoryList* workd;
         QMainWindow* window;
+        const kelvane::session::EditorLook* look;     // the font and colour a loaded file is shown in
+        const kelvane::session::SyntaxScheme* scheme; // its keyword lists, counted at Exit
+        kelvane::session::JumpListModel* jumps;       // emptied when the editor's text is replaced
     };
 
     SchemaCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
@@ -68,7 +73,7 @@ signals:
     void aboutRequested();
 
 private:
-    // Loads a file into the editor with the font of the "Demo Text" sample; false after an error.
+    // Loads a file into the editor with the font and colour of the "Demo Text" sample; false after an error.
     bool loadIntoEditor(const QString& path);
     // Whether path is a file the editor can open; otherwise says why (a folder, a named pipe or a
     // device, a file too large for the editor) and gives false.

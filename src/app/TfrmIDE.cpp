@@ -89,19 +89,25 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
         if (visible) QTimer::singleShot(0, this, &TfrmIDE::keepOnScreen);
     });
 
+    syntaxPage->showKeywords(m_scheme);
+    editorOptions->showLook(m_look);
+    editorPage->showJumps(m_jumps);
     schema = new SchemaCommands(
-        m_ws, m_desk, SchemaCommands::Controls{editorPage, editorOptions, syntaxPage, workd, this}, this);
+        m_ws, m_desk, SchemaCommands::Controls{editorPage, workd, this, &m_look, &m_scheme, &m_jumps}, this);
     connect(schema, &SchemaCommands::aboutRequested, this, &TfrmIDE::showAbout);
     buildMenus();
     buildPopupMenus();
-    editorCommands = new kelvane::editor::EditorCommands(
-        m_ws, m_desk,
-        kelvane::editor::EditorCommands::Controls{editorPage, editorOptions, syntaxPage, sbar, m_menu}, this);
+    editorCommands =
+        new kelvane::editor::EditorCommands(m_ws, m_desk,
+                                            kelvane::editor::EditorCommands::Controls{
+                                                editorPage, editorOptions, syntaxPage, sbar, m_menu, &m_look},
+                                            this);
     using kelvane::editor::FindReplace;
     using kelvane::editor::JumpTable;
     using kelvane::editor::SyntaxCommands;
-    const kelvane::editor::EditorControls tools{editorPage, syntaxPage, sbar, this, m_menu};
-    syntaxCommands = new SyntaxCommands(m_ws, m_desk, tools, this);
+    const kelvane::editor::EditorControls tools{editorPage, syntaxPage, sbar,    this,
+                                                m_menu,     &m_scheme,  &m_jumps};
+    syntaxCommands = new SyntaxCommands(m_desk, tools, this);
     jumpTable = new JumpTable(m_ws, m_desk, tools, syntaxCommands, this);
     schema->buildjumps = [this] { jumpTable->buildjumps(); };
     findReplace = new FindReplace(m_ws, m_desk, tools, this);
@@ -294,9 +300,7 @@ void TfrmIDE::buildPopupMenus() {
     connect(m.DeleteFile1, &QAction::triggered, schema, &SchemaCommands::DeleteFile1Click);
     schemaMenu->addSeparator();
     m.Exit2 = addAction(schemaMenu, QStringLiteral("Exit2"), tr("Exit"));
-    attachPopupMenu(editorPage->fip, schemaMenu);
 
-    auto* prgwin = editorPage->prgwin;
     pop1 = m.pop1 = new QMenu(this);
     pop1->setObjectName(QStringLiteral("pop1"));
     pop1->addAction(tr("Editor Menu"))->setEnabled(false);
@@ -324,7 +328,7 @@ void TfrmIDE::buildPopupMenus() {
     connect(m.CloseFile1, &QAction::triggered, schema, &SchemaCommands::Clear1Click);
     pop1->addSeparator();
     m.Exit3 = addAction(pop1, QStringLiteral("Exit3"), tr("Exit"));
-    attachPopupMenu(prgwin, pop1);
+    editorPage->setPopupMenus(schemaMenu, pop1);
 }
 
 void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvane::yaroze::Tf_comm* comm) {
@@ -364,11 +368,10 @@ void TfrmIDE::FormCreate() {
     QStringList problems;
     try {
         if (!files.exists(SettingsFiles::colsFile())) files.writeStyles(StyleTable{});
-        m_ws.styles = files.readStyles();
+        m_scheme.setStyles(files.readStyles());
         unread.removeFirst();
         for (int n = 1; n <= 3; ++n) {
-            if (const auto lines = files.readKeywords(n))
-                syntaxPage->memo(n)->setPlainText(lines->join(QLatin1Char('\n')));
+            if (const auto lines = files.readKeywords(n)) m_scheme.setKeywordLines(n, *lines);
             unread.removeFirst();
         }
         if (!files.exists(SettingsFiles::defsFile())) files.writeDefs(SettingsRecord::defaults());
@@ -423,21 +426,9 @@ void TfrmIDE::setdefs() {
     // Applied and written back as the box shows it.
     m_ws.settings.synctime = m_ws.settings.clampedSyncTime();
     const SettingsRecord& rec = m_ws.settings;
-    using kelvane::editor::EditorOptionsPage;
 
-    const QColor background = colorFromValue(rec.bgcolor);
-    editorPage->prgwin->setBackgroundColor(background);
-    EditorOptionsPage::setLabelColors(editorOptions->Label12, background,
-                                      EditorOptionsPage::labelTextColor(editorOptions->Label12));
-
-    editorOptions->fd1 = FontChoice{fontFromRecord(rec), colorFromValue(rec.fontcolor)};
-    editorOptions->Label12->setFont(editorOptions->fd1.font);
-    EditorOptionsPage::setLabelColors(editorOptions->Label12, background, editorOptions->fd1.color);
-    editorOptions->Label7->setText(rec.fontname());
-
-    EditorOptionsPage::setLabelColors(editorOptions->Label3, background,
-                                      EditorOptionsPage::labelTextColor(editorOptions->Label3));
-    EditorOptionsPage::setLabelColors(editorOptions->Label4, background, colorFromValue(rec.fontcolor));
+    editorPage->prgwin()->setBackgroundColor(colorFromValue(rec.bgcolor));
+    loadLook(m_look, rec);
 
     editorPage->setJumpsVisible(rec.jumpvis);
 
@@ -448,7 +439,7 @@ void TfrmIDE::setdefs() {
     m_ws.settings.syntaxon = false;
     sbar->setPanelText(5, QStringLiteral("Syntax OFF"));
     sbar->setPanelText(6, rec.wrapon ? QStringLiteral("Wrap ON") : QStringLiteral("Wrap OFF"));
-    editorPage->prgwin->setWordWrap(rec.wrapon);
+    editorPage->prgwin()->setWordWrap(rec.wrapon);
 }
 
 void TfrmIDE::FormActivate() {
@@ -471,16 +462,17 @@ void TfrmIDE::FormResize() {
 }
 
 bool TfrmIDE::FormClose() {
-    m_ws.settings.jumpvis = !editorPage->jumps->isHidden();
+    m_ws.settings.jumpvis = editorPage->jumpsVisible();
     m_ws.settings.baudidx = siocons->ComboBox2->currentIndex();
     m_ws.settings.comidx = siocons->ComboBox1->currentIndex();
     const SettingsFiles files(m_ws.programDir);
     const auto keep = [this](const QString& name) { return m_unreadSettings.contains(name); };
     try {
+        storeLook(m_look, m_ws.settings);
         if (!keep(SettingsFiles::defsFile())) files.writeDefs(m_ws.settings);
-        if (!keep(SettingsFiles::colsFile())) files.writeStyles(m_ws.styles);
-        for (int n = 1; n <= 3; ++n) {
-            const QStringList lines = splitTextLines(plainTextOf(syntaxPage->memo(n)).toLatin1());
+        if (!keep(SettingsFiles::colsFile())) files.writeStyles(m_scheme.styles());
+        for (int n = 1; n <= kelvane::session::SyntaxScheme::Lists; ++n) {
+            const QStringList lines = m_scheme.keywordLines(n);
             if (!lines.isEmpty() && !keep(SettingsFiles::keywordFile(n))) files.writeKeywords(n, lines);
         }
     } catch (const IoError& e) {

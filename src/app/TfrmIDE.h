@@ -6,6 +6,9 @@
 #include "common/MainMenu.h"
 #include "common/Workspace.h"
 #include "session/BatchList.h"
+#include "session/EditorLook.h"
+#include "session/JumpListModel.h"
+#include "session/SyntaxScheme.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -65,6 +68,10 @@ public:
 
     kelvane::common::Workspace& workspace() { return m_ws; }
     kelvane::common::Desk& desk() { return m_desk; }
+    // The editor's state: keyword lists and styles, font and colours, the function list.
+    kelvane::session::SyntaxScheme& syntaxScheme() { return m_scheme; }
+    kelvane::session::EditorLook& editorLook() { return m_look; }
+    kelvane::session::JumpListModel& jumpList() { return m_jumps; }
 
     void FormCreate();
     void setdefs();
@@ -128,6 +135,9 @@ private:
 
     kelvane::common::Desk& m_desk;
     kelvane::common::Workspace m_ws;
+    kelvane::session::SyntaxScheme m_scheme;
+    kelvane::session::EditorLook m_look;
+    kelvane::session::JumpListModel m_jumps;
     kelvane::common::Tfprog* m_fprog = nullptr;
     TfrmAboutbox* m_about = nullptr;
     kelvane::yaroze::Tf_comm* m_comm = nullptr;

@@ -98,35 +98,4 @@ SettingsRecord SettingsRecord::decode(const QByteArray& data, const QString& pat
     return record;
 }
 
-QByteArray StyleTable::encode() const {
-    QByteArray out;
-    out.reserve(Size);
-    for (std::int32_t index : fgindex)
-        appendInt32(out, index);
-    for (std::int32_t index : bgindex)
-        appendInt32(out, index);
-    for (const auto* flags : {&italic, &bold, &underline, &strikeout})
-        for (bool flag : *flags)
-            appendBool(out, flag);
-    return out;
-}
-
-StyleTable StyleTable::decode(const QByteArray& data, const QString& path) {
-    if (data.size() < Size) throw IoError(QString::fromLatin1(ReadBeyondEnd), path);
-    StyleTable table;
-    int offset = 0;
-    for (std::int32_t& index : table.fgindex) {
-        index = readInt32(data, offset);
-        offset += 4;
-    }
-    for (std::int32_t& index : table.bgindex) {
-        index = readInt32(data, offset);
-        offset += 4;
-    }
-    for (auto* flags : {&table.italic, &table.bold, &table.underline, &table.strikeout})
-        for (bool& flag : *flags)
-            flag = readBool(data, offset++);
-    return table;
-}
-
 } // namespace kelvane::common

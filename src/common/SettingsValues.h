@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Settings.h"
+#include "session/EditorLook.h"
 
 #include <QColor>
 #include <QFont>
@@ -27,15 +28,35 @@ inline std::uint8_t styleBitsOf(const QFont& font) {
                         (font.strikeOut() ? 8 : 0));
 }
 
-// The editor font that the settings record describes.
-inline QFont fontFromRecord(const SettingsRecord& record) {
-    QFont font(record.fontname());
-    if (record.fontsize > 0) font.setPointSize(record.fontsize);
-    font.setBold(record.fontstyle & 1);
-    font.setItalic(record.fontstyle & 2);
-    font.setUnderline(record.fontstyle & 4);
-    font.setStrikeOut(record.fontstyle & 8);
+// The editor font that stored font fields describe.
+inline QFont fontFromSpec(const kelvane::session::EditorFontSpec& spec) {
+    QFont font(spec.family);
+    if (spec.pointSize > 0) font.setPointSize(spec.pointSize);
+    font.setBold(spec.style & 1);
+    font.setItalic(spec.style & 2);
+    font.setUnderline(spec.style & 4);
+    font.setStrikeOut(spec.style & 8);
     return font;
+}
+
+// The font fields of the settings record.
+inline kelvane::session::EditorFontSpec fontSpecOf(const SettingsRecord& record) {
+    return {record.fontname(), record.fontsize, record.fontstyle};
+}
+
+// The editor's look as the settings record gives it.
+inline void loadLook(kelvane::session::EditorLook& look, const SettingsRecord& record) {
+    look.load(record.bgcolor, record.fontcolor, fontSpecOf(record));
+}
+
+// Stores the kept parts of the editor's look in the record. The name is rewritten only when it
+// changed, so a foreign record's bytes beyond it stay as read.
+inline void storeLook(const kelvane::session::EditorLook& look, SettingsRecord& record) {
+    record.bgcolor = look.background();
+    record.fontcolor = look.keptColor();
+    record.fontsize = look.font().pointSize;
+    record.fontstyle = look.font().style;
+    if (record.fontname() != look.font().family) record.setFontname(look.font().family);
 }
 
 // Whether every character of font takes the same width, so that indentation lines up.

@@ -12,7 +12,6 @@ namespace kelvane::common {
 struct Workspace {
     QString programDir;      // where the settings files lie
     SettingsRecord settings; // "defs.dat" in memory
-    StyleTable styles;       // "cols.dat" in memory
     QStringList schema;      // the file schema shown in "fip"; entry 0 is the main file
     QString workPrefix;      // working directory plus separator; empty until it first changes
     QString currentFile;     // file name, without directory, last loaded into the editor

@@ -6,6 +6,7 @@
 #include "editor/EditorOptionsPage.h"
 #include "editor/EditorPage.h"
 #include "editor/TSRichEdit.h"
+#include "session/EditorLook.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -13,11 +14,9 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
-#include <QPushButton>
 
 #include <array>
 #include <utility>
@@ -78,7 +77,7 @@ EditorCommands::EditorCommands(Workspace& ws, Desk& desk, const Controls& contro
     for (const auto& [action, handler] : entries)
         if (action) connect(action, &QAction::triggered, this, handler);
 
-    TSRichEdit* prgwin = m_ui.editor->prgwin;
+    TSRichEdit* prgwin = m_ui.editor->prgwin();
     connect(prgwin, &TSRichEdit::selectionChange, this, &EditorCommands::prgwinSelectionChange);
 
     for (QMenu* shown : {menu.Edit2, menu.pop1})
@@ -90,9 +89,10 @@ EditorCommands::EditorCommands(Workspace& ws, Desk& desk, const Controls& contro
     prgwin->installEventFilter(new EditShortcuts(menu, this));
 
     if (EditorOptionsPage* options = m_ui.editorOptions) {
-        connect(options->SpeedButton1, &QAbstractButton::clicked, this, &EditorCommands::SpeedButton1Click);
-        connect(options->SpeedButton2, &QAbstractButton::clicked, this, &EditorCommands::SpeedButton2Click);
-        connect(options->SpeedButton3, &QAbstractButton::clicked, this, &EditorCommands::SpeedButton3Click);
+        connect(options, &EditorOptionsPage::backgroundColorClicked, this,
+                &EditorCommands::SpeedButton1Click);
+        connect(options, &EditorOptionsPage::fontColorClicked, this, &EditorCommands::SpeedButton2Click);
+        connect(options, &EditorOptionsPage::fontClicked, this, &EditorCommands::SpeedButton3Click);
     }
 }
 
@@ -103,23 +103,23 @@ int EditorCommands::caretLine(const StatusPanels& sbar) {
 }
 
 void EditorCommands::Cut2Click() {
-    m_ui.editor->prgwin->cut();
+    m_ui.editor->prgwin()->cut();
 }
 void EditorCommands::Copy1Click() {
-    m_ui.editor->prgwin->copy();
+    m_ui.editor->prgwin()->copy();
 }
 void EditorCommands::Paste2Click() {
-    m_ui.editor->prgwin->paste();
+    m_ui.editor->prgwin()->paste();
 }
 void EditorCommands::Undo2Click() {
-    m_ui.editor->prgwin->undo();
+    m_ui.editor->prgwin()->undo();
 }
 void EditorCommands::SelectAll1Click() {
-    m_ui.editor->prgwin->selectAll();
+    m_ui.editor->prgwin()->selectAll();
 }
 
 void EditorCommands::Edit2Click() {
-    const TSRichEdit* prgwin = m_ui.editor->prgwin;
+    const TSRichEdit* prgwin = m_ui.editor->prgwin();
     const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
     const bool undo = prgwin->canUndo();
     const bool paste = clip && clip->hasText();
@@ -144,7 +144,7 @@ void EditorCommands::Edit2Click() {
 }
 
 void EditorCommands::prgwinSelectionChange() {
-    const TSRichEdit* prgwin = m_ui.editor->prgwin;
+    const TSRichEdit* prgwin = m_ui.editor->prgwin();
     StatusPanels* sbar = m_ui.sbar;
     const int start = prgwin->selStart();
     const int line = prgwin->lineFromChar(start);
@@ -158,7 +158,7 @@ void EditorCommands::prgwinSelectionChange() {
 void EditorCommands::ToggleWordWrap1Click() {
     m_ws.settings.wrapon = !m_ws.settings.wrapon;
     m_ui.sbar->setPanelText(6, m_ws.settings.wrapon ? QStringLiteral("Wrap ON") : QStringLiteral("Wrap OFF"));
-    m_ui.editor->prgwin->setWordWrap(m_ws.settings.wrapon);
+    m_ui.editor->prgwin()->setWordWrap(m_ws.settings.wrapon);
 }
 
 void EditorCommands::InsertFile1Click() {
@@ -172,7 +172,7 @@ void EditorCommands::InsertFile1Click() {
         m_desk.showError(e.message());
         return;
     }
-    TSRichEdit* prgwin = m_ui.editor->prgwin;
+    TSRichEdit* prgwin = m_ui.editor->prgwin();
     // One undo step for the whole file.
     QTextCursor group(prgwin->document());
     group.beginEditBlock();
@@ -193,44 +193,33 @@ void EditorCommands::InsertFile1Click() {
 }
 
 void EditorCommands::SpeedButton1Click() {
-    EditorOptionsPage* options = m_ui.editorOptions;
-    const auto chosen = m_desk.chooseColor(EditorOptionsPage::labelBackground(options->Label4));
+    kelvane::session::EditorLook& look = *m_ui.look;
+    const auto chosen = m_desk.chooseColor(colorFromValue(look.background()));
     if (!chosen) return;
-    m_ui.editor->prgwin->setBackgroundColor(*chosen);
-    for (QLabel* label : {options->Label4, options->Label3, options->Label12})
-        EditorOptionsPage::setLabelColors(label, *chosen, EditorOptionsPage::labelTextColor(label));
-    m_ws.settings.bgcolor = valueFromColor(*chosen);
+    m_ui.editor->prgwin()->setBackgroundColor(*chosen);
+    look.setBackground(valueFromColor(*chosen));
 }
 
 void EditorCommands::SpeedButton2Click() {
-    EditorOptionsPage* options = m_ui.editorOptions;
-    const auto chosen = m_desk.chooseColor(EditorOptionsPage::labelTextColor(options->Label4));
+    kelvane::session::EditorLook& look = *m_ui.look;
+    const auto chosen = m_desk.chooseColor(colorFromValue(look.pickedColor()));
     if (!chosen) return;
-    m_ui.editor->prgwin->setFontColor(*chosen);
-    for (QLabel* label : {options->Label4, options->Label12})
-        EditorOptionsPage::setLabelColors(label, EditorOptionsPage::labelBackground(label), *chosen);
+    m_ui.editor->prgwin()->setFontColor(*chosen);
+    look.pickTextColor(valueFromColor(*chosen));
 }
 
 void EditorCommands::SpeedButton3Click() {
-    EditorOptionsPage* options = m_ui.editorOptions;
-    options->fd1.color = EditorOptionsPage::labelTextColor(options->Label4);
-    const auto chosen = m_desk.chooseFont(options->fd1);
+    kelvane::session::EditorLook& look = *m_ui.look;
+    const auto chosen =
+        m_desk.chooseFont(FontChoice{fontFromSpec(look.font()), colorFromValue(look.pickedColor())});
     if (!chosen) return;
-    options->fd1 = *chosen;
     const QFont& font = chosen->font;
-    options->Label7->setText(font.family());
-    TSRichEdit* prgwin = m_ui.editor->prgwin;
+    TSRichEdit* prgwin = m_ui.editor->prgwin();
     prgwin->setFont(font);
     prgwin->setFontColor(chosen->color);
-    options->Label12->setFont(font);
-    EditorOptionsPage::setLabelColors(options->Label12, EditorOptionsPage::labelBackground(options->Label12),
-                                      chosen->color);
-    SettingsRecord& rec = m_ws.settings;
-    rec.setFontname(font.family());
-    rec.fontstyle = styleBitsOf(font);
     // A font given in pixels has no point size of its own; the matched font's size stands in.
-    rec.fontsize = font.pointSize() > 0 ? font.pointSize() : QFontInfo(font).pointSize();
-    rec.fontcolor = valueFromColor(chosen->color);
+    const int points = font.pointSize() > 0 ? font.pointSize() : QFontInfo(font).pointSize();
+    look.chooseFont({font.family(), points, styleBitsOf(font)}, valueFromColor(chosen->color));
 }
 
 } // namespace kelvane::editor

@@ -13,6 +13,10 @@ namespace kelvane::common {
 class StatusPanels;
 }
 
+namespace kelvane::session {
+class EditorLook;
+}
+
 namespace kelvane::editor {
 
 class EditorPage;
@@ -30,6 +34,7 @@ public:
         SyntaxPage* syntax;
         kelvane::common::StatusPanels* sbar;
         kelvane::common::MainMenu menu{}; // its entries in the Edit menu and the editor's pop-up menu
+        kelvane::session::EditorLook* look = nullptr; // the editor's colours and font; outlives the commands
     };
 
     EditorCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,

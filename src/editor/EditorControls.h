@@ -7,6 +7,10 @@ class QMainWindow;
 namespace kelvane::common {
 class StatusPanels;
 }
+namespace kelvane::session {
+class JumpListModel;
+class SyntaxScheme;
+} // namespace kelvane::session
 
 namespace kelvane::editor {
 
@@ -19,7 +23,9 @@ struct EditorControls {
     SyntaxPage* syntax;
     kelvane::common::StatusPanels* sbar;
     QMainWindow* window;
-    kelvane::common::MainMenu menu{}; // the entries the tools connect to
+    kelvane::common::MainMenu menu{};                 // the entries the tools connect to
+    kelvane::session::SyntaxScheme* scheme = nullptr; // the keyword lists and styles
+    kelvane::session::JumpListModel* jumps = nullptr; // the function list behind "funcs"
 };
 
 } // namespace kelvane::editor

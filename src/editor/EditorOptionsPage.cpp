@@ -1,5 +1,7 @@
 #include "editor/EditorOptionsPage.h"
 
+#include "common/SettingsValues.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -87,6 +89,25 @@ EditorOptionsPage::EditorOptionsPage(QWidget* parent) : QWidget(parent) {
     setLabelColors(Label3, Qt::black, Qt::white);
     setLabelColors(Label4, Qt::black, Qt::white);
     setLabelColors(Label12, Qt::black, Qt::white);
+
+    connect(SpeedButton1, &QAbstractButton::clicked, this, &EditorOptionsPage::backgroundColorClicked);
+    connect(SpeedButton2, &QAbstractButton::clicked, this, &EditorOptionsPage::fontColorClicked);
+    connect(SpeedButton3, &QAbstractButton::clicked, this, &EditorOptionsPage::fontClicked);
+}
+
+void EditorOptionsPage::showLook(const kelvane::session::EditorLook& look) {
+    // Until the look first changes the page shows its design values.
+    connect(&look, &kelvane::session::EditorLook::changed, this, [this, &look] { applyLook(look); });
+}
+
+void EditorOptionsPage::applyLook(const kelvane::session::EditorLook& look) {
+    using kelvane::common::colorFromValue;
+    const QColor background = colorFromValue(look.background());
+    setLabelColors(Label3, background, labelTextColor(Label3));
+    setLabelColors(Label4, background, colorFromValue(look.pickedColor()));
+    setLabelColors(Label12, background, colorFromValue(look.textColor()));
+    Label12->setFont(kelvane::common::fontFromSpec(look.font()));
+    Label7->setText(look.font().family);
 }
 
 void EditorOptionsPage::setLabelColors(QLabel* label, const QColor& background, const QColor& text) {

@@ -1,6 +1,8 @@
 #include "editor/EditorPage.h"
 
+#include "common/PopupMenu.h"
 #include "editor/TSRichEdit.h"
+#include "session/JumpListModel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -112,18 +114,62 @@ EditorPage::EditorPage(QWidget* parent) : QWidget(parent) {
     Panel1->installEventFilter(this);
     row->addWidget(Panel1);
 
-    prgwin = new TSRichEdit(this);
-    prgwin->setContextMenuPolicy(Qt::CustomContextMenu);
-    row->addWidget(prgwin, 1);
+    m_prgwin = new TSRichEdit(this);
+    m_prgwin->setContextMenuPolicy(Qt::CustomContextMenu);
+    row->addWidget(m_prgwin, 1);
 
-    numbox = new QListWidget(this);
-    numbox->setObjectName(QStringLiteral("numbox"));
-    numbox->hide();
+    connect(funcs, &QListWidget::itemActivated, this, &EditorPage::functionActivated);
+    connect(fip, &QListWidget::itemDoubleClicked, this, &EditorPage::schemaEntryActivated);
+}
+
+void EditorPage::showCurrentFile(const QString& caption) {
+    Label1->setText(caption);
+}
+
+void EditorPage::showSchema(const QStringList& entries) {
+    fip->clear();
+    fip->addItems(entries);
+}
+
+int EditorPage::selectedSchemaRow() const {
+    const QList<QListWidgetItem*> selected = fip->selectedItems();
+    return selected.isEmpty() ? -1 : fip->row(selected.first());
+}
+
+QString EditorPage::selectedSchemaEntry() const {
+    const QList<QListWidgetItem*> selected = fip->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+void EditorPage::setPopupMenus(QMenu* schemaMenu, QMenu* editorMenu) {
+    kelvane::common::attachPopupMenu(fip, schemaMenu);
+    kelvane::common::attachPopupMenu(m_prgwin, editorMenu);
+}
+
+void EditorPage::showJumps(const kelvane::session::JumpListModel& list) {
+    using kelvane::session::JumpListModel;
+    funcs->clear();
+    funcs->addItems(list.headers());
+    connect(&list, &JumpListModel::appended, funcs,
+            [this, &list](int first) { funcs->addItems(list.headers().mid(first)); });
+    connect(&list, &JumpListModel::lastRemoved, funcs, [this] {
+        if (funcs->count() > 0) delete funcs->takeItem(funcs->count() - 1);
+    });
+    connect(&list, &JumpListModel::cleared, funcs, &QListWidget::clear);
+}
+
+int EditorPage::selectedFunction() const {
+    const QList<QListWidgetItem*> selected = funcs->selectedItems();
+    return selected.isEmpty() ? -1 : funcs->row(selected.first());
 }
 
 void EditorPage::setJumpsVisible(bool on) {
     jumps->setVisible(on);
     Panel1->setVisible(on);
+}
+
+bool EditorPage::jumpsVisible() const {
+    return !jumps->isHidden();
 }
 
 int EditorPage::clampedJumpsWidth(int width) const {

@@ -7,6 +7,11 @@ class QLabel;
 class QListWidget;
 class QTabWidget;
 class QFrame;
+class QMenu;
+
+namespace kelvane::session {
+class JumpListModel;
+}
 
 namespace kelvane::editor {
 
@@ -33,16 +38,27 @@ public:
 
     explicit EditorPage(QWidget* parent = nullptr);
 
-    QLabel* Label1 = nullptr;
-    QTabWidget* jumps = nullptr;
-    QListWidget* fip = nullptr;
-    QListWidget* funcs = nullptr;
-    QListWidget* numbox = nullptr; // line numbers behind funcs, never shown
-    QFrame* Panel1 = nullptr;
-    TSRichEdit* prgwin = nullptr;
+    // The source editor "prgwin".
+    TSRichEdit* prgwin() const { return m_prgwin; }
+
+    // The current-file bar's text.
+    void showCurrentFile(const QString& caption);
+    // "fip" lists the schema's entries.
+    void showSchema(const QStringList& entries);
+    // The row selected in "fip" and its text; -1 and an empty text while none is.
+    int selectedSchemaRow() const;
+    QString selectedSchemaEntry() const;
+    // The pop-up menus of "fip" and of the editor.
+    void setPopupMenus(QMenu* schemaMenu, QMenu* editorMenu);
+
+    // "funcs" shows the headers of list, following it as it changes.
+    void showJumps(const kelvane::session::JumpListModel& list);
+    // The row selected in "funcs", -1 while none is.
+    int selectedFunction() const;
 
     // Shows or hides the pane together with its splitter.
     void setJumpsVisible(bool on);
+    bool jumpsVisible() const;
 
     // The splitter's mouse handlers; x is relative to Panel1.
     void Panel1MouseDown(int x);
@@ -58,6 +74,12 @@ public:
     // the narrow pane.
     void setFuncsExtent(int pixels);
 
+signals:
+    // An entry of "funcs" was activated: a double click, or Return from the keyboard.
+    void functionActivated();
+    // An entry of "fip" was double-clicked.
+    void schemaEntryActivated();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -65,6 +87,12 @@ private:
     int clampedJumpsWidth(int width) const;
     void eraseGuide();
 
+    QLabel* Label1 = nullptr;
+    QTabWidget* jumps = nullptr;
+    QListWidget* fip = nullptr;
+    QListWidget* funcs = nullptr;
+    QFrame* Panel1 = nullptr;
+    TSRichEdit* m_prgwin = nullptr;
     SplitterDrag m_drag;
     QPointer<QWidget> m_guide; // owned by the window it is drawn over
 };

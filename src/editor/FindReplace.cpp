@@ -72,7 +72,7 @@ void FindReplace::ReplaceDialog1Find() {
 }
 
 void FindReplace::findNext(const QString& text) {
-    TSRichEdit* prgwin = m_ui.editor->prgwin;
+    TSRichEdit* prgwin = m_ui.editor->prgwin();
     const EditorLines lines(*prgwin);
     const std::optional<SearchHit> hit = m_state.findNext(lines, text);
     if (!hit) return;
@@ -87,7 +87,7 @@ bool FindReplace::askReplace(const QString& lineText) {
 }
 
 void FindReplace::ReplaceDialog1Replace() {
-    EditorLines lines(*m_ui.editor->prgwin);
+    EditorLines lines(*m_ui.editor->prgwin());
     const QString text = ReplaceDialog1->findText();
     const QString with = ReplaceDialog1->replaceText();
     const SearchState::Ask ask = [this](int, const QString& lineText) { return askReplace(lineText); };

@@ -1,37 +1,24 @@
 #include "editor/SyntaxCommands.h"
 
 #include "common/StatusPanels.h"
-#include "editor/ColorGrid.h"
 #include "editor/EditorPage.h"
 #include "editor/SyntaxPage.h"
 #include "editor/TSRichEdit.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QListWidget>
-#include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextCursor>
 
 namespace kelvane::editor {
 
-SyntaxCommands::SyntaxCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk,
-                               const Controls& controls, QObject* parent)
-    : QObject(parent), m_ws(ws), m_desk(desk), m_ui(controls) {
-    SyntaxPage* page = m_ui.syntax;
-    if (page) {
-        // Keyboard moves in the list show the type just as a click does.
-        connect(page->cb, &QListWidget::itemSelectionChanged, this, &SyntaxCommands::cbDblClick);
-        connect(page->cg, &ColorGrid::change, this, &SyntaxCommands::cgChange);
-        // toggled, not clicked: setting a box from code reports like a click, as the page expects.
-        connect(page->c_it, &QCheckBox::toggled, this, &SyntaxCommands::c_itClick);
-        connect(page->c_bo, &QCheckBox::toggled, this, &SyntaxCommands::c_boClick);
-        connect(page->c_un, &QCheckBox::toggled, this, &SyntaxCommands::c_unClick);
-        connect(page->c_st, &QCheckBox::toggled, this, &SyntaxCommands::c_stClick);
+SyntaxCommands::SyntaxCommands(kelvane::common::Desk& desk, const Controls& controls, QObject* parent)
+    : QObject(parent), m_desk(desk), m_ui(controls), m_scheme(*controls.scheme) {
+    if (SyntaxPage* page = m_ui.syntax) {
+        connect(page, &SyntaxPage::typeSelected, this, &SyntaxCommands::showSelectedType);
+        connect(page, &SyntaxPage::coloursChanged, this, &SyntaxCommands::storeColours);
+        connect(page, &SyntaxPage::flagToggled, this, &SyntaxCommands::storeFlag);
     }
     if (m_ui.editor) {
-        connect(m_ui.editor->prgwin, &TSRichEdit::keyDown, this, &SyntaxCommands::prgwinKeyDown);
-        connect(m_ui.editor->prgwin, &TSRichEdit::keyUp, this, &SyntaxCommands::prgwinKeyUp);
+        connect(m_ui.editor->prgwin(), &TSRichEdit::keyDown, this, &SyntaxCommands::prgwinKeyDown);
+        connect(m_ui.editor->prgwin(), &TSRichEdit::keyUp, this, &SyntaxCommands::prgwinKeyUp);
     }
     const kelvane::common::MainMenu& menu = m_ui.menu;
     for (QAction* entry : {menu.List__1, menu.List__2, menu.List__3, menu.List_1, menu.List_2, menu.List_3}) {
@@ -52,61 +39,26 @@ void SyntaxCommands::pntprg(int first, int last) {
     emit recolourRequested(first, last);
 }
 
-void SyntaxCommands::cbDblClick() {
-    SyntaxPage* page = m_ui.syntax;
-    const int type = page->selectedType();
-    if (type < 0) return;
-    // Read the whole entry first: each setter below reports back through the store handlers.
-    const auto& styles = m_ws.styles;
-    const int fg = styles.fgindex[type];
-    const int bg = styles.bgindex[type];
-    const bool italic = styles.italic[type];
-    const bool bold = styles.bold[type];
-    const bool underline = styles.underline[type];
-    const bool strikeout = styles.strikeout[type];
-    page->cg->setBackgroundIndex(bg);
-    page->cg->setForegroundIndex(fg);
-    page->c_it->setChecked(italic);
-    page->c_bo->setChecked(bold);
-    page->c_un->setChecked(underline);
-    page->c_st->setChecked(strikeout);
-}
-
-void SyntaxCommands::cgChange() {
+void SyntaxCommands::showSelectedType() {
     const int type = m_ui.syntax->selectedType();
     if (type < 0) return;
-    m_ws.styles.bgindex[type] = m_ui.syntax->cg->backgroundIndex();
-    m_ws.styles.fgindex[type] = m_ui.syntax->cg->foregroundIndex();
+    // A copy first: each setter reports back through the store handlers.
+    const kelvane::session::StyleTable styles = m_scheme.styles();
+    const auto at = std::size_t(type);
+    m_ui.syntax->showStyle(styles.fgindex[at], styles.bgindex[at], styles.italic[at], styles.bold[at],
+                           styles.underline[at], styles.strikeout[at]);
 }
 
-void SyntaxCommands::storeFlag(std::array<bool, kelvane::common::StyleTable::Types>& flags, bool on) {
-    const int type = m_ui.syntax->selectedType();
-    if (type >= 0) flags[type] = on;
+void SyntaxCommands::storeColours(int foreground, int background) {
+    m_scheme.setColours(m_ui.syntax->selectedType(), foreground, background);
 }
 
-void SyntaxCommands::c_itClick() {
-    storeFlag(m_ws.styles.italic, m_ui.syntax->c_it->isChecked());
-}
-void SyntaxCommands::c_boClick() {
-    storeFlag(m_ws.styles.bold, m_ui.syntax->c_bo->isChecked());
-}
-void SyntaxCommands::c_unClick() {
-    storeFlag(m_ws.styles.underline, m_ui.syntax->c_un->isChecked());
-}
-void SyntaxCommands::c_stClick() {
-    storeFlag(m_ws.styles.strikeout, m_ui.syntax->c_st->isChecked());
+void SyntaxCommands::storeFlag(kelvane::session::SyntaxScheme::Flag flag, bool on) {
+    m_scheme.setFlag(flag, m_ui.syntax->selectedType(), on);
 }
 
 void SyntaxCommands::List__1Click(const QString& entryName) {
-    QPlainTextEdit* memo = m_ui.syntax->memo(keywordListOf(entryName));
-    if (!memo) return;
-    QString text = m_ui.editor->prgwin->selText();
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QTextCursor cursor(memo->document());
-    cursor.movePosition(QTextCursor::End);
-    // A new last line: after a line break, unless the list is empty or already ends with one.
-    if (!cursor.block().text().isEmpty()) cursor.insertText(QStringLiteral("\n"));
-    cursor.insertText(text);
+    m_scheme.addKeyword(keywordListOf(entryName), m_ui.editor->prgwin()->selText());
 }
 
 int SyntaxCommands::caretLine() const {

@@ -1,21 +1,21 @@
 #pragma once
 
 #include "common/Desk.h"
-#include "common/Workspace.h"
 #include "editor/EditorControls.h"
+#include "session/SyntaxScheme.h"
 
 #include <QObject>
 
 namespace kelvane::editor {
 
-// The syntax style page, the keyword lists and their Add Keyword entries, and the recolouring request.
+// The syntax style page's edits of the scheme, the Add Keyword entries, and the recolouring request.
 class SyntaxCommands : public QObject {
     Q_OBJECT
 public:
     using Controls = EditorControls;
 
-    SyntaxCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
-                   QObject* parent = nullptr);
+    // controls.scheme is the scheme the page edits; it outlives the commands.
+    SyntaxCommands(kelvane::common::Desk& desk, const Controls& controls, QObject* parent = nullptr);
 
     // The keyword list (1..3) an Add Keyword entry adds to: the first of the digits 1, 2, 3 in its
     // name; 0 when it has none.
@@ -26,13 +26,10 @@ public:
     void pntprg(int first, int last);
 
     // Shows the selected syntax type on the grid and the check boxes; the table stays as it was.
-    void cbDblClick();
+    void showSelectedType();
     // The grid's selections become the colours of the selected syntax type.
-    void cgChange();
-    void c_itClick();
-    void c_boClick();
-    void c_unClick();
-    void c_stClick();
+    void storeColours(int foreground, int background);
+    void storeFlag(kelvane::session::SyntaxScheme::Flag flag, bool on);
 
     // Appends the editor's selected text as a new last line of the list named by the entry.
     void List__1Click(const QString& entryName);
@@ -47,11 +44,10 @@ signals:
 private:
     // The 0-based caret line that status panel 0 shows (line 0 while the panel is still empty).
     int caretLine() const;
-    void storeFlag(std::array<bool, kelvane::common::StyleTable::Types>& flags, bool on);
 
-    kelvane::common::Workspace& m_ws;
     kelvane::common::Desk& m_desk;
     Controls m_ui;
+    kelvane::session::SyntaxScheme& m_scheme;
 };
 
 } // namespace kelvane::editor

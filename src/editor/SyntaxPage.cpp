@@ -1,5 +1,6 @@
 #include "editor/SyntaxPage.h"
 
+#include "common/PlainText.h"
 #include "editor/ColorGrid.h"
 
 #include <QCheckBox>
@@ -9,7 +10,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace kelvane::editor {
 
@@ -95,6 +99,50 @@ SyntaxPage::SyntaxPage(QWidget* parent) : QWidget(parent) {
     setTabOrder(c_st, Memo1);
     setTabOrder(Memo1, Memo2);
     setTabOrder(Memo2, Memo3);
+
+    // Keyboard moves in the list report the type just as a click does.
+    connect(cb, &QListWidget::itemSelectionChanged, this, &SyntaxPage::typeSelected);
+    connect(cg, &ColorGrid::change, this,
+            [this] { emit coloursChanged(cg->foregroundIndex(), cg->backgroundIndex()); });
+    using Flag = kelvane::session::SyntaxScheme::Flag;
+    const std::pair<QCheckBox*, Flag> boxes[] = {
+        {c_it, Flag::Italic}, {c_bo, Flag::Bold}, {c_un, Flag::Underline}, {c_st, Flag::Strikeout}};
+    // toggled, not clicked: setting a box from code reports like a click, as the commands expect.
+    for (const auto& [box, flag] : boxes)
+        connect(box, &QCheckBox::toggled, this, [this, flag = flag](bool on) { emit flagToggled(flag, on); });
+}
+
+void SyntaxPage::showKeywords(kelvane::session::SyntaxScheme& scheme) {
+    for (int n = 1; n <= kelvane::session::SyntaxScheme::Lists; ++n) {
+        QPlainTextEdit* list = memo(n);
+        list->setPlainText(scheme.keywords(n));
+        connect(list, &QPlainTextEdit::textChanged, &scheme,
+                [list, n, &scheme] { scheme.setKeywords(n, kelvane::common::plainTextOf(list)); });
+    }
+    connect(&scheme, &kelvane::session::SyntaxScheme::keywordsChanged, this,
+            [this, &scheme](int n, bool appended) {
+                QPlainTextEdit* list = memo(n);
+                const QString shown = kelvane::common::plainTextOf(list);
+                const QString text = scheme.keywords(n);
+                if (shown == text) return;
+                if (appended && text.startsWith(shown)) {
+                    // An addition at the end goes in as an edit of its own, so Undo takes it back.
+                    QTextCursor cursor(list->document());
+                    cursor.movePosition(QTextCursor::End);
+                    cursor.insertText(text.mid(shown.size()));
+                } else
+                    list->setPlainText(text);
+            });
+}
+
+void SyntaxPage::showStyle(int foreground, int background, bool italic, bool bold, bool underline,
+                           bool strikeout) {
+    cg->setBackgroundIndex(background);
+    cg->setForegroundIndex(foreground);
+    c_it->setChecked(italic);
+    c_bo->setChecked(bold);
+    c_un->setChecked(underline);
+    c_st->setChecked(strikeout);
 }
 
 QPlainTextEdit* SyntaxPage::memo(int n) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/SyntaxScheme.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -17,6 +19,24 @@ class SyntaxPage : public QWidget {
 public:
     explicit SyntaxPage(QWidget* parent = nullptr);
 
+    // The keyword lists show scheme's lists and every edit goes into it.
+    void showKeywords(kelvane::session::SyntaxScheme& scheme);
+    // Index of the selected syntax type, -1 while none is selected.
+    int selectedType() const;
+    // Puts a type's style on the grid and the check boxes; each setter reports as a user's change.
+    void showStyle(int foreground, int background, bool italic, bool bold, bool underline, bool strikeout);
+
+signals:
+    // The selected syntax type changed, by mouse or keyboard.
+    void typeSelected();
+    // The grid's foreground or background cell changed.
+    void coloursChanged(int foreground, int background);
+    // A font style box changed.
+    void flagToggled(kelvane::session::SyntaxScheme::Flag flag, bool on);
+
+private:
+    QPlainTextEdit* memo(int n) const;
+
     QListWidget* cb = nullptr;
     ColorGrid* cg = nullptr;
     QCheckBox* c_it = nullptr;
@@ -26,11 +46,6 @@ public:
     QPlainTextEdit* Memo1 = nullptr;
     QPlainTextEdit* Memo2 = nullptr;
     QPlainTextEdit* Memo3 = nullptr;
-
-    // Keyword list n (1..3).
-    QPlainTextEdit* memo(int n) const;
-    // Index of the selected syntax type, -1 while none is selected.
-    int selectedType() const;
 };
 
 } // namespace kelvane::editor

@@ -104,7 +104,7 @@ TEST_F(BuildPane, AnErrorIsARowThatLeadsToItsLineAndTheFixedProgramBuilds) {
     EXPECT_EQ(row->text(2), QStringLiteral("error"));
     EXPECT_GE(pane().counts().errors, 1);
     // The editor moves away first, so that landing on the line is seen.
-    auto* editor = ide().editorPage->prgwin;
+    auto* editor = ide().editorPage->prgwin();
     editor->setSelStart(0);
     emit pane().rows->itemActivated(row, 0);
     EXPECT_EQ(editor->lineFromChar(editor->selStart()), 2);
@@ -194,7 +194,7 @@ TEST_F(BuildPane, ARowNamingNoFileForTheEditorSaysWhatItIs) {
          workFile("gone.c") + " can not be loaded: there is no such file in the working directory.",
          "File not found"},
     };
-    auto* editor = ide().editorPage->prgwin;
+    auto* editor = ide().editorPage->prgwin();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         pane().begin({QStringLiteral("Working directory: ") + workDir()});

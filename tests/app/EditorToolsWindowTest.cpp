@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -63,15 +65,22 @@ protected:
         startShown();
     }
     kelvane::editor::SyntaxPage* syntax() { return ide().syntaxPage; }
-    kelvane::editor::TSRichEdit* prgwin() { return ide().editorPage->prgwin; }
+    kelvane::editor::TSRichEdit* prgwin() { return ide().editorPage->prgwin(); }
+    template <typename T> T* onSyntaxPage(const char* name) {
+        T* found = syntax()->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
     void showType(int row) {
         ide().mainPages->setCurrentWidget(syntax());
-        syntax()->cb->clearSelection();
-        const QRect rect = syntax()->cb->visualItemRect(syntax()->cb->item(row));
-        QTest::mouseClick(syntax()->cb->viewport(), Qt::LeftButton, {}, rect.center());
+        auto* cb = onSyntaxPage<QListWidget>("cb");
+        cb->clearSelection();
+        const QRect rect = cb->visualItemRect(cb->item(row));
+        QTest::mouseClick(cb->viewport(), Qt::LeftButton, {}, rect.center());
     }
     void clickCell(int cell, Qt::MouseButton button) {
-        QTest::mouseClick(syntax()->cg, button, {}, syntax()->cg->cellRect(cell).center());
+        auto* cg = onSyntaxPage<kelvane::editor::ColorGrid>("cg");
+        QTest::mouseClick(cg, button, {}, cg->cellRect(cell).center());
     }
     void openSource() {
         writeBytes(workFile("main.c"), kSource);
@@ -85,12 +94,12 @@ TEST_F(EditorToolsWindow, StyleTableSurvivesARestartThroughColsDatByteExact) {
     showType(2); // Includes: aqua on navy, bold
     clickCell(14, Qt::LeftButton);
     clickCell(4, Qt::RightButton);
-    syntax()->c_bo->click();
+    onSyntaxPage<QCheckBox>("c_bo")->click();
     showType(5); // Keywords 3: italic, underlined, strikeout, yellow on the default black
     clickCell(11, Qt::LeftButton);
-    syntax()->c_it->click();
-    syntax()->c_un->click();
-    syntax()->c_st->click();
+    onSyntaxPage<QCheckBox>("c_it")->click();
+    onSyntaxPage<QCheckBox>("c_un")->click();
+    onSyntaxPage<QCheckBox>("c_st")->click();
     showType(0); // Comments: only shown
     ASSERT_TRUE(ide().FormClose());
 
@@ -103,12 +112,12 @@ TEST_F(EditorToolsWindow, StyleTableSurvivesARestartThroughColsDatByteExact) {
     EXPECT_EQ(readBytes(programFile("cols.dat")), expected);
 
     restart();
-    EXPECT_EQ(ide().workspace().styles.encode(), expected);
+    EXPECT_EQ(ide().syntaxScheme().styles().encode(), expected);
     showType(2);
-    EXPECT_EQ(syntax()->cg->foregroundIndex(), 14);
-    EXPECT_EQ(syntax()->cg->backgroundIndex(), 4);
-    EXPECT_TRUE(syntax()->c_bo->isChecked());
-    EXPECT_FALSE(syntax()->c_it->isChecked());
+    EXPECT_EQ(onSyntaxPage<kelvane::editor::ColorGrid>("cg")->foregroundIndex(), 14);
+    EXPECT_EQ(onSyntaxPage<kelvane::editor::ColorGrid>("cg")->backgroundIndex(), 4);
+    EXPECT_TRUE(onSyntaxPage<QCheckBox>("c_bo")->isChecked());
+    EXPECT_FALSE(onSyntaxPage<QCheckBox>("c_it")->isChecked());
     showType(5);
     showType(1);
     ASSERT_TRUE(ide().FormClose());
@@ -117,7 +126,7 @@ TEST_F(EditorToolsWindow, StyleTableSurvivesARestartThroughColsDatByteExact) {
 
 TEST_F(EditorToolsWindow, ExitWithALineInMemo3ShowsTheNoticeOnceAndWritesKey3) {
     startShown();
-    syntax()->Memo3->setPlainText("GsSortClear");
+    onSyntaxPage<QPlainTextEdit>("Memo3")->setPlainText("GsSortClear");
     desk.answerBox(AnswerOk);
     child<QAction>("Exit1")->trigger();
     ASSERT_EQ(desk.boxes.size(), 1);
@@ -132,7 +141,7 @@ TEST_F(EditorToolsWindow, AddKeywordFromTheEditMenuReachesKey1AtClose) {
     prgwin()->select(16, 11);
     child<QAction>("List__1")->trigger();
     child<QAction>("List_1")->trigger();
-    EXPECT_EQ(syntax()->Memo1->toPlainText(), "GsInitGraph\nGsInitGraph");
+    EXPECT_EQ(onSyntaxPage<QPlainTextEdit>("Memo1")->toPlainText(), "GsInitGraph\nGsInitGraph");
     ASSERT_TRUE(ide().FormClose());
     EXPECT_EQ(readBytes(programFile("key1.dat")), QByteArray("GsInitGraph\r\nGsInitGraph\r\n"));
 }
@@ -140,31 +149,34 @@ TEST_F(EditorToolsWindow, AddKeywordFromTheEditMenuReachesKey1AtClose) {
 TEST_F(EditorToolsWindow, OpeningAFileListsItsFunctionsAndACancelledOpenListsTheLastTwice) {
     startShown();
     openSource();
-    EXPECT_EQ(items(ide().editorPage->funcs), QStringList({"void tick(void)", "int main(void)"}));
-    EXPECT_EQ(items(ide().editorPage->numbox), QStringList({"4", "9"}));
-    EXPECT_TRUE(ide().editorPage->numbox->isHidden());
+    EXPECT_EQ(items(ide().editorPage->findChild<QListWidget*>(QStringLiteral("funcs"))),
+              QStringList({"void tick(void)", "int main(void)"}));
+    EXPECT_EQ(ide().jumpList().lines(), QList<int>({4, 9}));
+    // The line numbers are numbers behind the list, never a list of their own.
+    EXPECT_EQ(ide().findChild<QListWidget*>(QStringLiteral("numbox")), nullptr);
 
     child<QAction>("RebuildJumpTable1")->trigger();
-    EXPECT_EQ(items(ide().editorPage->funcs), QStringList({"void tick(void)", "int main(void)"}));
+    EXPECT_EQ(items(ide().editorPage->findChild<QListWidget*>(QStringLiteral("funcs"))),
+              QStringList({"void tick(void)", "int main(void)"}));
 
     desk.cancelDialog();
     child<QAction>("Open1")->trigger();
-    EXPECT_EQ(items(ide().editorPage->funcs),
+    EXPECT_EQ(items(ide().editorPage->findChild<QListWidget*>(QStringLiteral("funcs"))),
               QStringList({"void tick(void)", "int main(void)", "int main(void)"}));
-    EXPECT_EQ(items(ide().editorPage->numbox), QStringList({"4", "9", "9"}));
+    EXPECT_EQ(ide().jumpList().lines(), QList<int>({4, 9, 9}));
 }
 
 TEST_F(EditorToolsWindow, TogglingTheJumpTableIsStoredAtClose) {
     startShown();
     child<QAction>("ToggleJumpTable1")->trigger();
-    EXPECT_TRUE(ide().editorPage->jumps->isHidden());
+    EXPECT_TRUE(ide().editorPage->findChild<QTabWidget*>(QStringLiteral("jumps"))->isHidden());
     ASSERT_TRUE(ide().FormClose());
     restart();
-    EXPECT_TRUE(ide().editorPage->jumps->isHidden());
-    EXPECT_TRUE(ide().editorPage->Panel1->isHidden());
+    EXPECT_TRUE(ide().editorPage->findChild<QTabWidget*>(QStringLiteral("jumps"))->isHidden());
+    EXPECT_TRUE(ide().editorPage->findChild<QFrame*>(QStringLiteral("Panel1"))->isHidden());
     child<QAction>("ToggleJumpTable1")->trigger();
-    EXPECT_FALSE(ide().editorPage->jumps->isHidden());
-    EXPECT_FALSE(ide().editorPage->Panel1->isHidden());
+    EXPECT_FALSE(ide().editorPage->findChild<QTabWidget*>(QStringLiteral("jumps"))->isHidden());
+    EXPECT_FALSE(ide().editorPage->findChild<QFrame*>(QStringLiteral("Panel1"))->isHidden());
 }
 
 TEST_F(EditorToolsWindow, TypingAsksForTheCaretLineAndNothingIsColoured) {

@@ -48,11 +48,13 @@ void setClipboard(Clip clip) {
 
 class EditorWindow : public ProgramFixture {
 protected:
-    TSRichEdit* prgwin() { return ide().editorPage->prgwin; }
+    TSRichEdit* prgwin() { return ide().editorPage->prgwin(); }
     QString panel(int n) { return ide().sbar->panelText(n); }
     QAction* action(const char* name) { return child<QAction>(name); }
     QMenu* menu(const char* name) { return child<QMenu>(name); }
-    EditorOptionsPage& options() { return *ide().editorOptions; }
+    // The Editor options page's buttons and samples, by name.
+    QLabel* optionLabel(const char* name) { return ide().editorOptions->findChild<QLabel*>(name); }
+    QPushButton* optionButton(const char* name) { return ide().editorOptions->findChild<QPushButton*>(name); }
 
     // A text as a file load leaves it: unmodified, nothing to undo.
     void load(const QString& text) {
@@ -85,7 +87,7 @@ TEST_F(EditorWindow, AMissingStoredFontShowsEvenlySpacedAndIsKeptByName) {
     const QFontMetrics m(prgwin()->font());
     EXPECT_EQ(m.horizontalAdvance(QStringLiteral("iiii")), m.horizontalAdvance(QStringLiteral("MMMM")))
         << prgwin()->font().family().toStdString();
-    EXPECT_EQ(options().Label7->text(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(optionLabel("Label7")->text(), QStringLiteral("MS Sans Serif"));
     ASSERT_TRUE(ide().FormClose());
     EXPECT_EQ(defs().mid(28, 13), QByteArray("MS Sans Serif"));
 }
@@ -315,15 +317,15 @@ TEST_F(EditorWindow, BackgroundColorReachesEditorSamplesAndSettingsAndSurvivesAR
     start();
     const QColor chosen(0x12, 0x34, 0x56);
     desk.answerColor(chosen);
-    options().SpeedButton1->click();
+    optionButton("SpeedButton1")->click();
     EXPECT_EQ(prgwin()->palette().color(QPalette::Base), chosen);
-    for (const QLabel* label : {options().Label3, options().Label4, options().Label12})
+    for (const QLabel* label : {optionLabel("Label3"), optionLabel("Label4"), optionLabel("Label12")})
         EXPECT_EQ(EditorOptionsPage::labelBackground(label), chosen) << label->objectName().toStdString();
-    EXPECT_EQ(EditorOptionsPage::labelTextColor(options().Label4), QColor(Qt::white));
+    EXPECT_EQ(EditorOptionsPage::labelTextColor(optionLabel("Label4")), QColor(Qt::white));
     closeAndRestart();
     EXPECT_EQ(defs().left(4), QByteArray("\x12\x34\x56\x00", 4));
     EXPECT_EQ(prgwin()->palette().color(QPalette::Base), chosen);
-    EXPECT_EQ(EditorOptionsPage::labelBackground(options().Label4), chosen);
+    EXPECT_EQ(EditorOptionsPage::labelBackground(optionLabel("Label4")), chosen);
 }
 
 TEST_F(EditorWindow, FontColorAloneChangesTheEditorAndSamplesButNotTheSettings) {
@@ -331,21 +333,21 @@ TEST_F(EditorWindow, FontColorAloneChangesTheEditorAndSamplesButNotTheSettings) 
     const QByteArray before = defs();
     const QColor red(200, 0, 0);
     desk.answerColor(red);
-    options().SpeedButton2->click();
+    optionButton("SpeedButton2")->click();
     EXPECT_EQ(prgwin()->fontColor(), red);
-    EXPECT_EQ(EditorOptionsPage::labelTextColor(options().Label4), red);
-    EXPECT_EQ(EditorOptionsPage::labelTextColor(options().Label12), red);
-    EXPECT_EQ(EditorOptionsPage::labelBackground(options().Label12), QColor(Qt::black));
+    EXPECT_EQ(EditorOptionsPage::labelTextColor(optionLabel("Label4")), red);
+    EXPECT_EQ(EditorOptionsPage::labelTextColor(optionLabel("Label12")), red);
+    EXPECT_EQ(EditorOptionsPage::labelBackground(optionLabel("Label12")), QColor(Qt::black));
     closeAndRestart();
     EXPECT_EQ(defs(), before);
-    EXPECT_EQ(EditorOptionsPage::labelTextColor(options().Label4), QColor(Qt::white));
+    EXPECT_EQ(EditorOptionsPage::labelTextColor(optionLabel("Label4")), QColor(Qt::white));
 }
 
 TEST_F(EditorWindow, FontSelectedStoresNameCutTo50SizeStyleBitsAndTheSampleColour) {
     start();
     const QColor red(200, 0, 0);
     desk.answerColor(red);
-    options().SpeedButton2->click(); // the font dialog opens with this colour
+    optionButton("SpeedButton2")->click(); // the font dialog opens with this colour
     const QString longName = QStringLiteral("Kelvane Test Face ") + QString(42, QLatin1Char('W'));
     QFont font(longName, 14);
     font.setBold(true);
@@ -353,16 +355,16 @@ TEST_F(EditorWindow, FontSelectedStoresNameCutTo50SizeStyleBitsAndTheSampleColou
     font.setStrikeOut(true);
     const QColor blue(0, 0, 180);
     desk.answerFont(FontChoice{font, blue});
-    options().SpeedButton3->click();
+    optionButton("SpeedButton3")->click();
 
     ASSERT_EQ(desk.fontDialogs.size(), 1);
     EXPECT_EQ(desk.fontDialogs[0].color, red);
-    EXPECT_EQ(options().Label7->text(), longName);
-    EXPECT_EQ(options().Label12->font().family(), longName);
-    EXPECT_EQ(EditorOptionsPage::labelTextColor(options().Label12), blue);
+    EXPECT_EQ(optionLabel("Label7")->text(), longName);
+    EXPECT_EQ(optionLabel("Label12")->font().family(), longName);
+    EXPECT_EQ(EditorOptionsPage::labelTextColor(optionLabel("Label12")), blue);
     EXPECT_EQ(prgwin()->font().family(), longName);
     EXPECT_EQ(prgwin()->fontColor(), blue);
-    EXPECT_EQ(EditorOptionsPage::labelTextColor(options().Label4), red)
+    EXPECT_EQ(EditorOptionsPage::labelTextColor(optionLabel("Label4")), red)
         << "the Sample label keeps its colour";
 
     closeAndRestart();
@@ -372,8 +374,8 @@ TEST_F(EditorWindow, FontSelectedStoresNameCutTo50SizeStyleBitsAndTheSampleColou
     EXPECT_EQ(quint8(rec.at(27)), 50);                           // name length
     EXPECT_EQ(rec.mid(28, 50), longName.left(50).toLatin1());
     EXPECT_EQ(quint8(rec.at(78)), 1 | 4 | 8); // bold, underline, strikeout
-    EXPECT_EQ(options().Label7->text(), longName.left(50));
-    EXPECT_EQ(EditorOptionsPage::labelTextColor(options().Label4), blue);
+    EXPECT_EQ(optionLabel("Label7")->text(), longName.left(50));
+    EXPECT_EQ(EditorOptionsPage::labelTextColor(optionLabel("Label4")), blue);
 }
 
 TEST_F(EditorWindow, CancelledDialogsChangeNothing) {
@@ -382,14 +384,15 @@ TEST_F(EditorWindow, CancelledDialogsChangeNothing) {
     const QByteArray before = ide().workspace().settings.encode();
     const QPalette editorPalette = prgwin()->palette();
     const QFont editorFont = prgwin()->font();
-    for (QPushButton* button : {options().SpeedButton1, options().SpeedButton2, options().SpeedButton3}) {
+    for (QPushButton* button :
+         {optionButton("SpeedButton1"), optionButton("SpeedButton2"), optionButton("SpeedButton3")}) {
         desk.cancelDialog();
         button->click();
     }
     EXPECT_EQ(ide().workspace().settings.encode(), before);
     EXPECT_EQ(prgwin()->palette(), editorPalette);
     EXPECT_EQ(prgwin()->font(), editorFont);
-    EXPECT_EQ(options().Label7->text(), "MS Sans Serif");
+    EXPECT_EQ(optionLabel("Label7")->text(), "MS Sans Serif");
 }
 
 TEST_F(EditorWindow, CaretLineIsReadFromPanelZeroAndIsLineZeroWhileItIsEmpty) {

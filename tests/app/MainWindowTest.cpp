@@ -8,11 +8,13 @@
 #include "yaroze/SIOConsPage.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <iterator>
 #include <utility>
@@ -65,7 +67,7 @@ TEST_F(MainWindow, ShellHasItsCaptionSizePagesMenusAndPanels) {
               QStringList({"Cut", "Copy", "Paste", "Undo", "Select All", "-", "Add Keyword"}));
 
     EXPECT_EQ(child<QListWidget>("fip")->selectionMode(), QAbstractItemView::SingleSelection);
-    EXPECT_EQ(ide().editorPage->Label1->text(), "Current file: (None)");
+    EXPECT_EQ(ide().editorPage->findChild<QLabel*>(QStringLiteral("Label1"))->text(), "Current file: (None)");
     for (int panel : {0, 1, 2, 3, 4, 7})
         EXPECT_EQ(ide().sbar->panelText(panel), "") << panel;
 }
@@ -141,8 +143,11 @@ TEST_F(MainWindow, PopupMenusOpenWithShiftF10) {
     ide().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&ide()));
     for (QWidget* owner :
-         {static_cast<QWidget*>(ide().editorPage->fip), static_cast<QWidget*>(ide().editorPage->prgwin)}) {
-        QMenu* menu = owner == ide().editorPage->fip ? ide().schemaMenu : ide().pop1;
+         {static_cast<QWidget*>(ide().editorPage->findChild<QListWidget*>(QStringLiteral("fip"))),
+          static_cast<QWidget*>(ide().editorPage->prgwin())}) {
+        QMenu* menu = owner == ide().editorPage->findChild<QListWidget*>(QStringLiteral("fip"))
+                          ? ide().schemaMenu
+                          : ide().pop1;
         owner->setFocus();
         QTest::keyClick(owner, Qt::Key_F10, Qt::ShiftModifier);
         EXPECT_TRUE(menu->isVisible()) << owner->objectName().toStdString();

@@ -75,7 +75,7 @@ TEST_F(NothingLost, AFullDiskKeepsEveryFileTheProgramWritesAndSaysSo) {
     const qsizetype launched = desk.launched.size();
 
     // Every kind now holds something new to write.
-    ide().editorPage->prgwin->loadText(QStringLiteral("int main(void) { return 1; }\n"));
+    ide().editorPage->prgwin()->loadText(QStringLiteral("int main(void) { return 1; }\n"));
     child<QCheckBox>("CheckBox7")->setChecked(true);
     child<QCheckBox>("CheckBox13")->setChecked(true);
     program->f_comm->clearlog();
@@ -121,7 +121,7 @@ TEST_F(NothingLost, AFileWithANulByteIsNotCutWithoutTheUsersConsent) {
     ASSERT_EQ(desk.boxes.size(), 1);
     EXPECT_EQ(desk.boxes[0].title, "NUL Byte in File");
     EXPECT_TRUE(desk.boxes[0].text.contains("after 8 of its 21 bytes")) << desk.boxes[0].text.toStdString();
-    EXPECT_EQ(ide().editorPage->prgwin->toPlainText(), "int a;\n");
+    EXPECT_EQ(ide().editorPage->prgwin()->toPlainText(), "int a;\n");
 
     // Saving over it asks; No keeps every byte.
     desk.answerFile(workFile("main.c"));

@@ -9,11 +9,13 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTabWidget>
 
 using namespace kelvane::common;
 
@@ -52,9 +54,9 @@ protected:
         return workFile(name);
     }
 
-    kelvane::editor::TSRichEdit* editor() { return ide().editorPage->prgwin; }
-    QLabel* label1() { return ide().editorPage->Label1; }
-    QListWidget* fip() { return ide().editorPage->fip; }
+    kelvane::editor::TSRichEdit* editor() { return ide().editorPage->prgwin(); }
+    QLabel* label1() { return ide().editorPage->findChild<QLabel*>(QStringLiteral("Label1")); }
+    QListWidget* fip() { return ide().editorPage->findChild<QListWidget*>(QStringLiteral("fip")); }
 
     QStringList fipEntries() {
         QStringList entries;
@@ -113,7 +115,9 @@ TEST_F(SchemaCommandsTest, OpenLoadsTheFileMakesItsFolderTheWorkingDirectoryAndL
         for (const QString& other : c.otherFiles)
             writeBytes(QDir(dir).filePath(other), "int other;\r\n");
         startIn(workDir());
-        ide().editorOptions->Label12->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 23, QFont::Bold));
+        // Bold, as Font Selected stores it.
+        ide().editorLook().chooseFont({QStringLiteral("DejaVu Sans Mono"), 23, 1},
+                                      ide().editorLook().textColor());
 
         desk.answerFile(mainPath);
         child<QAction>("Open1")->trigger();
@@ -125,7 +129,8 @@ TEST_F(SchemaCommandsTest, OpenLoadsTheFileMakesItsFolderTheWorkingDirectoryAndL
         EXPECT_EQ(ide().workspace().workPrefix, QString(QDir(dir).absolutePath() + "/"));
         EXPECT_EQ(editor()->toPlainText(), asEditorText(c.source));
         EXPECT_FALSE(editor()->modified());
-        EXPECT_EQ(editor()->font().family(), ide().editorOptions->Label12->font().family());
+        EXPECT_EQ(editor()->font().family(),
+                  ide().editorOptions->findChild<QLabel*>("Label12")->font().family());
         EXPECT_EQ(editor()->font().pointSize(), 23);
         EXPECT_TRUE(editor()->font().bold());
         EXPECT_EQ(label1()->text(), "Current file: " + QFileInfo(mainPath).absoluteFilePath());
@@ -446,15 +451,14 @@ TEST_F(SchemaCommandsTest, CloseEmptiesTheEditorWithoutAskingAndKeepsTheSchema) 
         writeBytes(workFile("main.c"), kMainSource);
         startIn(workDir());
         open(workFile("main.c"));
-        ide().editorPage->funcs->addItem("main");
-        ide().editorPage->numbox->addItem("4");
+        ide().jumpList().append({"main"}, {4});
         editor()->insertPlainText("edit");
         const QStringList schema = fipEntries();
 
         ide().findChild<QAction*>(QString::fromLatin1(action))->trigger();
 
-        EXPECT_EQ(ide().editorPage->funcs->count(), 0);
-        EXPECT_EQ(ide().editorPage->numbox->count(), 0);
+        EXPECT_EQ(ide().editorPage->findChild<QListWidget*>(QStringLiteral("funcs"))->count(), 0);
+        EXPECT_EQ(ide().jumpList().count(), 0);
         EXPECT_EQ(editor()->toPlainText(), "");
         EXPECT_EQ(label1()->text(), "Current file: (None)");
         EXPECT_FALSE(editor()->modified());
@@ -479,7 +483,9 @@ TEST_F(SchemaCommandsTest, ExitWarnsAboutKeywordListsThenClosesTheWindow) {
         SCOPED_TRACE(c.name);
         startIn(workDir());
         for (int n = 1; n <= 3; ++n) {
-            ide().syntaxPage->memo(n)->setPlainText(QString::fromLatin1(c.memos[n - 1]));
+            ide()
+                .syntaxPage->findChild<QPlainTextEdit*>(QStringLiteral("Memo%1").arg(n))
+                ->setPlainText(QString::fromLatin1(c.memos[n - 1]));
             QFile::remove(programFile(SettingsFiles::keywordFile(n)));
         }
         ASSERT_TRUE(QFile::remove(programFile("defs.dat")));

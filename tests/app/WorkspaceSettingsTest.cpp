@@ -1,6 +1,7 @@
 #include "ProgramFixture.h"
 
 #include "app/TfrmAboutbox.h"
+#include "common/SettingsValues.h"
 #include "common/StatusPanels.h"
 #include "common/Tfprog.h"
 #include "editor/EditorOptionsPage.h"
@@ -12,11 +13,13 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
 
 using kelvane::editor::EditorOptionsPage;
@@ -55,11 +58,11 @@ TEST_F(WorkspaceSettings, FirstStartCreatesDefaultsAndCloseWritesOnlyListsWithLi
     EXPECT_EQ(readBytes(programFile("cols.dat")), hex("0F000000 0F000000 0F000000 0F000000 0F000000 0F000000"
                                                       "00000000 00000000 00000000 00000000 00000000 00000000"
                                                       "000000000000 000000000000 000000000000 000000000000"));
-    EXPECT_EQ(ide().editorOptions->Label7->text(), "MS Sans Serif");
+    EXPECT_EQ(ide().editorOptions->findChild<QLabel*>("Label7")->text(), "MS Sans Serif");
     EXPECT_EQ(ide().sbar->panelText(5), "Syntax OFF");
     EXPECT_EQ(ide().sbar->panelText(6), "Wrap OFF");
 
-    ide().syntaxPage->Memo2->setPlainText("sprite\nGsOT");
+    ide().syntaxPage->findChild<QPlainTextEdit*>("Memo2")->setPlainText("sprite\nGsOT");
     ASSERT_TRUE(ide().FormClose());
     EXPECT_FALSE(QFile::exists(programFile("key1.dat")));
     EXPECT_EQ(readBytes(programFile("key2.dat")), QByteArray("sprite\r\nGsOT\r\n"));
@@ -70,32 +73,37 @@ TEST_F(WorkspaceSettings, FirstStartCreatesDefaultsAndCloseWritesOnlyListsWithLi
 TEST_F(WorkspaceSettings, StoredRecordIsAppliedToTheControls) {
     writeBytes(programFile("defs.dat"), StoredDefs);
     start();
-    const auto& opts = *ide().editorOptions;
     const QColor background(0x20, 0x40, 0x80);
     const QColor fontColor(0x56, 0x34, 0x12);
-    EXPECT_EQ(ide().editorPage->prgwin->palette().color(QPalette::Base), background);
-    EXPECT_EQ(EditorOptionsPage::labelBackground(opts.Label12), background);
-    EXPECT_EQ(EditorOptionsPage::labelBackground(opts.Label3), background);
-    EXPECT_EQ(EditorOptionsPage::labelBackground(opts.Label4), background);
-    EXPECT_EQ(EditorOptionsPage::labelTextColor(opts.Label4), fontColor);
-    EXPECT_EQ(EditorOptionsPage::labelTextColor(opts.Label12), fontColor);
-    EXPECT_EQ(opts.Label7->text(), "Courier");
-    EXPECT_EQ(opts.Label12->font().family(), "Courier");
-    EXPECT_EQ(opts.Label12->font().pointSize(), 12);
-    EXPECT_TRUE(opts.Label12->font().bold());
-    EXPECT_EQ(opts.fd1.color, fontColor);
+    EXPECT_EQ(ide().editorPage->prgwin()->palette().color(QPalette::Base), background);
+    EXPECT_EQ(EditorOptionsPage::labelBackground(ide().editorOptions->findChild<QLabel*>("Label12")),
+              background);
+    EXPECT_EQ(EditorOptionsPage::labelBackground(ide().editorOptions->findChild<QLabel*>("Label3")),
+              background);
+    EXPECT_EQ(EditorOptionsPage::labelBackground(ide().editorOptions->findChild<QLabel*>("Label4")),
+              background);
+    EXPECT_EQ(EditorOptionsPage::labelTextColor(ide().editorOptions->findChild<QLabel*>("Label4")),
+              fontColor);
+    EXPECT_EQ(EditorOptionsPage::labelTextColor(ide().editorOptions->findChild<QLabel*>("Label12")),
+              fontColor);
+    EXPECT_EQ(ide().editorOptions->findChild<QLabel*>("Label7")->text(), "Courier");
+    EXPECT_EQ(ide().editorOptions->findChild<QLabel*>("Label12")->font().family(), "Courier");
+    EXPECT_EQ(ide().editorOptions->findChild<QLabel*>("Label12")->font().pointSize(), 12);
+    EXPECT_TRUE(ide().editorOptions->findChild<QLabel*>("Label12")->font().bold());
+    // The font dialog opens with the stored colour.
+    EXPECT_EQ(kelvane::common::colorFromValue(ide().editorLook().pickedColor()), fontColor);
     // The editor keeps its own font until a file is loaded.
-    EXPECT_NE(ide().editorPage->prgwin->font().family(), "Courier");
+    EXPECT_NE(ide().editorPage->prgwin()->font().family(), "Courier");
 
-    EXPECT_TRUE(ide().editorPage->jumps->isHidden());
-    EXPECT_TRUE(ide().editorPage->Panel1->isHidden());
+    EXPECT_TRUE(ide().editorPage->findChild<QTabWidget*>(QStringLiteral("jumps"))->isHidden());
+    EXPECT_TRUE(ide().editorPage->findChild<QFrame*>(QStringLiteral("Panel1"))->isHidden());
     EXPECT_EQ(ide().siocons->ComboBox1->currentText(), "COMM 3");
     EXPECT_EQ(ide().siocons->ComboBox2->currentText(), "57600");
     EXPECT_EQ(ide().siocons->SpinEdit1->value(), 250);
     EXPECT_FALSE(ide().workspace().settings.syntaxon);
     EXPECT_EQ(ide().sbar->panelText(5), "Syntax OFF");
     EXPECT_EQ(ide().sbar->panelText(6), "Wrap ON");
-    EXPECT_EQ(ide().editorPage->prgwin->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(ide().editorPage->prgwin()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 
     // Close stores the list positions and the pane's visibility, and the colouring switch as off.
     ide().siocons->ComboBox1->setCurrentIndex(3);
@@ -111,7 +119,7 @@ TEST_F(WorkspaceSettings, StoredRecordIsAppliedToTheControls) {
 TEST_F(WorkspaceSettings, LongRecordIsReadByItsStartAndRewrittenWhole) {
     writeBytes(programFile("defs.dat"), StoredDefs + QByteArray("trailing junk"));
     start();
-    EXPECT_EQ(ide().editorOptions->Label7->text(), "Courier");
+    EXPECT_EQ(ide().editorOptions->findChild<QLabel*>("Label7")->text(), "Courier");
     ASSERT_TRUE(ide().FormClose());
     EXPECT_EQ(readBytes(programFile("defs.dat")).size(), 80);
 }
@@ -120,11 +128,12 @@ TEST_F(WorkspaceSettings, KeywordFilesLoadWithAnyLineEndAndEmptiedListsKeepTheir
     writeBytes(programFile("key1.dat"), "GsInitGraph\rGsSortClear\nPadRead\r\nend\0ignored");
     writeBytes(programFile("key3.dat"), "old\r\nwords\r\n");
     start();
-    EXPECT_EQ(memoLines(ide().syntaxPage->Memo1),
+    EXPECT_EQ(memoLines(ide().syntaxPage->findChild<QPlainTextEdit*>("Memo1")),
               QStringList({"GsInitGraph", "GsSortClear", "PadRead", "end"}));
-    EXPECT_EQ(memoLines(ide().syntaxPage->Memo3), QStringList({"old", "words"}));
+    EXPECT_EQ(memoLines(ide().syntaxPage->findChild<QPlainTextEdit*>("Memo3")),
+              QStringList({"old", "words"}));
 
-    ide().syntaxPage->Memo3->clear();
+    ide().syntaxPage->findChild<QPlainTextEdit*>("Memo3")->clear();
     ASSERT_TRUE(ide().FormClose());
     EXPECT_EQ(readBytes(programFile("key1.dat")),
               QByteArray("GsInitGraph\r\nGsSortClear\r\nPadRead\r\nend\r\n"));
@@ -133,7 +142,8 @@ TEST_F(WorkspaceSettings, KeywordFilesLoadWithAnyLineEndAndEmptiedListsKeepTheir
     // The emptied list comes back at the next start.
     program.reset();
     start();
-    EXPECT_EQ(memoLines(ide().syntaxPage->Memo3), QStringList({"old", "words"}));
+    EXPECT_EQ(memoLines(ide().syntaxPage->findChild<QPlainTextEdit*>("Memo3")),
+              QStringList({"old", "words"}));
 }
 
 TEST_F(WorkspaceSettings, ShortRecordIsReportedAndTheControlsKeepTheirDesignValues) {
@@ -143,7 +153,7 @@ TEST_F(WorkspaceSettings, ShortRecordIsReportedAndTheControlsKeepTheirDesignValu
     ASSERT_EQ(desk.boxes.size(), 1);
     EXPECT_TRUE(desk.boxes[0].error);
     EXPECT_TRUE(desk.boxes[0].text.startsWith("Read beyond end of file"));
-    EXPECT_EQ(ide().editorOptions->Label7->text(), "Arial");
+    EXPECT_EQ(ide().editorOptions->findChild<QLabel*>("Label7")->text(), "Arial");
     EXPECT_EQ(ide().siocons->SpinEdit1->value(), 100);
     EXPECT_EQ(ide().sbar->panelText(6), "");
 }
@@ -153,7 +163,7 @@ TEST_F(WorkspaceSettings, FailedCloseKeepsTheWindowOpenAndCanBeRetried) {
     writeBytes(programFile("key1.dat"), "old\r\n");
     start();
     ide().show();
-    ide().syntaxPage->Memo1->setPlainText("new");
+    ide().syntaxPage->findChild<QPlainTextEdit*>("Memo1")->setPlainText("new");
 
     // A folder where the style table should go makes its write fail.
     ASSERT_TRUE(QFile::remove(programFile("cols.dat")));
@@ -165,7 +175,7 @@ TEST_F(WorkspaceSettings, FailedCloseKeepsTheWindowOpenAndCanBeRetried) {
     EXPECT_TRUE(desk.boxes[0].error);
     EXPECT_EQ(readBytes(programFile("key1.dat")), QByteArray("old\r\n"))
         << "steps after the failure are skipped";
-    EXPECT_EQ(ide().syntaxPage->Memo1->toPlainText(), "new");
+    EXPECT_EQ(ide().syntaxPage->findChild<QPlainTextEdit*>("Memo1")->toPlainText(), "new");
     EXPECT_EQ(program->f_comm->channel().iobuf().size(), 64000);
 
     ASSERT_TRUE(QDir().rmdir(programFile("cols.dat")));
@@ -191,8 +201,10 @@ TEST_F(WorkspaceSettings, ActivationMarksDisconnectedShowsAboutAndAppliesPortSet
     EXPECT_EQ(program->f_comm->baudRate(), 57600);
     EXPECT_EQ(program->f_comm->Timer1()->interval(), 250);
     // The function list scrolls sideways over 500 pixels, whatever its headers' widths.
-    ide().editorPage->funcs->addItem(QStringLiteral("int main(void)"));
-    EXPECT_EQ(ide().editorPage->funcs->sizeHintForColumn(0), 500);
+    ide()
+        .editorPage->findChild<QListWidget*>(QStringLiteral("funcs"))
+        ->addItem(QStringLiteral("int main(void)"));
+    EXPECT_EQ(ide().editorPage->findChild<QListWidget*>(QStringLiteral("funcs"))->sizeHintForColumn(0), 500);
 
     // Hiding the progress window hands activation back, and the steps run again.
     program->fprog->show();
@@ -250,8 +262,8 @@ TEST_F(WorkspaceSettings, UnreadableKeywordFileIsReportedAndTheLaterStepsAreSkip
     ASSERT_EQ(desk.boxes.size(), 1);
     EXPECT_TRUE(desk.boxes[0].text.startsWith("Cannot open file")) << desk.boxes[0].text.toStdString();
     EXPECT_TRUE(desk.boxes[0].text.contains("key2.dat"));
-    EXPECT_EQ(memoLines(ide().syntaxPage->Memo1), QStringList({"first"}));
+    EXPECT_EQ(memoLines(ide().syntaxPage->findChild<QPlainTextEdit*>("Memo1")), QStringList({"first"}));
     // The settings record was never read: its controls keep their design values.
     EXPECT_EQ(ide().siocons->SpinEdit1->value(), 100);
-    EXPECT_EQ(ide().editorOptions->Label7->text(), "Arial");
+    EXPECT_EQ(ide().editorOptions->findChild<QLabel*>("Label7")->text(), "Arial");
 }

@@ -29,14 +29,21 @@ protected:
         window->resize(660, 400);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_EQ(page->jumps->width(), 156);
-        ASSERT_EQ(page->Panel1->mapTo(window.get(), QPoint(0, 0)).x(), 156);
+        ASSERT_EQ(page->findChild<QTabWidget*>(QStringLiteral("jumps"))->width(), 156);
+        ASSERT_EQ(page->findChild<QFrame*>(QStringLiteral("Panel1"))->mapTo(window.get(), QPoint(0, 0)).x(),
+                  156);
     }
 
-    void press(int x) { QTest::mousePress(page->Panel1, Qt::LeftButton, {}, QPoint(x, 10)); }
-    void move(int x) { QTest::mouseMove(page->Panel1, QPoint(x, 10)); }
-    void release(int x) { QTest::mouseRelease(page->Panel1, Qt::LeftButton, {}, QPoint(x, 10)); }
-    int width() const { return page->jumps->width(); }
+    void press(int x) {
+        QTest::mousePress(page->findChild<QFrame*>(QStringLiteral("Panel1")), Qt::LeftButton, {},
+                          QPoint(x, 10));
+    }
+    void move(int x) { QTest::mouseMove(page->findChild<QFrame*>(QStringLiteral("Panel1")), QPoint(x, 10)); }
+    void release(int x) {
+        QTest::mouseRelease(page->findChild<QFrame*>(QStringLiteral("Panel1")), Qt::LeftButton, {},
+                            QPoint(x, 10));
+    }
+    int width() const { return page->findChild<QTabWidget*>(QStringLiteral("jumps"))->width(); }
     bool guideShown() const { return page->guideLine() && page->guideLine()->isVisible(); }
 
     std::unique_ptr<QWidget> window;
@@ -61,13 +68,14 @@ TEST(EditorPageTabs, BothTabCaptionsShowWholeInTheNarrowPane) {
         window.resize(660, 400);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        const QTabBar* bar = page->jumps->tabBar();
+        const QTabBar* bar = page->findChild<QTabWidget*>(QStringLiteral("jumps"))->tabBar();
         if (extra < 2) {
-            EXPECT_EQ(page->jumps->width(), 156);
+            EXPECT_EQ(page->findChild<QTabWidget*>(QStringLiteral("jumps"))->width(), 156);
         }
         for (int i = 0; i < bar->count(); ++i) {
             SCOPED_TRACE(bar->tabText(i).toStdString());
-            EXPECT_LE(bar->tabRect(i).right(), page->jumps->width() - 1);
+            EXPECT_LE(bar->tabRect(i).right(),
+                      page->findChild<QTabWidget*>(QStringLiteral("jumps"))->width() - 1);
             EXPECT_GT(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)));
         }
     }
@@ -80,7 +88,9 @@ TEST_F(Splitter, DragShowsAOnePixelGuideOverThePaneAndReleaseSetsTheWidth) {
     EXPECT_FALSE(guideShown());
     move(53);
     ASSERT_TRUE(guideShown());
-    const QRect jumpsInWindow(page->jumps->mapTo(window.get(), QPoint(0, 0)), page->jumps->size());
+    const QRect jumpsInWindow(
+        page->findChild<QTabWidget*>(QStringLiteral("jumps"))->mapTo(window.get(), QPoint(0, 0)),
+        page->findChild<QTabWidget*>(QStringLiteral("jumps"))->size());
     EXPECT_EQ(page->guideLine()->geometry(), QRect(156 + 53, jumpsInWindow.top(), 1, jumpsInWindow.height()));
     EXPECT_EQ(page->splitterDrag().guideX, 209);
     EXPECT_EQ(width(), 156) << "the pane keeps its width until the button is released";
@@ -101,8 +111,8 @@ TEST_F(Splitter, DragPastTheRightEdgeKeepsTheLastGuideAndTheReleaseIsClamped) {
     EXPECT_EQ(width(), 614) << "the editor keeps its 40 pixels";
     page->layout()->activate();
     EXPECT_EQ(window->width(), 660) << "the window did not grow";
-    EXPECT_LE(page->prgwin->geometry().right(), page->width() - 1) << "the editor stays in the window";
-    EXPECT_GE(page->prgwin->width(), EditorPage::MinEditorWidth);
+    EXPECT_LE(page->prgwin()->geometry().right(), page->width() - 1) << "the editor stays in the window";
+    EXPECT_GE(page->prgwin()->width(), EditorPage::MinEditorWidth);
 }
 
 TEST_F(Splitter, GuideStopsWhereTheClampedWidthWouldPutTheSplitter) {
@@ -140,10 +150,10 @@ TEST_F(Splitter, ReleaseWithoutAPressChangesNothing) {
 }
 
 TEST_F(Splitter, ArrowKeysMoveTheFocusedSplitterWithinTheSameLimits) {
-    page->Panel1->setFocus();
-    QTest::keyClick(page->Panel1, Qt::Key_Right);
+    page->findChild<QFrame*>(QStringLiteral("Panel1"))->setFocus();
+    QTest::keyClick(page->findChild<QFrame*>(QStringLiteral("Panel1")), Qt::Key_Right);
     EXPECT_EQ(width(), 156 + EditorPage::KeyStep);
     for (int i = 0; i < 40; ++i)
-        QTest::keyClick(page->Panel1, Qt::Key_Left);
+        QTest::keyClick(page->findChild<QFrame*>(QStringLiteral("Panel1")), Qt::Key_Left);
     EXPECT_EQ(width(), EditorPage::MinJumpsWidth);
 }

@@ -23,12 +23,13 @@ class JumpTableTest : public ToolsFixture {
 protected:
     void SetUp() override {
         ToolsFixture::SetUp();
-        editor->jumps->setCurrentWidget(editor->funcs);
+        editor->findChild<QTabWidget*>(QStringLiteral("jumps"))
+            ->setCurrentWidget(editor->findChild<QListWidget*>(QStringLiteral("funcs")));
         show();
     }
-    QStringList numbers() const { return itemTexts(editor->numbox); }
+    QList<int> numbers() const { return jumps.lines(); }
     void doubleClickEntry(int row) {
-        QListWidget* funcs = editor->funcs;
+        QListWidget* funcs = editor->findChild<QListWidget*>(QStringLiteral("funcs"));
         const QPoint at = funcs->visualItemRect(funcs->item(row)).center();
         QTest::mouseClick(funcs->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(funcs->viewport(), Qt::LeftButton, {}, at);
@@ -40,8 +41,9 @@ TEST_F(JumpTableTest, BuildListsHeadersWithLineNumbersPutsTheCaretAtTheStartAndA
     prgwin()->select(20, 3);
     requests.clear();
     jumpTable->buildjumps();
-    EXPECT_EQ(itemTexts(editor->funcs), QStringList({"int f0(void)", "int f1(void)", "int f2(void)"}));
-    EXPECT_EQ(numbers(), QStringList({"0", "5", "10"}));
+    EXPECT_EQ(itemTexts(editor->findChild<QListWidget*>(QStringLiteral("funcs"))),
+              QStringList({"int f0(void)", "int f1(void)", "int f2(void)"}));
+    EXPECT_EQ(numbers(), QList<int>({0, 5, 10}));
     EXPECT_EQ(prgwin()->selStart(), 0);
     EXPECT_EQ(prgwin()->selLength(), 0);
     const int first = prgwin()->firstVisibleLine();
@@ -81,15 +83,15 @@ TEST_F(JumpTableTest, DoubleClickWithNoEntrySelectedDoesNothing) {
     setText(functions(60));
     jumpTable->buildjumps();
     prgwin()->scrollToLine(20);
-    editor->funcs->clearSelection();
+    editor->findChild<QListWidget*>(QStringLiteral("funcs"))->clearSelection();
     requests.clear();
     jumpTable->funcsDblClick();
     EXPECT_EQ(prgwin()->firstVisibleLine(), 20);
     EXPECT_TRUE(requests.empty());
 
-    editor->funcs->clear();
-    editor->numbox->clear();
-    QTest::mouseDClick(editor->funcs->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    jumps.clear();
+    QTest::mouseDClick(editor->findChild<QListWidget*>(QStringLiteral("funcs"))->viewport(), Qt::LeftButton,
+                       {}, QPoint(10, 10));
     EXPECT_EQ(prgwin()->firstVisibleLine(), 20);
     EXPECT_TRUE(requests.empty());
 }
@@ -97,9 +99,9 @@ TEST_F(JumpTableTest, DoubleClickWithNoEntrySelectedDoesNothing) {
 TEST_F(JumpTableTest, ReturnOnAnEntryJumpsLikeADoubleClick) {
     setText(functions(60));
     jumpTable->buildjumps();
-    editor->funcs->setFocus();
-    editor->funcs->setCurrentRow(12);
-    QTest::keyClick(editor->funcs, Qt::Key_Return);
+    editor->findChild<QListWidget*>(QStringLiteral("funcs"))->setFocus();
+    editor->findChild<QListWidget*>(QStringLiteral("funcs"))->setCurrentRow(12);
+    QTest::keyClick(editor->findChild<QListWidget*>(QStringLiteral("funcs")), Qt::Key_Return);
     EXPECT_EQ(prgwin()->firstVisibleLine(), 60);
 }
 
@@ -109,34 +111,33 @@ TEST_F(JumpTableTest, RebuildBuildsOnTopAndDropsTheLastEntry) {
         QStringList loaded;
         QStringList edited;
         QStringList entries;
-        QStringList lineNumbers;
+        QList<int> lineNumbers;
     } cases[] = {
         {"unchanged text changes nothing",
          functions(3),
          functions(3),
          {"int f0(void)", "int f1(void)", "int f2(void)"},
-         {"0", "5", "10"}},
+         {0, 5, 10}},
         {"a function added at the end shows the last one twice and drops the new one",
          functions(2),
          functions(3),
          {"int f0(void)", "int f1(void)", "int f1(void)"},
-         {"0", "5", "5"}},
+         {0, 5, 5}},
         {"a function removed keeps the old entries",
          functions(3),
          functions(1),
          {"int f0(void)", "int f1(void)"},
-         {"0", "5"}},
+         {0, 5}},
         {"empty lists and text without functions stay empty", {}, {"int x;"}, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        editor->funcs->clear();
-        editor->numbox->clear();
+        jumps.clear();
         setText(c.loaded);
         jumpTable->buildjumps();
         setText(c.edited);
         entry("RebuildJumpTable1")->trigger();
-        EXPECT_EQ(itemTexts(editor->funcs), c.entries);
+        EXPECT_EQ(itemTexts(editor->findChild<QListWidget*>(QStringLiteral("funcs"))), c.entries);
         EXPECT_EQ(numbers(), c.lineNumbers);
     }
 }
@@ -144,8 +145,8 @@ TEST_F(JumpTableTest, RebuildBuildsOnTopAndDropsTheLastEntry) {
 TEST_F(JumpTableTest, ToggleHidesAndShowsThePaneWithItsSplitter) {
     for (const bool visible : {false, true, false}) {
         entry("ToggleJumpTable1")->trigger();
-        EXPECT_EQ(editor->jumps->isHidden(), !visible);
-        EXPECT_EQ(editor->Panel1->isHidden(), !visible);
+        EXPECT_EQ(editor->findChild<QTabWidget*>(QStringLiteral("jumps"))->isHidden(), !visible);
+        EXPECT_EQ(editor->findChild<QFrame*>(QStringLiteral("Panel1"))->isHidden(), !visible);
         EXPECT_EQ(ws.settings.jumpvis, visible);
     }
 }

@@ -6,9 +6,9 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
-using kelvane::common::StyleTable;
 using kelvane::editor::ColorGrid;
 using kelvane::editor::SyntaxCommands;
+using kelvane::session::StyleTable;
 
 namespace {
 
@@ -35,23 +35,23 @@ class SyntaxCommandsTest : public ToolsFixture {
 protected:
     void SetUp() override {
         ToolsFixture::SetUp();
-        ws.styles = sampleTable();
+        scheme.setStyles(sampleTable());
         pages->setCurrentWidget(syntax);
         show();
     }
 
     // Selects a type afresh, so that it is shown even when it was already selected.
     void clickType(int row) {
-        syntax->cb->clearSelection();
-        const QRect rect = syntax->cb->visualItemRect(syntax->cb->item(row));
-        QTest::mouseClick(syntax->cb->viewport(), Qt::LeftButton, {}, rect.center());
+        cb()->clearSelection();
+        const QRect rect = cb()->visualItemRect(cb()->item(row));
+        QTest::mouseClick(cb()->viewport(), Qt::LeftButton, {}, rect.center());
     }
     void clickCell(int cell, Qt::MouseButton button) {
-        QTest::mouseClick(syntax->cg, button, {}, syntax->cg->cellRect(cell).center());
+        QTest::mouseClick(cg(), button, {}, cg()->cellRect(cell).center());
     }
     Shown shown() const {
-        return {syntax->cg->foregroundIndex(), syntax->cg->backgroundIndex(), syntax->c_it->isChecked(),
-                syntax->c_bo->isChecked(),     syntax->c_un->isChecked(),     syntax->c_st->isChecked()};
+        return {cg()->foregroundIndex(),  cg()->backgroundIndex(),  box("c_it")->isChecked(),
+                box("c_bo")->isChecked(), box("c_un")->isChecked(), box("c_st")->isChecked()};
     }
     void expectShown(const Shown& e) const {
         const Shown s = shown();
@@ -68,14 +68,14 @@ TEST_F(SyntaxCommandsTest, PageStartsWithNoTypeSelectedAndTheGridAtWhiteOnBlack)
     EXPECT_EQ(syntax->selectedType(), -1);
     expectShown({15, 0, false, false, false, false});
     QStringList types;
-    for (int i = 0; i < syntax->cb->count(); ++i)
-        types << syntax->cb->item(i)->text();
+    for (int i = 0; i < cb()->count(); ++i)
+        types << cb()->item(i)->text();
     EXPECT_EQ(types,
               QStringList({"Comments", "Strings", "Includes", "Keywords 1", "Keywords 2", "Keywords 3"}));
-    EXPECT_EQ(syntax->c_it->text(), "Italic");
-    EXPECT_EQ(syntax->c_bo->text(), "Bold");
-    EXPECT_EQ(syntax->c_un->text(), "Underline");
-    EXPECT_EQ(syntax->c_st->text(), "Strikeout");
+    EXPECT_EQ(box("c_it")->text(), "Italic");
+    EXPECT_EQ(box("c_bo")->text(), "Bold");
+    EXPECT_EQ(box("c_un")->text(), "Underline");
+    EXPECT_EQ(box("c_st")->text(), "Strikeout");
 }
 
 TEST_F(SyntaxCommandsTest, ShowingATypeShowsItsEntryAndNeverChangesTheTable) {
@@ -88,20 +88,20 @@ TEST_F(SyntaxCommandsTest, ShowingATypeShowsItsEntryAndNeverChangesTheTable) {
                  {"Includes after Keywords 3", 5, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray before = ws.styles.encode();
+        const QByteArray before = scheme.styles().encode();
         clickType(c.from);
         clickType(c.to);
-        const StyleTable& t = ws.styles;
+        const StyleTable& t = scheme.styles();
         expectShown({t.fgindex[c.to], t.bgindex[c.to], t.italic[c.to], t.bold[c.to], t.underline[c.to],
                      t.strikeout[c.to]});
-        EXPECT_EQ(ws.styles.encode(), before);
+        EXPECT_EQ(scheme.styles().encode(), before);
     }
 }
 
 TEST_F(SyntaxCommandsTest, KeyboardMovesInTheListShowTheTypeToo) {
-    syntax->cb->setFocus();
+    cb()->setFocus();
     clickType(0);
-    QTest::keyClick(syntax->cb, Qt::Key_Down);
+    QTest::keyClick(cb(), Qt::Key_Down);
     EXPECT_EQ(syntax->selectedType(), 1);
     expectShown({9, 12, false, true, false, true});
 }
@@ -117,17 +117,17 @@ TEST_F(SyntaxCommandsTest, EachStyleBoxChangesOnlyItsFlagOfTheSelectedType) {
                  {"c_st", 5, &StyleTable::strikeout}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box);
-        ws.styles = sampleTable();
+        scheme.setStyles(sampleTable());
         clickType(c.type);
         StyleTable expected = sampleTable();
         (expected.*c.flags)[c.type] = !(expected.*c.flags)[c.type];
         auto* box = syntax->findChild<QCheckBox*>(QString::fromLatin1(c.box));
         ASSERT_NE(box, nullptr);
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-        EXPECT_EQ(ws.styles.encode(), expected.encode());
+        EXPECT_EQ(scheme.styles().encode(), expected.encode());
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Space);
-        EXPECT_EQ(ws.styles.encode(), sampleTable().encode());
+        EXPECT_EQ(scheme.styles().encode(), sampleTable().encode());
     }
 }
 
@@ -139,50 +139,52 @@ TEST_F(SyntaxCommandsTest, LeftButtonPicksTheForegroundAnyOtherTheBackground) {
     } cases[] = {{Qt::LeftButton, 9, 9, 7}, {Qt::RightButton, 12, 15, 12}, {Qt::MiddleButton, 0, 15, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
-        ws.styles = sampleTable();
+        scheme.setStyles(sampleTable());
         clickType(2);
         clickCell(c.cell, c.button);
         StyleTable expected = sampleTable();
         expected.fgindex[2] = c.fg;
         expected.bgindex[2] = c.bg;
-        EXPECT_EQ(ws.styles.encode(), expected.encode());
-        EXPECT_EQ(syntax->cg->foregroundIndex(), c.fg);
-        EXPECT_EQ(syntax->cg->backgroundIndex(), c.bg);
+        EXPECT_EQ(scheme.styles().encode(), expected.encode());
+        EXPECT_EQ(cg()->foregroundIndex(), c.fg);
+        EXPECT_EQ(cg()->backgroundIndex(), c.bg);
     }
 }
 
 TEST_F(SyntaxCommandsTest, WhileNoTypeIsSelectedTheGridAndBoxesStoreNothing) {
-    const QByteArray before = ws.styles.encode();
+    const QByteArray before = scheme.styles().encode();
     clickCell(9, Qt::LeftButton);
     clickCell(3, Qt::RightButton);
-    for (QCheckBox* box : {syntax->c_it, syntax->c_bo, syntax->c_un, syntax->c_st})
+    for (QCheckBox* box : {box("c_it"), box("c_bo"), box("c_un"), box("c_st")})
         box->click();
-    EXPECT_EQ(syntax->cg->foregroundIndex(), 9);
-    EXPECT_EQ(syntax->cg->backgroundIndex(), 3);
-    EXPECT_EQ(ws.styles.encode(), before);
+    EXPECT_EQ(cg()->foregroundIndex(), 9);
+    EXPECT_EQ(cg()->backgroundIndex(), 3);
+    EXPECT_EQ(scheme.styles().encode(), before);
 }
 
 TEST_F(SyntaxCommandsTest, GridIsUsableFromTheKeyboard) {
     clickType(3); // fg 3, bg 8
-    syntax->cg->setFocus();
-    QTest::keyClick(syntax->cg, Qt::Key_Right); // from the foreground cell 3 the cursor stays in its row
-    QTest::keyClick(syntax->cg, Qt::Key_Down);
-    QTest::keyClick(syntax->cg, Qt::Key_Space);
-    EXPECT_EQ(ws.styles.fgindex[3], 7);
-    QTest::keyClick(syntax->cg, Qt::Key_Left);
-    QTest::keyClick(syntax->cg, Qt::Key_Return, Qt::ShiftModifier);
-    EXPECT_EQ(ws.styles.bgindex[3], 6);
-    EXPECT_EQ(ws.styles.fgindex[3], 7);
+    cg()->setFocus();
+    QTest::keyClick(cg(), Qt::Key_Right); // from the foreground cell 3 the cursor stays in its row
+    QTest::keyClick(cg(), Qt::Key_Down);
+    QTest::keyClick(cg(), Qt::Key_Space);
+    EXPECT_EQ(scheme.styles().fgindex[3], 7);
+    QTest::keyClick(cg(), Qt::Key_Left);
+    QTest::keyClick(cg(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(scheme.styles().bgindex[3], 6);
+    EXPECT_EQ(scheme.styles().fgindex[3], 7);
 }
 
 TEST_F(SyntaxCommandsTest, AStoredIndexOutsideTheGridIsShownAndKeptAsItIs) {
-    ws.styles.fgindex[4] = 40;
-    ws.styles.bgindex[4] = -2;
-    const QByteArray before = ws.styles.encode();
+    StyleTable outside = scheme.styles();
+    outside.fgindex[4] = 40;
+    outside.bgindex[4] = -2;
+    scheme.setStyles(outside);
+    const QByteArray before = scheme.styles().encode();
     clickType(0);
     clickType(4);
-    EXPECT_EQ(syntax->cg->foregroundIndex(), 40);
-    EXPECT_EQ(ws.styles.encode(), before);
+    EXPECT_EQ(cg()->foregroundIndex(), 40);
+    EXPECT_EQ(scheme.styles().encode(), before);
 }
 
 TEST(SyntaxColorGrid, OffersTheSixteenBasicColoursInIndexOrder) {
@@ -240,15 +242,15 @@ TEST_F(SyntaxKeywordTest, AddKeywordAppendsTheSelectionAsNewLastLines) {
         SCOPED_TRACE(c.name);
         setText({"    GsInitGraph();", "int x;", "  \tx = 1;"});
         for (int n = 1; n <= 3; ++n)
-            syntax->memo(n)->setPlainText(n == c.list ? QString::fromLatin1(c.before) : QString());
+            memo(n)->setPlainText(n == c.list ? QString::fromLatin1(c.before) : QString());
         prgwin()->select(c.start, c.length);
         entry(c.entry)->trigger();
         QString expected = QString::fromLatin1(c.after);
         expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        EXPECT_EQ(syntax->memo(c.list)->toPlainText(), expected);
+        EXPECT_EQ(memo(c.list)->toPlainText(), expected);
         for (int n = 1; n <= 3; ++n) {
             if (n != c.list) {
-                EXPECT_EQ(syntax->memo(n)->toPlainText(), "") << n;
+                EXPECT_EQ(memo(n)->toPlainText(), "") << n;
             }
         }
     }

@@ -4,18 +4,24 @@
 #include "ScriptedDesk.h"
 #include "common/StatusPanels.h"
 #include "common/Workspace.h"
+#include "editor/ColorGrid.h"
 #include "editor/EditorPage.h"
 #include "editor/FindReplace.h"
 #include "editor/JumpTable.h"
 #include "editor/SyntaxCommands.h"
 #include "editor/SyntaxPage.h"
 #include "editor/TSRichEdit.h"
+#include "session/JumpListModel.h"
+#include "session/SyntaxScheme.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QFrame>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -58,8 +64,10 @@ protected:
         menu.Replace1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
 
         using namespace kelvane::editor;
-        const EditorControls controls{editor, syntax, sbar, window.get(), menu};
-        syntaxCommands = new SyntaxCommands(ws, desk, controls, window.get());
+        syntax->showKeywords(scheme);
+        editor->showJumps(jumps);
+        const EditorControls controls{editor, syntax, sbar, window.get(), menu, &scheme, &jumps};
+        syntaxCommands = new SyntaxCommands(desk, controls, window.get());
         jumpTable = new JumpTable(ws, desk, controls, syntaxCommands, window.get());
         findReplace = new FindReplace(ws, desk, controls, window.get());
         QObject::connect(syntaxCommands, &SyntaxCommands::recolourRequested,
@@ -77,7 +85,20 @@ protected:
         prgwin()->setModified(false);
     }
 
-    kelvane::editor::TSRichEdit* prgwin() const { return editor->prgwin; }
+    kelvane::editor::TSRichEdit* prgwin() const { return editor->prgwin(); }
+    // The pages' widgets, by the names the user's tools know them by.
+    template <typename W> W* widget(const char* name) const {
+        W* found = window->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QListWidget* cb() const { return widget<QListWidget>("cb"); }
+    kelvane::editor::ColorGrid* cg() const { return widget<kelvane::editor::ColorGrid>("cg"); }
+    QCheckBox* box(const char* name) const { return widget<QCheckBox>(name); }
+    QPlainTextEdit* memo(int n) const {
+        return widget<QPlainTextEdit>(QStringLiteral("Memo%1").arg(n).toLatin1().constData());
+    }
+
     QAction* entry(const char* name) const { return window->findChild<QAction*>(QString::fromLatin1(name)); }
 
     static QStringList itemTexts(const QListWidget* list) {
@@ -89,6 +110,8 @@ protected:
 
     ScriptedDesk desk; // outlives the window
     kelvane::common::Workspace ws;
+    kelvane::session::SyntaxScheme scheme;
+    kelvane::session::JumpListModel jumps;
     std::unique_ptr<QMainWindow> window;
     QTabWidget* pages = nullptr;
     kelvane::editor::EditorPage* editor = nullptr;
