@@ -14,6 +14,10 @@ class EditorOptionsPage;
 class SyntaxPage;
 } // namespace kelvane::editor
 
+namespace kelvane::session {
+class WorkingDirectory;
+}
+
 namespace kelvane::app {
 
 class DirectoryList;
@@ -33,8 +37,8 @@ public:
         QMainWindow* window;
     };
 
-    SchemaCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
-                   QObject* parent = nullptr);
+    SchemaCommands(kelvane::common::Workspace& ws, kelvane::session::WorkingDirectory& folder,
+                   kelvane::common::Desk& desk, const Controls& controls, QObject* parent = nullptr);
 
     // Rebuilds the function list from the editor's text; set by the jump table when it exists.
     std::function<void()> buildjumps = [] {};
@@ -59,7 +63,6 @@ public:
     void Exit1Click();
     void About1Click();
     void m_helpClick();
-    void workdChange(const QString& dir);
 
     // Shows the schema of the workspace in "fip".
     void showSchema();
@@ -78,6 +81,7 @@ private:
     bool mayOverwrite(const QString& path);
 
     kelvane::common::Workspace& m_ws;
+    kelvane::session::WorkingDirectory& m_folder;
     kelvane::common::Desk& m_desk;
     Controls m_ui;
     // The file loaded last when it holds a NUL byte (its full path), and how many of its bytes the
