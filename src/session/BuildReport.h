@@ -68,8 +68,6 @@ public:
     void end(const BuildOutcome& outcome);
 
     bool running() const { return m_running; }
-    // Whether a build has begun since the program started.
-    bool begun() const { return m_begun; }
     // The kept lines, oldest first.
     const QStringList& lines() const { return m_lines; }
     // Lines of this build that were let go, oldest first, to keep KeptLines.

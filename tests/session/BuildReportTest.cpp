@@ -4,6 +4,9 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+
 using kelvane::session::BuildOutcome;
 using kelvane::session::BuildReport;
 using Kind = BuildOutcome::Kind;
@@ -30,6 +33,10 @@ struct OutcomeCase {
     int reportedStatus;
     bool counts;
 };
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) {
+    *os << c.text;
+}
 
 class Outcomes : public ::testing::TestWithParam<OutcomeCase> {};
 
@@ -105,6 +112,10 @@ struct FloodCase {
     qint64 dropped; // by hand: header + lines + end - 20000
     const char* first;
 };
+
+void PrintTo(const FloodCase& c, std::ostream* os) {
+    *os << c.lines << " lines in pieces of " << c.piece;
+}
 
 class Floods : public ::testing::TestWithParam<FloodCase> {};
 
