@@ -10,6 +10,23 @@ BuildOutcome BuildOutcome::ofRun(int exitStatus, bool stopped, const QDateTime& 
     return o;
 }
 
+BuildOutcome BuildOutcome::shellFailed(const QString& why, const QDateTime& when) {
+    BuildOutcome o;
+    o.kind = Kind::ShellFailed;
+    o.exitStatus = -1;
+    o.why = why;
+    o.when = when;
+    return o;
+}
+
+BuildOutcome BuildOutcome::notStarted(const QDateTime& when) {
+    BuildOutcome o;
+    o.kind = Kind::NotStarted;
+    o.exitStatus = -1;
+    o.when = when;
+    return o;
+}
+
 int BuildOutcome::reportedStatus() const {
     switch (kind) {
     case Kind::Finished:

@@ -29,6 +29,10 @@ struct BuildOutcome {
 
     // The outcome of a run that ended with exitStatus, or was stopped.
     static BuildOutcome ofRun(int exitStatus, bool stopped, const QDateTime& when);
+    // The shell did not start, for the reason why.
+    static BuildOutcome shellFailed(const QString& why, const QDateTime& when);
+    // No cross compiler: nothing was run.
+    static BuildOutcome notStarted(const QDateTime& when);
 
     bool finished() const { return kind == Kind::Finished; }
     // Whether a build was tried: every outcome but NotStarted counts as the last build.

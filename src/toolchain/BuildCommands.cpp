@@ -181,10 +181,7 @@ void BuildCommands::runBuild(const QString& batchPath, const QString& dir) {
                         QStringLiteral("Install Debian's package %1 (sudo apt install %1), or give the "
                                        "compiler on the Compiler Options page.")
                             .arg(CrossCompilerPackage)});
-        kelvane::session::BuildOutcome notStarted;
-        notStarted.kind = kelvane::session::BuildOutcome::Kind::NotStarted;
-        notStarted.when = QDateTime::currentDateTime();
-        report->end(notStarted);
+        report->end(kelvane::session::BuildOutcome::notStarted(QDateTime::currentDateTime()));
         return;
     }
     QProcessEnvironment environment = system;
@@ -209,12 +206,7 @@ void BuildCommands::runBuild(const QString& batchPath, const QString& dir) {
         if (line != QLatin1String("exit")) header << QStringLiteral("$ ") + line;
     report->begin(header);
     if (!m_run->start(lines, dir, environment)) {
-        kelvane::session::BuildOutcome failed;
-        failed.kind = kelvane::session::BuildOutcome::Kind::ShellFailed;
-        failed.exitStatus = -1;
-        failed.why = m_run->why();
-        failed.when = QDateTime::currentDateTime();
-        report->end(failed);
+        report->end(kelvane::session::BuildOutcome::shellFailed(m_run->why(), QDateTime::currentDateTime()));
         return;
     }
     report->setRunning();

@@ -15,15 +15,6 @@ namespace {
 
 const QDateTime kWhen(QDate(2026, 3, 4), QTime(10, 20, 30));
 
-BuildOutcome outcome(Kind kind, int exitStatus, const char* why = "") {
-    BuildOutcome o;
-    o.kind = kind;
-    o.exitStatus = exitStatus;
-    o.why = QString::fromLatin1(why);
-    o.when = kWhen;
-    return o;
-}
-
 // How a run's end reads: the outcome, its last line, the status the SIOCons page shows, and
 // whether it counts as the last build.
 struct OutcomeCase {
@@ -60,9 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A signal ends it whatever status the shell had.
         OutcomeCase{BuildOutcome::ofRun(0, true, kWhen), Kind::Stopped, "Build stopped", -1, true},
         OutcomeCase{BuildOutcome::ofRun(15, true, kWhen), Kind::Stopped, "Build stopped", -1, true},
-        OutcomeCase{outcome(Kind::ShellFailed, -1, "No such file"), Kind::ShellFailed,
+        OutcomeCase{BuildOutcome::shellFailed("No such file", kWhen), Kind::ShellFailed,
                     "Build failed (the shell did not start: No such file)", -1, true},
-        OutcomeCase{outcome(Kind::NotStarted, 0), Kind::NotStarted, "Build not started", -1, false}));
+        OutcomeCase{BuildOutcome::notStarted(kWhen), Kind::NotStarted, "Build not started", -1, false}));
 
 // The summary through a build's life, and the last build that counts.
 TEST(BuildReport, SummaryFollowsTheBuildAndTheLastFailureStaysUntilABuildFinishes) {
@@ -93,7 +84,7 @@ TEST(BuildReport, SummaryFollowsTheBuildAndTheLastFailureStaysUntilABuildFinishe
     report.begin({QStringLiteral("Working directory: /w")});
     EXPECT_EQ(report.summary(), QStringLiteral("Build running — 0 errors, 0 warnings, 0 notes"))
         << "a new build starts counting again";
-    report.end(outcome(Kind::NotStarted, 0));
+    report.end(BuildOutcome::notStarted(kWhen));
     EXPECT_EQ(report.summary(), QStringLiteral("Build not started — 0 errors, 0 warnings, 0 notes"));
     EXPECT_EQ(report.lastFailure(), kWhen);
     EXPECT_EQ(report.lastOutcome()->kind, Kind::Failed);
