@@ -7,6 +7,7 @@
 #include "CpuTime.h"
 #include "QuietDesk.h"
 #include "app/TfrmIDE.h"
+#include "session/BuildReport.h"
 #include "toolchain/BuildCommands.h"
 #include "toolchain/BuildOutputPane.h"
 #include "toolchain/BuildRun.h"
@@ -62,8 +63,10 @@ void BM_CompileToFirstOutputLine(benchmark::State& state) {
     ide->show();
     ide->findChild<QAction*>(QStringLiteral("Open1"))->trigger();
     ide->findChild<QAction*>(QStringLiteral("BuildMakefile1"))->trigger();
-    kelvane::toolchain::BuildOutputPane& pane = *ide->buildPane;
-    const auto running = [&pane] { return pane.summary->text().startsWith(QLatin1String("Build running")); };
+    kelvane::toolchain::BuildOutputPane& pane =
+        *ide->findChild<kelvane::toolchain::BuildOutputPane*>(QStringLiteral("BuildOutputPane"));
+    const QLabel* summary = pane.findChild<QLabel*>(QStringLiteral("buildSummary"));
+    const auto running = [summary] { return summary->text().startsWith(QLatin1String("Build running")); };
     for (auto _ : state) {
         state.PauseTiming();
         // Each build compiles from scratch, as the first Compile of a session does.
@@ -102,22 +105,25 @@ double residentMiB() {
 // The pane fed by a real process running script, wired as Compile wires it: the end line comes
 // when the process has ended. Times the whole run until the end line is shown.
 void paneTakes(benchmark::State& state, const QString& script) {
-    kelvane::toolchain::BuildOutputPane pane;
+    kelvane::session::BuildReport report;
+    kelvane::toolchain::BuildOutputPane pane(report);
+    const QPlainTextEdit* text = pane.findChild<QPlainTextEdit*>(QStringLiteral("buildText"));
     pane.resize(900, 400);
     pane.show();
     QApplication::processEvents();
     kelvane::toolchain::BuildRun run;
-    QObject::connect(&run, &kelvane::toolchain::BuildRun::output, &pane,
-                     &kelvane::toolchain::BuildOutputPane::append);
-    QObject::connect(&run, &kelvane::toolchain::BuildRun::ended, &pane,
-                     [&pane](int, bool) { pane.end(QStringLiteral("Build finished")); });
-    const auto endShown = [&pane] {
-        return pane.text->document()->lastBlock().text() == QLatin1String("Build finished");
+    QObject::connect(&run, &kelvane::toolchain::BuildRun::output, &report,
+                     &kelvane::session::BuildReport::append);
+    QObject::connect(&run, &kelvane::toolchain::BuildRun::ended, &report, [&report](int, bool) {
+        report.end(kelvane::session::BuildOutcome::ofRun(0, false, {}));
+    });
+    const auto endShown = [text] {
+        return text->document()->lastBlock().text() == QLatin1String("Build finished");
     };
     double longestStallMs = 0;
     const double cpuBefore = cpuSeconds();
     for (auto _ : state) {
-        pane.begin({QStringLiteral("bench")});
+        report.begin({QStringLiteral("bench")});
         // The window's view of time: the longest gap between turns of its event loop.
         QElapsedTimer sinceTurn;
         sinceTurn.start();
@@ -141,7 +147,7 @@ void paneTakes(benchmark::State& state, const QString& script) {
     }
     state.counters["stall_ms"] = longestStallMs;
     state.counters["cpu_s"] = (cpuSeconds() - cpuBefore) / double(state.iterations());
-    state.counters["rows"] = double(pane.diagnostics().size());
+    state.counters["rows"] = double(report.diagnostics().size());
     state.counters["kept_lines"] = double(pane.lines().size());
     state.counters["rss_mib"] = residentMiB();
 }

@@ -1,13 +1,13 @@
 // The build pane's reading of make's output, line by line, and the whole input as one line.
 #include "FuzzInput.h"
-#include "toolchain/Diagnostics.h"
+#include "session/Diagnostics.h"
 
 #include <QStringList>
 
 namespace {
 
 void check(const QString& line) {
-    const auto d = kelvane::toolchain::parseDiagnostic(line);
+    const auto d = kelvane::session::parseDiagnostic(line);
     if (!d) return;
     const bool lineWithoutFile = d->line > 0 && d->file.isEmpty();
     const bool columnWithoutLine = d->column > 0 && d->line == 0;
@@ -15,7 +15,7 @@ void check(const QString& line) {
     const bool blankFile = !d->file.isEmpty() && d->file.front().isSpace();
     if (d->line < 0 || d->column < 0 || lineWithoutFile || columnWithoutLine || escapeLeft || blankFile)
         __builtin_trap();
-    if (kelvane::toolchain::diagnosticText(*d).size() < d->file.size() + d->message.size())
+    if (kelvane::session::diagnosticText(*d).size() < d->file.size() + d->message.size())
         __builtin_trap(); // the row's text says both
 }
 

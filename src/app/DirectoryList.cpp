@@ -1,5 +1,7 @@
 #include "app/DirectoryList.h"
 
+#include "session/WorkingDirectory.h"
+
 #include <QDir>
 #include <QStyle>
 
@@ -9,20 +11,24 @@ namespace {
 constexpr int PathRole = Qt::UserRole + 1;
 }
 
-DirectoryList::DirectoryList(QWidget* parent) : QListWidget(parent) {
+DirectoryList::DirectoryList(kelvane::session::WorkingDirectory& folder, QWidget* parent)
+    : QListWidget(parent), m_folder(folder) {
     connect(this, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { setDirectory(item->data(PathRole).toString()); });
-    m_directory = QDir::currentPath();
+    connect(&m_folder, &kelvane::session::WorkingDirectory::changed, this, &DirectoryList::fill);
     fill();
 }
 
+QString DirectoryList::directory() const {
+    return m_folder.realPath();
+}
+
 bool DirectoryList::setDirectory(const QString& dir) {
-    const QString path = QDir(dir).absolutePath();
-    if (!QDir::setCurrent(path)) return false;
-    const bool changed = QDir::cleanPath(path) != QDir::cleanPath(m_directory);
-    m_directory = QDir::currentPath();
-    fill();
-    if (changed) emit directoryChanged(m_directory);
+    const QString before = directory();
+    if (!m_folder.enter(dir)) return false;
+    // Shown again even when it is the same folder (a new folder is shown on the change): its
+    // subfolders may have changed.
+    if (directory() == before) fill();
     return true;
 }
 
@@ -31,7 +37,8 @@ void DirectoryList::fill() {
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
     QStringList chain;
-    for (QDir d(m_directory);;) {
+    const QString shown = directory();
+    for (QDir d(shown);;) {
         chain.prepend(d.absolutePath());
         if (d.isRoot() || !d.cdUp()) break;
     }
@@ -43,7 +50,7 @@ void DirectoryList::fill() {
         ++depth;
     }
     setCurrentRow(count() - 1);
-    const QDir current(m_directory);
+    const QDir current(shown);
     for (const QString& sub :
          current.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
         auto* item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + sub, this);

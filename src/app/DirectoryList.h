@@ -2,26 +2,27 @@
 
 #include <QListWidget>
 
+namespace kelvane::session {
+class WorkingDirectory;
+}
+
 namespace kelvane::app {
 
-// A directory list: the folders from the root down to the current one, then its subfolders.
-// Activating an entry (double click or Enter) opens it, which makes it the process's current
-// directory and emits directoryChanged.
+// A view of the working directory: the folders from the root down to it, then its subfolders.
+// Activating an entry (double click or Enter) enters it.
 class DirectoryList : public QListWidget {
     Q_OBJECT
 public:
-    explicit DirectoryList(QWidget* parent = nullptr);
+    explicit DirectoryList(kelvane::session::WorkingDirectory& folder, QWidget* parent = nullptr);
 
-    QString directory() const { return m_directory; }
-    // Opens dir; false when it cannot be made the current directory (nothing changes then).
+    // The folder shown, by its real path.
+    QString directory() const;
+    // Enters dir and shows it; false when it cannot be entered (nothing changes).
     bool setDirectory(const QString& dir);
-
-signals:
-    void directoryChanged(const QString& dir);
 
 private:
     void fill();
-    QString m_directory;
+    kelvane::session::WorkingDirectory& m_folder;
 };
 
 } // namespace kelvane::app

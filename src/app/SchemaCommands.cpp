@@ -14,6 +14,7 @@
 #include "session/EditorLook.h"
 #include "session/JumpListModel.h"
 #include "session/SyntaxScheme.h"
+#include "session/WorkingDirectory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,10 +35,10 @@ const QString kCurrentFile = QStringLiteral("Current file: ");
 
 } // namespace
 
-SchemaCommands::SchemaCommands(Workspace& ws, Desk& desk, const Controls& controls, QObject* parent)
-    : QObject(parent), m_ws(ws), m_desk(desk), m_ui(controls) {
+SchemaCommands::SchemaCommands(Workspace& ws, kelvane::session::WorkingDirectory& folder, Desk& desk,
+                               const Controls& controls, QObject* parent)
+    : QObject(parent), m_ws(ws), m_folder(folder), m_desk(desk), m_ui(controls) {
     connect(m_ui.editor, &kelvane::editor::EditorPage::schemaEntryActivated, this, [this] { fipDblClick(); });
-    connect(m_ui.workd, &DirectoryList::directoryChanged, this, &SchemaCommands::workdChange);
 }
 
 FileDialogSetup SchemaCommands::fileset(int kind, const QString& title, const QString& filter,
@@ -55,7 +56,7 @@ void SchemaCommands::codechange() {
 }
 
 QString SchemaCommands::workDir() const {
-    return m_ws.workPrefix.isEmpty() ? QDir::currentPath() : m_ws.workPrefix;
+    return m_folder.path();
 }
 
 bool SchemaCommands::mayLoad(const QString& path) {
@@ -121,8 +122,8 @@ void SchemaCommands::Open1Click() {
     if (chosen) {
         const QFileInfo file(*chosen);
         m_ui.workd->setDirectory(file.absolutePath());
-        // The list only reports a change, and the file may lie in the folder it already shows.
-        workdChange(file.absolutePath());
+        // The folder as the dialog named it, even when the list shows it already.
+        m_folder.name(file.absolutePath());
         if (!loadIntoEditor(file.absoluteFilePath())) return;
         m_ui.editor->showCurrentFile(kCurrentFile + QDir::toNativeSeparators(file.absoluteFilePath()));
         m_ui.jumps->clear();
@@ -151,7 +152,7 @@ void SchemaCommands::fipDblClick() {
     m_ui.jumps->clear();
     if (!loadIntoEditor(path)) return;
     m_ws.currentFile = entry;
-    m_ui.editor->showCurrentFile(kCurrentFile + m_ws.workPrefix + entry);
+    m_ui.editor->showCurrentFile(kCurrentFile + m_folder.prefix() + entry);
     buildjumps();
 }
 
@@ -173,7 +174,7 @@ bool SchemaCommands::openAt(const QString& path, int line, int column) {
         m_ui.jumps->clear();
         if (!loadIntoEditor(file.absoluteFilePath())) return false;
         m_ws.currentFile = QDir(workDir()).relativeFilePath(file.absoluteFilePath());
-        m_ui.editor->showCurrentFile(kCurrentFile + m_ws.workPrefix + m_ws.currentFile);
+        m_ui.editor->showCurrentFile(kCurrentFile + m_folder.prefix() + m_ws.currentFile);
         buildjumps();
     }
     const int lineStart = prgwin->lineIndex(std::clamp(line - 1, 0, prgwin->lineCount() - 1));
@@ -255,11 +256,6 @@ void SchemaCommands::m_helpClick() {
         QStringLiteral("There is currently no help available.~~Questions, comments, bugs send e-mail to~~"
                        "kelvane-bugs@kelvane.org"),
         QStringLiteral("No Help"), IconQuestion, ButtonsOk, SoundNone);
-}
-
-void SchemaCommands::workdChange(const QString& dir) {
-    m_ws.workPrefix = QDir(dir).absolutePath();
-    if (!m_ws.workPrefix.endsWith(QDir::separator())) m_ws.workPrefix += QDir::separator();
 }
 
 void SchemaCommands::showSchema() {

@@ -16,6 +16,7 @@ namespace kelvane::session {
 class EditorLook;
 class JumpListModel;
 class SyntaxScheme;
+class WorkingDirectory;
 } // namespace kelvane::session
 
 namespace kelvane::app {
@@ -38,8 +39,8 @@ public:
         kelvane::session::JumpListModel* jumps;       // emptied when the editor's text is replaced
     };
 
-    SchemaCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
-                   QObject* parent = nullptr);
+    SchemaCommands(kelvane::common::Workspace& ws, kelvane::session::WorkingDirectory& folder,
+                   kelvane::common::Desk& desk, const Controls& controls, QObject* parent = nullptr);
 
     // Rebuilds the function list from the editor's text; set by the jump table when it exists.
     std::function<void()> buildjumps = [] {};
@@ -64,7 +65,6 @@ public:
     void Exit1Click();
     void About1Click();
     void m_helpClick();
-    void workdChange(const QString& dir);
 
     // Shows the schema of the workspace in "fip".
     void showSchema();
@@ -83,6 +83,7 @@ private:
     bool mayOverwrite(const QString& path);
 
     kelvane::common::Workspace& m_ws;
+    kelvane::session::WorkingDirectory& m_folder;
     kelvane::common::Desk& m_desk;
     Controls m_ui;
     // The file loaded last when it holds a NUL byte (its full path), and how many of its bytes the

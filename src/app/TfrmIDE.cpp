@@ -21,6 +21,8 @@
 #include "editor/SyntaxCommands.h"
 #include "editor/SyntaxPage.h"
 #include "editor/TSRichEdit.h"
+#include "session/BuildReport.h"
+#include "session/WorkingDirectory.h"
 #include "toolchain/BuildCommands.h"
 #include "toolchain/BuildOutputPane.h"
 #include "toolchain/OptionsPage.h"
@@ -60,6 +62,7 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     setObjectName(QStringLiteral("frmIDE"));
     setWindowTitle(QStringLiteral("Kelvane  0.9ß"));
     m_ws.programDir = programDir;
+    m_workingDir = new kelvane::session::WorkingDirectory(this);
 
     mainPages = new QTabWidget(this);
     mainPages->setObjectName(QStringLiteral("PageControl1"));
@@ -80,7 +83,9 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     buildOutput->setObjectName(QStringLiteral("BuildOutputDock"));
     buildOutput->setAccessibleName(tr("Build Output"));
     buildOutput->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
-    buildPane = new kelvane::toolchain::BuildOutputPane(buildOutput);
+    m_buildReport = new kelvane::session::BuildReport(this);
+    m_buildReport->setObjectName(QStringLiteral("buildReport"));
+    buildPane = new kelvane::toolchain::BuildOutputPane(*m_buildReport, buildOutput);
     buildOutput->setWidget(buildPane);
     addDockWidget(Qt::BottomDockWidgetArea, buildOutput);
     buildOutput->hide();
@@ -93,7 +98,8 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     editorOptions->showLook(m_look);
     editorPage->showJumps(m_jumps);
     schema = new SchemaCommands(
-        m_ws, m_desk, SchemaCommands::Controls{editorPage, workd, this, &m_look, &m_scheme, &m_jumps}, this);
+        m_ws, *m_workingDir, m_desk,
+        SchemaCommands::Controls{editorPage, workd, this, &m_look, &m_scheme, &m_jumps}, this);
     connect(schema, &SchemaCommands::aboutRequested, this, &TfrmIDE::showAbout);
     buildMenus();
     buildPopupMenus();
@@ -112,14 +118,23 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     schema->buildjumps = [this] { jumpTable->buildjumps(); };
     findReplace = new FindReplace(m_ws, m_desk, tools, this);
     buildCommands = new kelvane::toolchain::BuildCommands(
-        m_ws, m_desk,
-        kelvane::toolchain::BuildCommands::Controls{optionsPage, warningsPage, siocons->ComboBox1,
-                                                    siocons->ComboBox2, m_menu, buildPane,
+        m_ws, *m_workingDir, m_desk,
+        kelvane::toolchain::BuildCommands::Controls{optionsPage, warningsPage, m_menu, m_buildReport,
                                                     [this] {
                                                         buildOutput->show();
                                                         buildOutput->raise();
                                                     }},
         this);
+    connect(buildPane, &kelvane::toolchain::BuildOutputPane::stopRequested, buildCommands,
+            &kelvane::toolchain::BuildCommands::stop);
+    // Run and Launch SIOCONS name the line the SIOCons page shows.
+    const auto lineChanged = [this] {
+        buildCommands->setLine(siocons->ComboBox1->currentIndex(),
+                               kelvane::base::lineSpeedAt(siocons->ComboBox2->currentIndex()));
+    };
+    connect(siocons->ComboBox1, &QComboBox::currentIndexChanged, this, lineChanged);
+    connect(siocons->ComboBox2, &QComboBox::currentIndexChanged, this, lineChanged);
+    lineChanged();
     // The record follows the lists as they change, so that activation, which applies the record's
     // port and speed, keeps what the lists show.
     connect(siocons->ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -128,13 +143,14 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     connect(siocons->ComboBox2, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) m_ws.settings.baudidx = index;
     });
-    connect(buildCommands, &kelvane::toolchain::BuildCommands::buildEnded, this,
-            [this](bool finished, int exitStatus, const QDateTime& when) {
-                siocons->sendFiles->showBuildState(finished, exitStatus, when);
-                m_lastFailedBuild = finished ? QDateTime() : when;
+    connect(m_buildReport, &kelvane::session::BuildReport::ended, this,
+            [this](const kelvane::session::BuildOutcome& outcome) {
+                if (outcome.counts())
+                    siocons->sendFiles->showBuildState(outcome.finished(), outcome.reportedStatus(),
+                                                       outcome.when);
             });
     connect(buildPane, &kelvane::toolchain::BuildOutputPane::diagnosticActivated, this,
-            [this](const kelvane::toolchain::Diagnostic& d) {
+            [this](const kelvane::session::Diagnostic& d) {
                 mainPages->setCurrentWidget(editorPage);
                 schema->openAt(kelvane::base::resolveFile(schema->workDir(), d.file), d.line, d.column);
             });
@@ -190,7 +206,7 @@ QWidget* TfrmIDE::buildWorkingDirPage() {
             roots << volume.rootPath();
     drives->addItems(roots);
     DriveComboBox3 = drives;
-    workd = new DirectoryList(page);
+    workd = new DirectoryList(*m_workingDir, page);
     workd->setObjectName(QStringLiteral("workd"));
     auto* driveLabel = new QLabel(tr("Drive"), page);
     driveLabel->setBuddy(drives);
@@ -350,7 +366,7 @@ void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvan
             m_comm,
             this,
             [this](const QString& dir) { workd->setDirectory(dir); },
-            [this] { return m_lastFailedBuild; },
+            [this] { return m_buildReport->lastFailure(); },
             &m_batchList};
         siocons->sendFiles->showBatch(m_batchList);
         batchCommands = new kelvane::yaroze::BatchCommands(m_ws, m_desk, controls, this);
@@ -359,7 +375,7 @@ void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvan
 }
 
 void TfrmIDE::FormCreate() {
-    warningsPage->opts->setItemIndex(0);
+    warningsPage->setOptLevel(0);
     const SettingsFiles files(m_ws.programDir);
     // In reading order; a file leaves the list once it has been read and applied.
     QStringList unread{SettingsFiles::colsFile(), SettingsFiles::keywordFile(1),
@@ -400,19 +416,19 @@ void TfrmIDE::FormCreate() {
 
 void TfrmIDE::readCompilerSetting(QStringList& problems) {
     const SettingsFiles files(m_ws.programDir);
-    QLineEdit* field = optionsPage->EditCC;
+    kelvane::toolchain::OptionsPage* field = optionsPage;
     try {
         const QString command = files.readCompiler();
         // Shown cut, it would be written back cut.
-        if (command.size() > field->maxLength())
+        if (command.size() > field->crossCompilerMaxLength())
             throw IoError(
                 QStringLiteral("The cross compiler in \"%1\" is %2 characters long, more than the %3 the "
                                "field holds.")
                     .arg(QDir::toNativeSeparators(files.path(SettingsFiles::compilerFile())))
                     .arg(command.size())
-                    .arg(field->maxLength()),
+                    .arg(field->crossCompilerMaxLength()),
                 QString());
-        field->setText(command);
+        field->setCrossCompiler(command);
         m_compilerAsRead = command;
     } catch (const IoError& e) {
         problems << e.message();
@@ -479,7 +495,7 @@ bool TfrmIDE::FormClose() {
         m_desk.showError(e.message());
         return false;
     }
-    const QString compiler = optionsPage->EditCC->text();
+    const QString compiler = optionsPage->crossCompiler();
     if (!keep(SettingsFiles::compilerFile()) && compiler.trimmed() != m_compilerAsRead) {
         // One preference that cannot be stored must not keep the window from closing.
         try {

@@ -32,6 +32,10 @@ class SyntaxCommands;
 class EditorOptionsPage;
 class SyntaxPage;
 } // namespace kelvane::editor
+namespace kelvane::session {
+class BuildReport;
+class WorkingDirectory;
+} // namespace kelvane::session
 namespace kelvane::toolchain {
 class BuildCommands;
 class BuildOutputPane;
@@ -67,6 +71,7 @@ public:
     void attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvane::yaroze::Tf_comm* comm);
 
     kelvane::common::Workspace& workspace() { return m_ws; }
+    const kelvane::session::WorkingDirectory& workingDirectory() const { return *m_workingDir; }
     kelvane::common::Desk& desk() { return m_desk; }
     // The editor's state: keyword lists and styles, font and colours, the function list.
     kelvane::session::SyntaxScheme& syntaxScheme() { return m_scheme; }
@@ -141,8 +146,9 @@ private:
     kelvane::common::Tfprog* m_fprog = nullptr;
     TfrmAboutbox* m_about = nullptr;
     kelvane::yaroze::Tf_comm* m_comm = nullptr;
-    QDateTime m_lastFailedBuild;             // when the last build failed; null after a good one
-    kelvane::session::BatchList m_batchList; // what "Send Files" sends
+    kelvane::session::BatchList m_batchList;                    // what "Send Files" sends
+    kelvane::session::BuildReport* m_buildReport = nullptr;     // the build's output, rows and outcome
+    kelvane::session::WorkingDirectory* m_workingDir = nullptr; // its one owner
     bool m_shownOnce = false;
     kelvane::common::MainMenu m_menu; // filled by buildMenus and buildPopupMenus
     // Settings files that exist but were not read at start (a read failed, or came after one that

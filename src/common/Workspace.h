@@ -13,7 +13,6 @@ struct Workspace {
     QString programDir;      // where the settings files lie
     SettingsRecord settings; // "defs.dat" in memory
     QStringList schema;      // the file schema shown in "fip"; entry 0 is the main file
-    QString workPrefix;      // working directory plus separator; empty until it first changes
     QString currentFile;     // file name, without directory, last loaded into the editor
     bool connected = false;  // the user connected to the Yaroze (not the port's real state)
     bool daplaying = false;

@@ -4,9 +4,9 @@
 
 #include "base/TextFile.h"
 #include "common/BatchScript.h"
-#include "common/RadioGroup.h"
 #include "common/Tfprog.h"
-#include "toolchain/BuildOutputPane.h"
+#include "session/BuildReport.h"
+#include "session/WorkingDirectory.h"
 #include "toolchain/BuildRun.h"
 #include "toolchain/CrossCompiler.h"
 #include "toolchain/DebugInterlocks.h"
@@ -15,10 +15,7 @@
 #include "toolchain/WarningsPage.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
-#include <QLineEdit>
 #include <QProcessEnvironment>
 
 #include <utility>
@@ -36,18 +33,15 @@ const QString kNothingLoaded = QStringLiteral("Nothing loaded.  Can not comply w
 
 } // namespace
 
-BuildCommands::BuildCommands(Workspace& ws, Desk& desk, const Controls& controls, QObject* parent)
-    : QObject(parent), m_ws(ws), m_desk(desk), m_ui(controls) {
+BuildCommands::BuildCommands(Workspace& ws, kelvane::session::WorkingDirectory& folder, Desk& desk,
+                             const Controls& controls, QObject* parent)
+    : QObject(parent), m_ws(ws), m_folder(folder), m_desk(desk), m_ui(controls) {
     m_run = new BuildRun(this);
-    if (m_ui.pane) {
-        connect(m_run, &BuildRun::output, m_ui.pane, &BuildOutputPane::append);
-        connect(m_ui.pane, &BuildOutputPane::stopRequested, m_run, &BuildRun::stop);
-        connect(m_run, &BuildRun::ended, this, [this](int status, bool stopped) {
-            const bool finished = !stopped && status == 0;
-            m_ui.pane->end(finished  ? QStringLiteral("Build finished")
-                           : stopped ? QStringLiteral("Build stopped")
-                                     : QStringLiteral("Build failed (exit status %1)").arg(status));
-            emit buildEnded(finished, stopped ? -1 : status, QDateTime::currentDateTime());
+    if (kelvane::session::BuildReport* report = m_ui.report) {
+        // The output is read for diagnostics here, beside the run, whether anybody shows it or not.
+        connect(m_run, &BuildRun::output, report, &kelvane::session::BuildReport::append);
+        connect(m_run, &BuildRun::ended, report, [report](int status, bool stopped) {
+            report->end(kelvane::session::BuildOutcome::ofRun(status, stopped, QDateTime::currentDateTime()));
         });
     }
     const MainMenu& menu = m_ui.menu;
@@ -61,30 +55,31 @@ BuildCommands::BuildCommands(Workspace& ws, Desk& desk, const Controls& controls
     for (const auto& [action, handler] : entries)
         if (action) connect(action, &QAction::triggered, this, handler);
 
-    connect(m_ui.options->CheckBox7, &QCheckBox::toggled, this, &BuildCommands::CheckBox7Click);
-    connect(m_ui.options->CheckBox8, &QCheckBox::toggled, this, &BuildCommands::CheckBox8Click);
-    connect(m_ui.warnings->opts, &RadioGroup::clicked, this, &BuildCommands::optsClick);
+    connect(m_ui.options, &OptionsPage::debugToggled, this, &BuildCommands::CheckBox7Click);
+    connect(m_ui.options, &OptionsPage::stripToggled, this, &BuildCommands::CheckBox8Click);
+    connect(m_ui.warnings, &WarningsPage::optLevelClicked, this, &BuildCommands::optsClick);
 }
 
 MakefileOptions BuildCommands::makefileOptions() const {
     MakefileOptions o;
-    o.mapFile = m_ui.options->CheckBox5->isChecked();
-    o.optLevel = m_ui.warnings->opts->itemIndex();
-    o.debug = m_ui.options->CheckBox7->isChecked();
-    o.highWarnings = m_ui.warnings->CheckBox10->isChecked();
-    o.traditional = m_ui.warnings->CheckBox11->isChecked();
-    o.nestedComments = m_ui.warnings->CheckBox12->isChecked();
-    o.strip = m_ui.options->CheckBox8->isChecked();
-    o.buildAddress = m_ui.options->Edit1->text();
+    o.mapFile = m_ui.options->mapFile();
+    o.optLevel = m_ui.warnings->optLevel();
+    o.debug = m_ui.options->debug();
+    o.highWarnings = m_ui.warnings->highWarnings();
+    o.traditional = m_ui.warnings->traditional();
+    o.nestedComments = m_ui.warnings->nestedComments();
+    o.strip = m_ui.options->strip();
+    o.buildAddress = m_ui.options->buildAddress();
     return o;
 }
 
 QString BuildCommands::workDir() const {
-    return m_ws.workPrefix.isEmpty() ? QDir::currentPath() : QDir::cleanPath(m_ws.workPrefix);
+    return m_folder.path();
 }
 
-int BuildCommands::lineSpeed() const {
-    return kelvane::base::lineSpeedAt(m_ui.ComboBox2->currentIndex());
+void BuildCommands::setLine(int portIndex, int bitsPerSecond) {
+    m_portIndex = portIndex;
+    m_speed = bitsPerSecond;
 }
 
 bool BuildCommands::schemaLoaded() {
@@ -94,7 +89,7 @@ bool BuildCommands::schemaLoaded() {
 }
 
 bool BuildCommands::buildMakefile() {
-    makefile.clear();
+    m_makefile.clear();
     if (m_ws.schema.isEmpty()) {
         m_desk.showmsg(QStringLiteral("Nothing to build..  Load a file first"), kCompileError,
                        IconExclamation, ButtonsOk, SoundNone);
@@ -110,9 +105,9 @@ bool BuildCommands::buildMakefile() {
         m_fprog->update(0);
         m_fprog->setup(QStringLiteral("Building Makefile..~~One moment.."));
     }
-    makefile = makefileLines(m_ws.schema, options);
+    m_makefile = makefileLines(m_ws.schema, options);
     try {
-        writeTextLines(QDir(workDir()).filePath(makefileName(m_ws.schema)), makefile);
+        writeTextLines(QDir(workDir()).filePath(makefileName(m_ws.schema)), m_makefile);
     } catch (const IoError& e) {
         // The progress window stays up: the run ended before its last step.
         m_desk.showError(e.message());
@@ -134,7 +129,7 @@ void BuildCommands::Compile1Click() {
     const QString dir = workDir();
     const QString path = QDir(dir).filePath(QStringLiteral("build.bat"));
     try {
-        writeTextLines(path, buildBatLines(m_ws.schema.first(), m_ui.options->CheckBox13->isChecked()));
+        writeTextLines(path, buildBatLines(m_ws.schema.first(), m_ui.options->pauseAfterCompile()));
     } catch (const IoError& e) {
         m_desk.showError(e.message());
         return;
@@ -143,11 +138,15 @@ void BuildCommands::Compile1Click() {
 }
 
 QString BuildCommands::compilerCommand() const {
-    return chooseCompiler(QProcessEnvironment::systemEnvironment(), m_ui.options->EditCC->text()).cc;
+    return chooseCompiler(QProcessEnvironment::systemEnvironment(), m_ui.options->crossCompiler()).cc;
 }
 
 bool BuildCommands::buildRunning() const {
     return m_run->running();
+}
+
+void BuildCommands::stop() {
+    m_run->stop();
 }
 
 void BuildCommands::stopBuild() {
@@ -155,7 +154,8 @@ void BuildCommands::stopBuild() {
 }
 
 void BuildCommands::runBuild(const QString& batchPath, const QString& dir) {
-    if (!m_ui.pane) {
+    kelvane::session::BuildReport* report = m_ui.report;
+    if (!report) {
         m_desk.launch(batchPath, dir);
         return;
     }
@@ -175,15 +175,15 @@ void BuildCommands::runBuild(const QString& batchPath, const QString& dir) {
     }
     m_ui.showPane();
     const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
-    const CompilerChoice choice = chooseCompiler(system, m_ui.options->EditCC->text());
+    const CompilerChoice choice = chooseCompiler(system, m_ui.options->crossCompiler());
     QStringList header{QStringLiteral("Working directory: ") + QDir::toNativeSeparators(dir)};
     if (choice.source == CompilerChoice::None) {
-        m_ui.pane->begin(header);
-        m_ui.pane->append({QStringLiteral("No cross compiler for the console was found on the search path."),
-                           QStringLiteral("Install Debian's package %1 (sudo apt install %1), or give the "
-                                          "compiler on the Compiler Options page.")
-                               .arg(CrossCompilerPackage)});
-        m_ui.pane->end(QStringLiteral("Build not started"));
+        report->begin(header);
+        report->append({QStringLiteral("No cross compiler for the console was found on the search path."),
+                        QStringLiteral("Install Debian's package %1 (sudo apt install %1), or give the "
+                                       "compiler on the Compiler Options page.")
+                            .arg(CrossCompilerPackage)});
+        report->end(kelvane::session::BuildOutcome::notStarted(QDateTime::currentDateTime()));
         return;
     }
     QProcessEnvironment environment = system;
@@ -206,13 +206,12 @@ void BuildCommands::runBuild(const QString& batchPath, const QString& dir) {
     const QString script = BuildRun::script(lines).trimmed();
     for (const QString& line : script.split(QLatin1Char('\n')))
         if (line != QLatin1String("exit")) header << QStringLiteral("$ ") + line;
-    m_ui.pane->begin(header);
+    report->begin(header);
     if (!m_run->start(lines, dir, environment)) {
-        m_ui.pane->end(QStringLiteral("Build failed (the shell did not start: %1)").arg(m_run->why()));
-        emit buildEnded(false, -1, QDateTime::currentDateTime());
+        report->end(kelvane::session::BuildOutcome::shellFailed(m_run->why(), QDateTime::currentDateTime()));
         return;
     }
-    m_ui.pane->setRunning(true);
+    report->setRunning();
 }
 
 void BuildCommands::BuildandRun1Click() {
@@ -223,9 +222,8 @@ void BuildCommands::BuildandRun1Click() {
 bool BuildCommands::prepareSiocons() {
     m_desk.showmsg(QStringLiteral("Remember to quit SIOCONS before you resume use of the compiler"),
                    QStringLiteral("Warning Notice"), IconExclamation, ButtonsOk, SoundNone);
-    const QString dir = workDir();
-    if (!QDir::setCurrent(dir)) {
-        m_desk.showError(IoError(QStringLiteral("Path not found"), dir).message());
+    if (!m_folder.makeCurrent()) {
+        m_desk.showError(IoError(QStringLiteral("Path not found"), workDir()).message());
         return false;
     }
     m_releasePort();
@@ -234,32 +232,29 @@ bool BuildCommands::prepareSiocons() {
 
 void BuildCommands::Run1Click() {
     if (!schemaLoaded() || !prepareSiocons()) return;
-    const int port = m_ui.ComboBox1->currentIndex();
-    const QString device = m_runDevice(port + 1);
-    m_desk.launch(device.isEmpty() ? runCommandLine(port, lineSpeed(), m_ui.options->Edit3->text())
-                                   : runDeviceLine(device, lineSpeed(), m_ui.options->Edit3->text()),
+    const QString device = m_runDevice(m_portIndex + 1);
+    m_desk.launch(device.isEmpty() ? runCommandLine(m_portIndex, m_speed, m_ui.options->batchLoadFile())
+                                   : runDeviceLine(device, m_speed, m_ui.options->batchLoadFile()),
                   workDir());
 }
 
 void BuildCommands::LaunchSIOCONS1Click() {
     if (!prepareSiocons()) return;
-    const int port = m_ui.ComboBox1->currentIndex();
-    const QString device = m_runDevice(port + 1);
-    m_desk.launch(device.isEmpty() ? sioconsCommandLine(port, lineSpeed())
-                                   : sioconsDeviceLine(device, lineSpeed()),
+    const QString device = m_runDevice(m_portIndex + 1);
+    m_desk.launch(device.isEmpty() ? sioconsCommandLine(m_portIndex, m_speed)
+                                   : sioconsDeviceLine(device, m_speed),
                   workDir());
 }
 
 template <typename Rule> void BuildCommands::applyRule(Rule rule) {
     // The rules' own changes start no further rule.
     if (m_applyingRule) return;
-    const DebugState now{m_ui.options->CheckBox7->isChecked(), m_ui.warnings->opts->itemIndex(),
-                         m_ui.options->CheckBox8->isChecked()};
+    const DebugState now{m_ui.options->debug(), m_ui.warnings->optLevel(), m_ui.options->strip()};
     const Interlock result = rule(now);
     m_applyingRule = true;
-    m_ui.options->CheckBox7->setChecked(result.state.debug);
-    m_ui.warnings->opts->setItemIndex(result.state.opt);
-    m_ui.options->CheckBox8->setChecked(result.state.strip);
+    m_ui.options->setDebug(result.state.debug);
+    m_ui.warnings->setOptLevel(result.state.opt);
+    m_ui.options->setStrip(result.state.strip);
     m_applyingRule = false;
     if (!result.text.isEmpty())
         m_desk.showmsg(result.text, result.title, IconInformation, ButtonsOk, SoundNone);

@@ -5,43 +5,43 @@
 #include "common/Workspace.h"
 #include "toolchain/Makefile.h"
 
-#include <QDateTime>
 #include <QObject>
 #include <QStringList>
 #include <functional>
-
-class QComboBox;
 
 namespace kelvane::common {
 class Tfprog;
 }
 
+namespace kelvane::session {
+class BuildReport;
+class WorkingDirectory;
+} // namespace kelvane::session
+
 namespace kelvane::toolchain {
 
-class BuildOutputPane;
 class BuildRun;
 class OptionsPage;
 class WarningsPage;
 
 // The Compile menu: Build Makefile, Compile, Run, Build and Run, Launch SIOCONS; and the rules
 // that keep "Debug Information" apart from optimisation and stripping. Compile writes "build.bat"
-// and runs it inside Kelvane, its output in the "Build Output" pane.
+// and runs it inside Kelvane, its output read into the build's report (which the "Build Output"
+// pane shows).
 class BuildCommands : public QObject {
     Q_OBJECT
 public:
     struct Controls {
         OptionsPage* options;
         WarningsPage* warnings;
-        QComboBox* ComboBox1;             // port list
-        QComboBox* ComboBox2;             // PC speed list
-        kelvane::common::MainMenu menu{}; // its entries in the Compile menu
-        BuildOutputPane* pane = nullptr;  // where Compile's output goes
-        // Brings the pane into view.
+        kelvane::common::MainMenu menu{};                // its entries in the Compile menu
+        kelvane::session::BuildReport* report = nullptr; // where Compile's output goes; none: a terminal
+        // Brings the report's view into view.
         std::function<void()> showPane = [] {};
     };
 
-    BuildCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
-                  QObject* parent = nullptr);
+    BuildCommands(kelvane::common::Workspace& ws, kelvane::session::WorkingDirectory& folder,
+                  kelvane::common::Desk& desk, const Controls& controls, QObject* parent = nullptr);
 
     // The progress window, created after the main window.
     void setProgressWindow(kelvane::common::Tfprog* fprog) { m_fprog = fprog; }
@@ -51,6 +51,10 @@ public:
     // The device COMM n stands for in this run only (the built-in simulator), which "ports.dat"
     // does not hold: Run and Launch SIOCONS then name it to the console program.
     void setRunDevice(std::function<QString(int comPort)> device) { m_runDevice = std::move(device); }
+
+    // The serial line that Run and Launch SIOCONS name to the console program: the position of
+    // COMM n in the port list (0 for COMM 1) and the line speed in bits per second (0 for none).
+    void setLine(int portIndex, int bitsPerSecond);
 
     // The options as the pages show them now.
     MakefileOptions makefileOptions() const;
@@ -66,17 +70,15 @@ public:
     void CheckBox8Click();
 
     // The lines of the last makefile built, as they were written.
-    QStringList makefile;
+    const QStringList& makefile() const { return m_makefile; }
 
     // The CC that Compile gives make now, shown at the top of the pane; empty when there is none.
     QString compilerCommand() const;
     bool buildRunning() const;
+    // Stops a running build; the report says when it has ended.
+    void stop();
     // Stops a running build and waits for it (bounded), for a window that is closing.
     void stopBuild();
-
-signals:
-    // A build ended: finished (exit status 0) or not, with its exit status (-1 when stopped).
-    void buildEnded(bool finished, int exitStatus, const QDateTime& when);
 
 private:
     // Runs the batch file's commands in the pane with a CC for the console (in a terminal when
@@ -89,11 +91,10 @@ private:
     // The "Warning Notice", then the working directory made current; false after an error.
     bool prepareSiocons();
     QString workDir() const;
-    // The speed list's line speed in bits per second; 0 when none is chosen.
-    int lineSpeed() const;
     template <typename Rule> void applyRule(Rule rule);
 
     kelvane::common::Workspace& m_ws;
+    kelvane::session::WorkingDirectory& m_folder;
     kelvane::common::Desk& m_desk;
     Controls m_ui;
     kelvane::common::Tfprog* m_fprog = nullptr;
@@ -101,6 +102,9 @@ private:
     std::function<void()> m_releasePort = [] {};
     std::function<QString(int)> m_runDevice = [](int) { return QString(); };
     bool m_applyingRule = false;
+    QStringList m_makefile;
+    int m_portIndex = 0;
+    int m_speed = 0;
 };
 
 } // namespace kelvane::toolchain

@@ -1,5 +1,7 @@
 #include "toolchain/BuildOutputPane.h"
 
+#include "session/BuildReport.h"
+
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,6 +18,9 @@
 
 namespace kelvane::toolchain {
 
+using kelvane::session::BuildReport;
+using kelvane::session::Diagnostic;
+
 namespace {
 QString kindText(Diagnostic::Kind kind) {
     switch (kind) {
@@ -30,49 +35,51 @@ QString kindText(Diagnostic::Kind kind) {
 }
 } // namespace
 
-BuildOutputPane::BuildOutputPane(QWidget* parent) : QWidget(parent) {
+BuildOutputPane::BuildOutputPane(const BuildReport& report, QWidget* parent)
+    : QWidget(parent), m_report(report) {
     setObjectName(QStringLiteral("BuildOutputPane"));
     setAccessibleName(tr("Build Output"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(2, 2, 2, 2);
 
     auto* top = new QHBoxLayout;
-    summary = new QLabel(tr("No build yet"), this);
-    summary->setObjectName(QStringLiteral("buildSummary"));
-    summary->setAccessibleName(tr("Build state"));
-    stopButton = new QPushButton(tr("Stop Build"), this);
-    stopButton->setObjectName(QStringLiteral("buildStop"));
-    stopButton->setAccessibleName(stopButton->text());
-    stopButton->setEnabled(false);
-    connect(stopButton, &QPushButton::clicked, this, &BuildOutputPane::stopRequested);
-    top->addWidget(summary, 1);
-    top->addWidget(stopButton);
+    m_summary = new QLabel(tr("No build yet"), this);
+    m_summary->setObjectName(QStringLiteral("buildSummary"));
+    m_summary->setAccessibleName(tr("Build state"));
+    m_stopButton = new QPushButton(tr("Stop Build"), this);
+    m_stopButton->setObjectName(QStringLiteral("buildStop"));
+    m_stopButton->setAccessibleName(m_stopButton->text());
+    m_stopButton->setEnabled(false);
+    connect(m_stopButton, &QPushButton::clicked, this, &BuildOutputPane::stopRequested);
+    top->addWidget(m_summary, 1);
+    top->addWidget(m_stopButton);
     column->addLayout(top);
 
     auto* split = new QSplitter(Qt::Vertical, this);
-    text = new QPlainTextEdit(split);
-    text->setObjectName(QStringLiteral("buildText"));
-    text->setAccessibleName(tr("Build output text"));
-    text->setReadOnly(true);
-    text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_text = new QPlainTextEdit(split);
+    m_text->setObjectName(QStringLiteral("buildText"));
+    m_text->setAccessibleName(tr("Build output text"));
+    m_text->setReadOnly(true);
+    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // The layout of many lines is cheap without wrapping; the oldest go once there are KeptLines.
-    text->setUndoRedoEnabled(false);
-    text->setMaximumBlockCount(KeptLines);
+    m_text->setUndoRedoEnabled(false);
+    m_text->setMaximumBlockCount(BuildReport::KeptLines);
 
-    rows = new QTreeWidget(split);
-    rows->setObjectName(QStringLiteral("buildDiagnostics"));
-    rows->setAccessibleName(tr("Errors and warnings"));
-    rows->setHeaderLabels({tr("File"), tr("Line"), tr("Kind"), tr("Message")});
-    rows->setRootIsDecorated(false);
-    rows->setUniformRowHeights(true);
-    rows->header()->setStretchLastSection(true);
-    connect(rows, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-        const int index = rows->indexOfTopLevelItem(item);
-        if (index >= 0 && index < m_diagnostics.size()) emit diagnosticActivated(m_diagnostics.at(index));
+    m_rows = new QTreeWidget(split);
+    m_rows->setObjectName(QStringLiteral("buildDiagnostics"));
+    m_rows->setAccessibleName(tr("Errors and warnings"));
+    m_rows->setHeaderLabels({tr("File"), tr("Line"), tr("Kind"), tr("Message")});
+    m_rows->setRootIsDecorated(false);
+    m_rows->setUniformRowHeights(true);
+    m_rows->header()->setStretchLastSection(true);
+    connect(m_rows, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        const int index = m_rows->indexOfTopLevelItem(item);
+        const QList<Diagnostic>& found = m_report.diagnostics();
+        if (index >= 0 && index < found.size()) emit diagnosticActivated(found.at(index));
     });
-    split->addWidget(text);
-    split->addWidget(rows);
+    split->addWidget(m_text);
+    split->addWidget(m_rows);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
     column->addWidget(split, 1);
@@ -81,67 +88,55 @@ BuildOutputPane::BuildOutputPane(QWidget* parent) : QWidget(parent) {
     m_slice->setSingleShot(true);
     m_slice->setInterval(SliceMs);
     connect(m_slice, &QTimer::timeout, this, &BuildOutputPane::showSlice);
+
+    connect(&m_report, &BuildReport::restarted, this, &BuildOutputPane::restart);
+    connect(&m_report, &BuildReport::linesAdded, this, &BuildOutputPane::takeLines);
+    connect(&m_report, &BuildReport::diagnosticAdded, this, &BuildOutputPane::addRow);
+    connect(&m_report, &BuildReport::ended, this, &BuildOutputPane::showEnd);
+    connect(&m_report, &BuildReport::runningChanged, m_stopButton, &QPushButton::setEnabled);
+    connect(&m_report, &BuildReport::summaryChanged, this,
+            [this] { m_summary->setText(m_report.summary()); });
+    m_summary->setText(m_report.summary());
+    m_stopButton->setEnabled(m_report.running());
+    restart();
 }
 
-void BuildOutputPane::begin(const QStringList& header) {
+void BuildOutputPane::restart() {
     m_slice->stop();
     m_pending.clear();
-    m_received = 0;
-    text->clear();
-    rows->clear();
-    m_diagnostics.clear();
-    m_counts = {};
-    m_outcome = tr("Build running");
-    showSummary();
-    append(header);
+    m_text->clear();
+    m_rows->clear();
+    for (const Diagnostic& d : m_report.diagnostics())
+        addRow(d);
+    m_pending = m_report.lines();
     flush();
 }
 
-void BuildOutputPane::append(const QStringList& lines) {
-    // Read for diagnostics as the lines come, so that every one becomes its row even when its line
-    // is let go before it is shown; the build's reads hand over one pipe's worth at a time.
-    bool found = false;
-    for (const QString& line : lines) {
-        if (const auto d = parseDiagnostic(line)) {
-            m_diagnostics.append(*d);
-            m_counts.add(d->kind);
-            addRow(*d);
-            found = true;
-        }
-    }
-    m_received += lines.size();
-    if (lines.size() >= KeptLines) {
-        m_pending = lines.mid(lines.size() - KeptLines);
+void BuildOutputPane::takeLines(const QStringList& lines) {
+    if (lines.size() >= BuildReport::KeptLines) {
+        m_pending = lines.mid(lines.size() - BuildReport::KeptLines);
     } else {
         m_pending += lines;
-        if (m_pending.size() > KeptLines) m_pending.remove(0, m_pending.size() - KeptLines);
+        if (m_pending.size() > BuildReport::KeptLines)
+            m_pending.remove(0, m_pending.size() - BuildReport::KeptLines);
     }
-    if (found || m_received > KeptLines) showSummary();
     if (!m_slice->isActive()) m_slice->start();
 }
 
-void BuildOutputPane::end(const QString& outcome) {
-    m_outcome = outcome;
-    append({outcome});
+void BuildOutputPane::showEnd() {
     // One slice now, so that the end of a build of ordinary length shows with its summary; what a
     // flood left waiting goes on in slices.
     m_slice->stop();
     showSlice();
-    setRunning(false);
-    showSummary();
-}
-
-void BuildOutputPane::setRunning(bool running) {
-    stopButton->setEnabled(running);
 }
 
 void BuildOutputPane::showSlice() {
     if (m_pending.isEmpty()) return;
-    const QScrollBar* bar = text->verticalScrollBar();
+    const QScrollBar* bar = m_text->verticalScrollBar();
     const bool atEnd = bar->value() >= bar->maximum();
-    QTextCursor cursor(text->document());
+    QTextCursor cursor(m_text->document());
     cursor.movePosition(QTextCursor::End);
-    const bool empty = text->document()->isEmpty();
+    const bool empty = m_text->document()->isEmpty();
     QString chunk;
     qsizetype n = 0;
     for (; n < m_pending.size() && n < SliceLines && chunk.size() < SliceChars; ++n) {
@@ -150,7 +145,7 @@ void BuildOutputPane::showSlice() {
     }
     cursor.insertText(chunk);
     m_pending.remove(0, n);
-    if (atEnd) text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
+    if (atEnd) m_text->verticalScrollBar()->setValue(m_text->verticalScrollBar()->maximum());
     if (!m_pending.isEmpty()) m_slice->start();
 }
 
@@ -163,33 +158,21 @@ void BuildOutputPane::flush() {
 
 QStringList BuildOutputPane::lines() const {
     QStringList all;
-    if (!text->document()->isEmpty())
-        for (QTextBlock b = text->document()->firstBlock(); b.isValid(); b = b.next())
+    if (!m_text->document()->isEmpty())
+        for (QTextBlock b = m_text->document()->firstBlock(); b.isValid(); b = b.next())
             all << b.text();
     all += m_pending;
-    if (all.size() > KeptLines) all.remove(0, all.size() - KeptLines);
+    if (all.size() > BuildReport::KeptLines) all.remove(0, all.size() - BuildReport::KeptLines);
     return all;
 }
 
 void BuildOutputPane::addRow(const Diagnostic& d) {
     auto* item = new QTreeWidgetItem(
-        rows, {d.file, d.line > 0 ? QString::number(d.line) : QString(), kindText(d.kind), d.message});
+        m_rows, {d.file, d.line > 0 ? QString::number(d.line) : QString(), kindText(d.kind), d.message});
     // A screen reader reads the row as one: what kind, where, and what.
     const QString spoken = kindText(d.kind) + QStringLiteral(": ") + diagnosticText(d);
     for (int c = 0; c < 4; ++c)
         item->setData(c, Qt::AccessibleTextRole, spoken);
-}
-
-void BuildOutputPane::showSummary() {
-    QString line = tr("%1 — %2 errors, %3 warnings, %4 notes")
-                       .arg(m_outcome)
-                       .arg(m_counts.errors)
-                       .arg(m_counts.warnings)
-                       .arg(m_counts.notes);
-    if (const qint64 dropped = droppedLines(); dropped > 0)
-        line +=
-            tr(" — the first %1 lines of output were not kept, only the last %2").arg(dropped).arg(KeptLines);
-    summary->setText(line);
 }
 
 } // namespace kelvane::toolchain

@@ -68,6 +68,52 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
     switches->addStretch();
     column->addLayout(switches);
     column->addStretch();
+    connect(CheckBox7, &QCheckBox::toggled, this, &OptionsPage::debugToggled);
+    connect(CheckBox8, &QCheckBox::toggled, this, &OptionsPage::stripToggled);
+}
+
+QString OptionsPage::batchLoadFile() const {
+    return Edit3->text();
+}
+
+QString OptionsPage::buildAddress() const {
+    return Edit1->text();
+}
+
+QString OptionsPage::crossCompiler() const {
+    return EditCC->text();
+}
+
+void OptionsPage::setCrossCompiler(const QString& command) {
+    EditCC->setText(command);
+}
+
+int OptionsPage::crossCompilerMaxLength() const {
+    return EditCC->maxLength();
+}
+
+bool OptionsPage::pauseAfterCompile() const {
+    return CheckBox13->isChecked();
+}
+
+bool OptionsPage::mapFile() const {
+    return CheckBox5->isChecked();
+}
+
+bool OptionsPage::debug() const {
+    return CheckBox7->isChecked();
+}
+
+void OptionsPage::setDebug(bool on) {
+    CheckBox7->setChecked(on);
+}
+
+bool OptionsPage::strip() const {
+    return CheckBox8->isChecked();
+}
+
+void OptionsPage::setStrip(bool on) {
+    CheckBox8->setChecked(on);
 }
 
 } // namespace kelvane::toolchain

@@ -35,6 +35,27 @@ WarningsPage::WarningsPage(QWidget* parent) : QWidget(parent) {
     row->addStretch();
     page->addLayout(row);
     page->addStretch();
+    connect(opts, &kelvane::common::RadioGroup::clicked, this, &WarningsPage::optLevelClicked);
+}
+
+bool WarningsPage::highWarnings() const {
+    return CheckBox10->isChecked();
+}
+
+bool WarningsPage::traditional() const {
+    return CheckBox11->isChecked();
+}
+
+bool WarningsPage::nestedComments() const {
+    return CheckBox12->isChecked();
+}
+
+int WarningsPage::optLevel() const {
+    return opts->itemIndex();
+}
+
+void WarningsPage::setOptLevel(int level) {
+    opts->setItemIndex(level);
 }
 
 } // namespace kelvane::toolchain

@@ -2,6 +2,7 @@
 #include "common/StatusPanels.h"
 #include "editor/EditorPage.h"
 #include "editor/TSRichEdit.h"
+#include "session/BuildReport.h"
 #include "toolchain/BuildCommands.h"
 #include "toolchain/BuildOutputPane.h"
 #include "yaroze/SIOConsPage.h"
@@ -55,15 +56,19 @@ protected:
         ASSERT_TRUE(QFile::exists(workFile("main.mak")));
     }
 
-    kelvane::toolchain::BuildOutputPane& pane() { return *ide().buildPane; }
+    kelvane::toolchain::BuildOutputPane& pane() {
+        return *child<kelvane::toolchain::BuildOutputPane>("BuildOutputPane");
+    }
+    kelvane::session::BuildReport& report() { return *child<kelvane::session::BuildReport>("buildReport"); }
+    QTreeWidget* rows() { return child<QTreeWidget>("buildDiagnostics"); }
+    QLabel* summary() { return child<QLabel>("buildSummary"); }
 
     // Compile, then wait (bounded) until the pane says how the build ended.
     QString compile() {
         child<QAction>("Compile1")->trigger();
         QElapsedTimer clock;
         clock.start();
-        while (pane().summary->text().startsWith(QStringLiteral("Build running")) &&
-               clock.elapsed() < 120000) {
+        while (summary()->text().startsWith(QStringLiteral("Build running")) && clock.elapsed() < 120000) {
             QEventLoop loop;
             QTimer::singleShot(20, &loop, &QEventLoop::quit);
             loop.exec();
@@ -97,23 +102,23 @@ TEST_F(BuildPane, AnErrorIsARowThatLeadsToItsLineAndTheFixedProgramBuilds) {
                     ->text()
                     .contains(QStringLiteral("FAILED")));
 
-    ASSERT_GE(pane().rows->topLevelItemCount(), 1);
-    QTreeWidgetItem* row = pane().rows->topLevelItem(0);
+    ASSERT_GE(rows()->topLevelItemCount(), 1);
+    QTreeWidgetItem* row = rows()->topLevelItem(0);
     EXPECT_EQ(row->text(0), QStringLiteral("main.c"));
     EXPECT_EQ(row->text(1), QStringLiteral("3"));
     EXPECT_EQ(row->text(2), QStringLiteral("error"));
-    EXPECT_GE(pane().counts().errors, 1);
+    EXPECT_GE(report().counts().errors, 1);
     // The editor moves away first, so that landing on the line is seen.
     auto* editor = ide().editorPage->prgwin();
     editor->setSelStart(0);
-    emit pane().rows->itemActivated(row, 0);
+    emit rows()->itemActivated(row, 0);
     EXPECT_EQ(editor->lineFromChar(editor->selStart()), 2);
     EXPECT_EQ(editor->selStart() - editor->lineIndex(2), 11) << "the caret stands at column 12, on 'missing'";
     EXPECT_EQ(ide().sbar->panelText(0), QStringLiteral("3"));
 
     writeBytes(workFile("main.c"), "int main(void)\r\n{\r\n    return 0;\r\n}\r\n");
     EXPECT_EQ(compile(), QStringLiteral("Build finished"));
-    EXPECT_EQ(pane().rows->topLevelItemCount(), 0);
+    EXPECT_EQ(rows()->topLevelItemCount(), 0);
     EXPECT_TRUE(ide()
                     .siocons->sendFiles->findChild<QLabel*>(QStringLiteral("buildState"))
                     ->text()
@@ -197,16 +202,16 @@ TEST_F(BuildPane, ARowNamingNoFileForTheEditorSaysWhatItIs) {
     auto* editor = ide().editorPage->prgwin();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        pane().begin({QStringLiteral("Working directory: ") + workDir()});
-        pane().append({QString::fromLatin1(c.file) + QStringLiteral(":3:1: error: x")});
-        pane().end(QStringLiteral("Build failed (exit status 2)"));
-        ASSERT_EQ(pane().rows->topLevelItemCount(), 1);
+        report().begin({QStringLiteral("Working directory: ") + workDir()});
+        report().append({QString::fromLatin1(c.file) + QStringLiteral(":3:1: error: x")});
+        report().end(kelvane::session::BuildOutcome::ofRun(2, false, {}));
+        ASSERT_EQ(rows()->topLevelItemCount(), 1);
         desk.boxes.clear();
         if (c.error)
             desk.answerError();
         else
             desk.answerBox();
-        emit pane().rows->itemActivated(pane().rows->topLevelItem(0), 0);
+        emit rows()->itemActivated(rows()->topLevelItem(0), 0);
         ASSERT_EQ(desk.boxes.size(), 1);
         EXPECT_EQ(desk.boxes[0].error, c.error);
         EXPECT_EQ(desk.boxes[0].text, c.text);

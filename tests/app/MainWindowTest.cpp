@@ -5,6 +5,7 @@
 #include "common/StatusPanels.h"
 #include "editor/EditorPage.h"
 #include "editor/TSRichEdit.h"
+#include "session/WorkingDirectory.h"
 #include "yaroze/SIOConsPage.h"
 
 #include <QComboBox>
@@ -160,7 +161,7 @@ TEST_F(MainWindow, WorkingDirectoryFollowsTheFolderListAndTheDriveList) {
     start();
     auto* workd = child<kelvane::app::DirectoryList>("workd");
     ASSERT_EQ(QDir(workd->directory()).canonicalPath(), QDir(workDir()).canonicalPath());
-    EXPECT_TRUE(ide().workspace().workPrefix.isEmpty()) << "empty until the directory first changes";
+    EXPECT_TRUE(ide().workingDirectory().prefix().isEmpty()) << "empty until the directory first changes";
 
     // Opening a folder entry: double click or Enter.
     const auto found = workd->findItems("Game", Qt::MatchEndsWith);
@@ -168,7 +169,7 @@ TEST_F(MainWindow, WorkingDirectoryFollowsTheFolderListAndTheDriveList) {
     emit workd->itemActivated(found.first());
     const QString game = QDir(workFile("Game")).canonicalPath();
     EXPECT_EQ(QDir::currentPath(), game);
-    EXPECT_EQ(ide().workspace().workPrefix, game + "/");
+    EXPECT_EQ(ide().workingDirectory().prefix(), game + "/");
     EXPECT_FALSE(workd->findItems("Data", Qt::MatchEndsWith).isEmpty());
 
     // The drive list offers the root and the mount points; choosing one opens it.
@@ -177,7 +178,7 @@ TEST_F(MainWindow, WorkingDirectoryFollowsTheFolderListAndTheDriveList) {
     EXPECT_EQ(drives->itemText(0), "/");
     emit drives->textActivated("/");
     EXPECT_EQ(QDir::currentPath(), "/");
-    EXPECT_EQ(ide().workspace().workPrefix, "/");
+    EXPECT_EQ(ide().workingDirectory().prefix(), "/");
 }
 
 TEST_F(MainWindow, AboutEntryShowsTheAboutWindowThroughTheDesk) {

@@ -6,6 +6,7 @@
 #include "editor/EditorPage.h"
 #include "editor/SyntaxPage.h"
 #include "editor/TSRichEdit.h"
+#include "session/WorkingDirectory.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -126,7 +127,7 @@ TEST_F(SchemaCommandsTest, OpenLoadsTheFileMakesItsFolderTheWorkingDirectoryAndL
         EXPECT_EQ(desk.fileDialogs[0].title, "Open Source File");
         EXPECT_EQ(desk.fileDialogs[0].filter, kFilter);
         EXPECT_EQ(QDir::currentPath(), QDir(dir).canonicalPath());
-        EXPECT_EQ(ide().workspace().workPrefix, QString(QDir(dir).absolutePath() + "/"));
+        EXPECT_EQ(ide().workingDirectory().prefix(), QString(QDir(dir).absolutePath() + "/"));
         EXPECT_EQ(editor()->toPlainText(), asEditorText(c.source));
         EXPECT_FALSE(editor()->modified());
         EXPECT_EQ(editor()->font().family(),
@@ -235,7 +236,7 @@ TEST_F(SchemaCommandsTest, LoadFromSchemaFollowsTheWorkingDirectoryAndNeedsASele
     startIn(workDir());
     open(QDir(first).filePath("main.c"));
     ASSERT_TRUE(ide().workd->setDirectory(second));
-    EXPECT_EQ(ide().workspace().workPrefix, QString(QDir(second).canonicalPath() + "/"));
+    EXPECT_EQ(ide().workingDirectory().prefix(), QString(QDir(second).canonicalPath() + "/"));
 
     fip()->clearSelection();
     ide().schema->fipDblClick();
@@ -305,7 +306,7 @@ TEST_F(SchemaCommandsTest, AddFileAppendsTheNameAndRemoveFileDropsTheSelectedEnt
     writeBytes(QDir(elsewhere).filePath("extra.c"), "int extra;\r\n");
     startIn(workDir());
     open(QDir(dir).filePath("main.c"));
-    const QString prefix = ide().workspace().workPrefix;
+    const QString prefix = ide().workingDirectory().prefix();
 
     desk.answerFile(QDir(elsewhere).filePath("extra.c"));
     ide().schemaMenu->findChild<QAction*>("AddFile1")->trigger();
@@ -316,7 +317,7 @@ TEST_F(SchemaCommandsTest, AddFileAppendsTheNameAndRemoveFileDropsTheSelectedEnt
     EXPECT_EQ(desk.fileDialogs[1].title, "Add to Schema");
     EXPECT_EQ(desk.fileDialogs[1].filter, kFilter);
     EXPECT_EQ(fipEntries(), QStringList({"main.c", "libps.h", "pad.h", "pad.h", "extra.c"}));
-    EXPECT_EQ(ide().workspace().workPrefix, prefix);
+    EXPECT_EQ(ide().workingDirectory().prefix(), prefix);
     EXPECT_EQ(QDir::currentPath(), QDir(dir).canonicalPath());
 
     fip()->clearSelection();

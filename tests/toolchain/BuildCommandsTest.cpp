@@ -30,8 +30,8 @@ protected:
 
 TEST_F(BuildCommandsTest, BuildMakefileWritesTheExampleUnderTheProgressWindow) {
     ws.schema = {"main.c", "libps.h", "pad.c"};
-    options->CheckBox5->setChecked(true);
-    options->CheckBox7->setChecked(true);
+    check("CheckBox5")->setChecked(true);
+    check("CheckBox7")->setChecked(true);
     QSignalSpy hidden(fprog.get(), &Tfprog::hidden);
     trigger("BuildMakefile1");
     EXPECT_EQ(readBytes(workFile("main.mak")), fixture("example.mak"));
@@ -93,22 +93,22 @@ TEST_F(BuildCommandsTest, BuildAndRunWithAHostileNameStartsNothing) {
 
 TEST_F(BuildCommandsTest, BuildMakefileReadsEveryControl) {
     ws.schema = {"main.c", "pad.c"};
-    warnings->opts->setItemIndex(2);
-    options->CheckBox8->setChecked(true);
-    warnings->CheckBox10->setChecked(true);
-    warnings->CheckBox11->setChecked(true);
-    warnings->CheckBox12->setChecked(true);
+    opts()->setItemIndex(2);
+    check("CheckBox8")->setChecked(true);
+    check("CheckBox10")->setChecked(true);
+    check("CheckBox11")->setChecked(true);
+    check("CheckBox12")->setChecked(true);
     commands->BuildMakefile1Click();
     EXPECT_EQ(readBytes(workFile("main.mak")), fixture("strip.mak"));
 
     ws.schema = {"main.c"};
-    warnings->opts->setItemIndex(0);
-    options->CheckBox8->setChecked(false);
-    warnings->CheckBox10->setChecked(false);
-    warnings->CheckBox11->setChecked(false);
-    warnings->CheckBox12->setChecked(false);
-    options->CheckBox5->setChecked(true);
-    options->Edit1->clear();
+    opts()->setItemIndex(0);
+    check("CheckBox8")->setChecked(false);
+    check("CheckBox10")->setChecked(false);
+    check("CheckBox11")->setChecked(false);
+    check("CheckBox12")->setChecked(false);
+    check("CheckBox5")->setChecked(true);
+    edit("Edit1")->clear();
     commands->BuildMakefile1Click();
     EXPECT_EQ(readBytes(workFile("main.mak")), fixture("empty-address.mak"));
 }
@@ -118,7 +118,7 @@ TEST_F(BuildCommandsTest, BuildMakefileWritesInTheWorkingDirectoryUnderTheProgra
     commands->BuildMakefile1Click();
     EXPECT_EQ(readBytes(workFile("pad.mak")), fixture("header-first.mak"));
     ws.schema = {"my.prog.c"};
-    options->CheckBox5->setChecked(true);
+    check("CheckBox5")->setChecked(true);
     commands->BuildMakefile1Click();
     EXPECT_EQ(readBytes(workFile("my.mak")), fixture("dotted.mak"));
 }
@@ -132,7 +132,7 @@ TEST_F(BuildCommandsTest, EmptySchemaShowsTheMessageAndWritesNothing) {
     EXPECT_EQ(hidden.count(), 0);
     EXPECT_TRUE(fprog->Label1->text().isEmpty()) << "the progress window was never set up";
     EXPECT_TRUE(workFiles().isEmpty());
-    EXPECT_TRUE(commands->makefile.isEmpty());
+    EXPECT_TRUE(commands->makefile().isEmpty());
 }
 
 TEST_F(BuildCommandsTest, FailedWriteShowsTheRuntimeTextAndLeavesTheProgressWindowUp) {
@@ -161,7 +161,7 @@ TEST_F(BuildCommandsTest, CompileWritesBuildBatAndLaunchesItsFullPath) {
     EXPECT_EQ(desk.launched[0].workDir, workDir());
     EXPECT_EQ(workFiles(), QStringList{"build.bat"}) << "Compile writes no makefile";
 
-    options->CheckBox13->setChecked(true);
+    check("CheckBox13")->setChecked(true);
     ws.schema = {"pad.h"};
     trigger("Compile1");
     EXPECT_EQ(readBytes(workFile("build.bat")), QByteArray("L\r\nmake -f pad.mak\r\npause\r\nexit\r\n"));
@@ -171,7 +171,7 @@ TEST_F(BuildCommandsTest, CompileWritesBuildBatAndLaunchesItsFullPath) {
 
 TEST_F(BuildCommandsTest, CompileUsesTheWorkingDirectoryPrefix) {
     ASSERT_TRUE(QDir(workDir()).mkdir("game"));
-    ws.workPrefix = workFile("game") + QDir::separator();
+    ASSERT_TRUE(folder.enter(workFile("game")));
     ws.schema = {"main.c"};
     commands->Compile1Click();
     EXPECT_EQ(readBytes(workFile("game/build.bat")), QByteArray("L\r\nmake -f main.mak\r\nexit\r\n"));
@@ -204,7 +204,7 @@ TEST_F(BuildCommandsTest, CommandsRefuseAnEmptySchemaOnce) {
 
 TEST_F(BuildCommandsTest, RunWarnsThenStartsSioconsInTheWorkingDirectory) {
     ASSERT_TRUE(QDir(workDir()).mkdir("game"));
-    ws.workPrefix = workFile("game") + QDir::separator();
+    ASSERT_TRUE(folder.enter(workFile("game")));
     ws.schema = {"main.c"};
     ComboBox1->setCurrentIndex(0);
     ComboBox2->setCurrentIndex(6);
@@ -222,7 +222,7 @@ TEST_F(BuildCommandsTest, RunWithAnEmptyLoadFileKeepsTheSpace) {
     ws.schema = {"main.c"};
     ComboBox1->setCurrentIndex(2);
     ComboBox2->setCurrentIndex(0);
-    options->Edit3->clear();
+    edit("Edit3")->clear();
     desk.answerBox();
     commands->Run1Click();
     ASSERT_EQ(desk.launched.size(), 1);
@@ -253,7 +253,10 @@ TEST_F(BuildCommandsTest, RunAndLaunchNameTheBuiltInSimulatorsDevice) {
 }
 
 TEST_F(BuildCommandsTest, RunInAWorkingDirectoryThatIsGoneStartsNothing) {
-    ws.workPrefix = workFile("gone") + QDir::separator();
+    // The folder was entered, then removed behind Kelvane's back.
+    ASSERT_TRUE(QDir(workDir()).mkdir("gone"));
+    ASSERT_TRUE(folder.enter(workFile("gone")));
+    ASSERT_TRUE(QDir(workDir()).rmdir("gone"));
     ws.schema = {"main.c"};
     desk.answerBox();
     desk.answerError();
@@ -267,11 +270,11 @@ TEST_F(BuildCommandsTest, RunInAWorkingDirectoryThatIsGoneStartsNothing) {
 
 TEST_F(BuildCommandsTest, BuildAndRunWritesTheMakefileThenRunsWithoutCompiling) {
     ws.schema = {"main.c", "libps.h", "pad.c"};
-    options->CheckBox5->setChecked(true);
-    options->CheckBox7->setChecked(true);
+    check("CheckBox5")->setChecked(true);
+    check("CheckBox7")->setChecked(true);
     ComboBox1->setCurrentIndex(3);
     ComboBox2->setCurrentIndex(2);
-    options->Edit3->setText("batch");
+    edit("Edit3")->setText("batch");
     desk.answerBox();
     trigger("BuildandRun1");
     EXPECT_EQ(readBytes(workFile("main.mak")), fixture("example.mak"));

@@ -2,9 +2,11 @@
 
 #include "QtPrinters.h"
 #include "ScriptedDesk.h"
+#include "base/LineSettings.h"
 #include "common/RadioGroup.h"
 #include "common/Tfprog.h"
 #include "common/Workspace.h"
+#include "session/WorkingDirectory.h"
 #include "toolchain/BuildCommands.h"
 #include "toolchain/OptionsPage.h"
 #include "toolchain/WarningsPage.h"
@@ -53,9 +55,16 @@ protected:
         ComboBox2->addItems({"9600", "14400", "19200", "28800", "33600", "57600", "115200"});
         fprog = std::make_unique<kelvane::common::Tfprog>();
         commands = new kelvane::toolchain::BuildCommands(
-            ws, desk,
-            kelvane::toolchain::BuildCommands::Controls{options, warnings, ComboBox1, ComboBox2, menu},
+            ws, folder, desk, kelvane::toolchain::BuildCommands::Controls{options, warnings, menu},
             window.get());
+        // The line the lists show goes to Run and Launch SIOCONS as the main window hands it over.
+        const auto lineChanged = [this] {
+            commands->setLine(ComboBox1->currentIndex(),
+                              kelvane::base::lineSpeedAt(ComboBox2->currentIndex()));
+        };
+        QObject::connect(ComboBox1, &QComboBox::currentIndexChanged, window.get(), lineChanged);
+        QObject::connect(ComboBox2, &QComboBox::currentIndexChanged, window.get(), lineChanged);
+        lineChanged();
         commands->setProgressWindow(fprog.get());
     }
     void TearDown() override {
@@ -66,6 +75,16 @@ protected:
 
     QString workDir() const { return m_workDir.path(); }
     QString workFile(const QString& name) const { return QDir(m_workDir.path()).filePath(name); }
+
+    // The pages' parts, by the names a user's screen reader and the scenario driver know.
+    QCheckBox* check(const char* name) const { return part<QCheckBox>(name); }
+    QLineEdit* edit(const char* name) const { return part<QLineEdit>(name); }
+    kelvane::common::RadioGroup* opts() const { return part<kelvane::common::RadioGroup>("opts"); }
+    template <typename T> T* part(const char* name) const {
+        T* found = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
 
     void trigger(const char* action) {
         QAction* found = window->findChild<QAction*>(QString::fromLatin1(action));
@@ -90,6 +109,7 @@ protected:
 
     ScriptedDesk desk; // outlives the commands, which hold a reference to it
     kelvane::common::Workspace ws;
+    kelvane::session::WorkingDirectory folder; // the current directory until a test enters another
     std::unique_ptr<QMainWindow> window;
     std::unique_ptr<kelvane::common::Tfprog> fprog;
     kelvane::toolchain::OptionsPage* options = nullptr;

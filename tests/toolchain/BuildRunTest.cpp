@@ -1,5 +1,6 @@
 #include "toolchain/BuildRun.h"
 #include "QtPrinters.h"
+#include "session/BuildReport.h"
 #include "toolchain/BuildOutputPane.h"
 
 #include <QDir>
@@ -20,6 +21,8 @@
 #include <memory>
 #include <sys/types.h>
 
+using kelvane::session::BuildOutcome;
+using kelvane::session::BuildReport;
 using kelvane::toolchain::BuildOutputPane;
 using kelvane::toolchain::BuildRun;
 
@@ -155,38 +158,53 @@ TEST_F(Run, StoppingEndsMakeAndWhatItStarted) {
         << "the compiler make started lives on";
 }
 
+// The pane's parts, found as a screen reader or the scenario driver finds them: by name.
+QPlainTextEdit* text(const BuildOutputPane& pane) {
+    return pane.findChild<QPlainTextEdit*>(QStringLiteral("buildText"));
+}
+QTreeWidget* rows(const BuildOutputPane& pane) {
+    return pane.findChild<QTreeWidget*>(QStringLiteral("buildDiagnostics"));
+}
+QLabel* summary(const BuildOutputPane& pane) {
+    return pane.findChild<QLabel*>(QStringLiteral("buildSummary"));
+}
+QPushButton* stopButton(const BuildOutputPane& pane) {
+    return pane.findChild<QPushButton*>(QStringLiteral("buildStop"));
+}
+
 // The pane: every line shown in order up to the lines it keeps, diagnostics as rows, a row's
 // activation.
 TEST(BuildPane, ShowsAFloodOfLinesWholeAndTheDiagnosticsAsRows) {
-    BuildOutputPane pane;
-    pane.begin({QStringLiteral("Working directory: /w")});
+    BuildReport report;
+    BuildOutputPane pane(report);
+    report.begin({QStringLiteral("Working directory: /w")});
     QStringList flood;
     for (int i = 0; i < 19997; ++i)
         flood << QStringLiteral("line %1").arg(i);
-    pane.append(flood.mid(0, 10000));
-    pane.append({QStringLiteral("main.c:5:3: error: 'x' undeclared (first use in this function)")});
-    pane.append(flood.mid(10000));
-    pane.end(QStringLiteral("Build failed (exit status 2)"));
+    report.append(flood.mid(0, 10000));
+    report.append({QStringLiteral("main.c:5:3: error: 'x' undeclared (first use in this function)")});
+    report.append(flood.mid(10000));
+    report.end(BuildOutcome::ofRun(2, false, {}));
     pane.flush();
     const QStringList shown = pane.lines();
     ASSERT_EQ(shown.size(), 20000);
-    EXPECT_EQ(pane.text->document()->blockCount(), 20000);
+    EXPECT_EQ(text(pane)->document()->blockCount(), 20000);
     EXPECT_EQ(shown.first(), QStringLiteral("Working directory: /w"));
     EXPECT_EQ(shown.at(10002), QStringLiteral("line 10000")) << "no line lost or moved at a slice's edge";
     EXPECT_EQ(shown.last(), QStringLiteral("Build failed (exit status 2)"));
-    EXPECT_EQ(pane.droppedLines(), 0);
-    ASSERT_EQ(pane.rows->topLevelItemCount(), 1);
-    EXPECT_EQ(pane.counts().errors, 1);
-    EXPECT_EQ(pane.summary->text(),
+    EXPECT_EQ(report.droppedLines(), 0);
+    ASSERT_EQ(rows(pane)->topLevelItemCount(), 1);
+    EXPECT_EQ(report.counts().errors, 1);
+    EXPECT_EQ(summary(pane)->text(),
               QStringLiteral("Build failed (exit status 2) — 1 errors, 0 warnings, 0 notes"));
-    QTreeWidgetItem* row = pane.rows->topLevelItem(0);
+    QTreeWidgetItem* row = rows(pane)->topLevelItem(0);
     EXPECT_EQ(row->data(0, Qt::AccessibleTextRole).toString(),
               QStringLiteral("error: main.c, line 5: 'x' undeclared (first use in this function)"));
 
     QSignalSpy activated(&pane, &BuildOutputPane::diagnosticActivated);
-    emit pane.rows->itemActivated(row, 0);
+    emit rows(pane)->itemActivated(row, 0);
     ASSERT_EQ(activated.count(), 1);
-    const auto d = activated.at(0).at(0).value<kelvane::toolchain::Diagnostic>();
+    const auto d = activated.at(0).at(0).value<kelvane::session::Diagnostic>();
     EXPECT_EQ(d.file, QStringLiteral("main.c"));
     EXPECT_EQ(d.line, 5);
     EXPECT_EQ(d.column, 3);
@@ -194,37 +212,39 @@ TEST(BuildPane, ShowsAFloodOfLinesWholeAndTheDiagnosticsAsRows) {
 
 // A build of ordinary length shows its last line together with its summary.
 TEST(BuildPane, TheEndOfAShortBuildShowsAtOnce) {
-    BuildOutputPane pane;
-    pane.begin({QStringLiteral("Working directory: /w")});
-    pane.append({QStringLiteral("one"), QStringLiteral("two")});
-    pane.end(QStringLiteral("Build finished"));
-    EXPECT_EQ(pane.text->toPlainText(), QStringLiteral("Working directory: /w\none\ntwo\nBuild finished"));
-    EXPECT_EQ(pane.summary->text(), QStringLiteral("Build finished — 0 errors, 0 warnings, 0 notes"));
+    BuildReport report;
+    BuildOutputPane pane(report);
+    report.begin({QStringLiteral("Working directory: /w")});
+    report.append({QStringLiteral("one"), QStringLiteral("two")});
+    report.end(BuildOutcome::ofRun(0, false, {}));
+    EXPECT_EQ(text(pane)->toPlainText(), QStringLiteral("Working directory: /w\none\ntwo\nBuild finished"));
+    EXPECT_EQ(summary(pane)->text(), QStringLiteral("Build finished — 0 errors, 0 warnings, 0 notes"));
 }
 
 // A flood: the newest 20,000 lines are kept and every diagnostic stays a row, the summary says how
 // many lines went; the end goes on showing slices instead of laying out the backlog at once.
 TEST(BuildPane, KeepsTheNewestLinesAndEveryDiagnosticAndSaysHowManyWent) {
-    BuildOutputPane pane;
-    pane.begin({QStringLiteral("Working directory: /w")});
+    BuildReport report;
+    BuildOutputPane pane(report);
+    report.begin({QStringLiteral("Working directory: /w")});
     QStringList flood;
     for (int i = 0; i < 100000; ++i)
         flood << QStringLiteral("line %1").arg(i);
-    pane.append({QStringLiteral("pad.c:2:1: warning: 'f' defined but not used [-Wunused-function]")});
+    report.append({QStringLiteral("pad.c:2:1: warning: 'f' defined but not used [-Wunused-function]")});
     for (int from = 0; from < 100000; from += 5000)
-        pane.append(flood.mid(from, 5000));
-    pane.append({QStringLiteral("main.c:5:3: error: 'x' undeclared (first use in this function)")});
-    pane.end(QStringLiteral("Build failed (exit status 2)"));
-    EXPECT_LT(pane.text->document()->blockCount(), 20000) << "the end left the backlog to the slices";
+        report.append(flood.mid(from, 5000));
+    report.append({QStringLiteral("main.c:5:3: error: 'x' undeclared (first use in this function)")});
+    report.end(BuildOutcome::ofRun(2, false, {}));
+    EXPECT_LT(text(pane)->document()->blockCount(), 20000) << "the end left the backlog to the slices";
     EXPECT_EQ(
-        pane.summary->text(),
+        summary(pane)->text(),
         QStringLiteral("Build failed (exit status 2) — 1 errors, 1 warnings, 0 notes — the first 80004 lines "
                        "of output were not kept, only the last 20000"));
-    EXPECT_EQ(pane.droppedLines(), 80004);
-    EXPECT_FALSE(pane.stopButton->isEnabled());
+    EXPECT_EQ(report.droppedLines(), 80004);
+    EXPECT_FALSE(stopButton(pane)->isEnabled());
     QElapsedTimer clock;
     clock.start();
-    while (pane.text->document()->lastBlock().text() != QStringLiteral("Build failed (exit status 2)") &&
+    while (text(pane)->document()->lastBlock().text() != QStringLiteral("Build failed (exit status 2)") &&
            clock.elapsed() < 20000) {
         QEventLoop loop;
         QTimer::singleShot(10, &loop, &QEventLoop::quit);
@@ -232,18 +252,18 @@ TEST(BuildPane, KeepsTheNewestLinesAndEveryDiagnosticAndSaysHowManyWent) {
     }
     const QStringList kept = pane.lines();
     ASSERT_EQ(kept.size(), 20000);
-    EXPECT_EQ(pane.text->document()->blockCount(), 20000);
+    EXPECT_EQ(text(pane)->document()->blockCount(), 20000);
     EXPECT_EQ(kept.first(), QStringLiteral("line 80002"));
     EXPECT_EQ(kept.at(19997), QStringLiteral("line 99999"));
     EXPECT_EQ(kept.at(19998),
               QStringLiteral("main.c:5:3: error: 'x' undeclared (first use in this function)"));
     EXPECT_EQ(kept.last(), QStringLiteral("Build failed (exit status 2)"));
-    ASSERT_EQ(pane.rows->topLevelItemCount(), 2) << "a diagnostic whose line went is still a row";
-    EXPECT_EQ(pane.rows->topLevelItem(0)->text(0), QStringLiteral("pad.c"));
-    EXPECT_EQ(pane.rows->topLevelItem(1)->text(0), QStringLiteral("main.c"));
+    ASSERT_EQ(rows(pane)->topLevelItemCount(), 2) << "a diagnostic whose line went is still a row";
+    EXPECT_EQ(rows(pane)->topLevelItem(0)->text(0), QStringLiteral("pad.c"));
+    EXPECT_EQ(rows(pane)->topLevelItem(1)->text(0), QStringLiteral("main.c"));
 
-    pane.begin({QStringLiteral("Working directory: /w")});
-    EXPECT_EQ(pane.droppedLines(), 0) << "a new build starts counting again";
+    report.begin({QStringLiteral("Working directory: /w")});
+    EXPECT_EQ(report.droppedLines(), 0) << "a new build starts counting again";
     EXPECT_EQ(pane.lines(), QStringList{QStringLiteral("Working directory: /w")});
 }
 

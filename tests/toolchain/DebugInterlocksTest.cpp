@@ -89,9 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
 // The rules as the user meets them on the pages.
 class DebugInterlockPages : public BuildFixture {
 protected:
-    QCheckBox* debug() { return options->CheckBox7; }
-    QCheckBox* strip() { return options->CheckBox8; }
-    QRadioButton* level(int n) { return warnings->opts->findChildren<QRadioButton*>().at(n); }
+    QCheckBox* debug() { return check("CheckBox7"); }
+    QCheckBox* strip() { return check("CheckBox8"); }
+    QRadioButton* level(int n) { return opts()->findChildren<QRadioButton*>().at(n); }
     void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 };
 
@@ -102,7 +102,7 @@ TEST_F(DebugInterlockPages, DebugSwitchesOffLevelAndStripAndReportsBoth) {
     desk.answerBox();
     click(debug());
     EXPECT_TRUE(debug()->isChecked());
-    EXPECT_EQ(warnings->opts->itemIndex(), 0);
+    EXPECT_EQ(opts()->itemIndex(), 0);
     EXPECT_FALSE(strip()->isChecked());
     ASSERT_EQ(desk.boxes.size(), 1);
     EXPECT_EQ(desk.boxes[0].text, kDisabledBoth);
@@ -120,7 +120,7 @@ TEST_F(DebugInterlockPages, LevelChosenByKeyboardSwitchesDebugOff) {
     ASSERT_TRUE(level(0)->hasFocus());
     desk.answerBox();
     QTest::keyClick(level(0), Qt::Key_Down);
-    EXPECT_EQ(warnings->opts->itemIndex(), 1);
+    EXPECT_EQ(opts()->itemIndex(), 1);
     EXPECT_FALSE(debug()->isChecked());
     ASSERT_EQ(desk.boxes.size(), 1);
     EXPECT_EQ(desk.boxes[0].text, kDebugOffOptimize);
@@ -145,7 +145,7 @@ TEST_F(DebugInterlockPages, SwitchingOffShowsNothing) {
     click(strip());
     click(strip());
     EXPECT_TRUE(desk.boxes.isEmpty());
-    EXPECT_EQ(warnings->opts->itemIndex(), 3);
+    EXPECT_EQ(opts()->itemIndex(), 3);
 }
 
 } // namespace

@@ -30,7 +30,7 @@ TEST_F(OptionsPagesTest, EditsStartAtTheirStartValuesUnderTheirCaptions) {
         ASSERT_NE(label, nullptr) << c.name << " has no caption";
         EXPECT_EQ(label->text(), QString::fromLatin1(c.caption)) << c.name;
     }
-    EXPECT_EQ(options->Edit3->toolTip(), QStringLiteral("Must be the same file you would launch in SIOCONS"));
+    EXPECT_EQ(edit("Edit3")->toolTip(), QStringLiteral("Must be the same file you would launch in SIOCONS"));
 }
 
 TEST_F(OptionsPagesTest, CheckBoxesStartOffWithTheirCaptions) {
@@ -75,8 +75,8 @@ TEST_F(OptionsPagesTest, EveryControlIsReachedWithTheKeyboard) {
 }
 
 TEST_F(OptionsPagesTest, TypedBuildAddressReachesTheMakefile) {
-    options->Edit1->selectAll();
-    QTest::keyClicks(options->Edit1, "80010000");
+    edit("Edit1")->selectAll();
+    QTest::keyClicks(edit("Edit1"), "80010000");
     EXPECT_EQ(commands->makefileOptions().buildAddress, QStringLiteral("80010000"));
 }
 

@@ -98,8 +98,8 @@ protected:
 
 TEST_F(ToolchainTest, MakeReadsTheMakefileAndPlansTheBuild) {
     if (QStandardPaths::findExecutable("make").isEmpty()) GTEST_SKIP() << "GNU make is not installed";
-    options->CheckBox5->setChecked(true);
-    options->CheckBox7->setChecked(true);
+    check("CheckBox5")->setChecked(true);
+    check("CheckBox7")->setChecked(true);
     commands->BuildMakefile1Click();
     bool ok = false;
     const QString plan = make({"-n", "-f", "main.mak", "CC=cc"}, &ok);
@@ -116,9 +116,9 @@ TEST_F(ToolchainTest, MakeReadsTheMakefileAndPlansTheBuild) {
 
 TEST_F(ToolchainTest, CrossCompilerBuildsAndLinksAtTheBuildAddress) {
     if (crossCompilerMissing()) GTEST_SKIP() << kCrossCompiler << " is not installed";
-    options->CheckBox5->setChecked(true);
-    options->CheckBox7->setChecked(true);
-    options->Edit1->setText("80120000");
+    check("CheckBox5")->setChecked(true);
+    check("CheckBox7")->setChecked(true);
+    edit("Edit1")->setText("80120000");
     commands->BuildMakefile1Click();
     bool ok = false;
     const QString log =
@@ -140,8 +140,8 @@ TEST_F(ToolchainTest, StripLineRemovesTheSymbols) {
     // The makefile's "strip" is the console tool chain's own strip.
     ASSERT_TRUE(QDir(workDir()).mkdir("bin"));
     ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable("mipsel-linux-gnu-strip"), workFile("bin/strip")));
-    warnings->opts->setItemIndex(2);
-    options->CheckBox8->setChecked(true);
+    opts()->setItemIndex(2);
+    check("CheckBox8")->setChecked(true);
     commands->BuildMakefile1Click();
     bool ok = false;
     const QString log =

@@ -1,9 +1,9 @@
-#include "toolchain/Diagnostics.h"
+#include "session/Diagnostics.h"
 
 #include <algorithm>
 #include <initializer_list>
 
-namespace kelvane::toolchain {
+namespace kelvane::session {
 
 namespace {
 
@@ -322,4 +322,4 @@ void DiagnosticCounts::add(Diagnostic::Kind kind) {
     }
 }
 
-} // namespace kelvane::toolchain
+} // namespace kelvane::session

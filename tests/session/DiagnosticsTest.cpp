@@ -1,9 +1,9 @@
-#include "toolchain/Diagnostics.h"
+#include "session/Diagnostics.h"
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 
-using namespace kelvane::toolchain;
+using namespace kelvane::session;
 using Kind = Diagnostic::Kind;
 
 namespace {

@@ -13,7 +13,7 @@
 // linker's "main.o: in function `main':", make's "Entering directory", "Nothing to be done",
 // "'main' is up to date" and "Deleting file". "cc1: all warnings being treated as errors" stays
 // plain too: the warnings it turned into errors are already rows of their own.
-namespace kelvane::toolchain {
+namespace kelvane::session {
 
 struct Diagnostic {
     enum class Kind { Error, Warning, Note };
@@ -66,4 +66,4 @@ struct DiagnosticCounts {
     }
 };
 
-} // namespace kelvane::toolchain
+} // namespace kelvane::session
