@@ -73,8 +73,9 @@ SendFilesPage::SendFilesPage(QWidget* parent) : QWidget(parent) {
     item(bsl, "Exit4", tr("Exit"));
     kelvane::common::attachPopupMenu(ListBox1, bsl);
     for (QAction* action : {addGo, runGo, forceDisconnect, connectEntry})
-        connect(action, &QAction::triggered, this,
-                [this, action] { emit commandChosen(action->property(ConsoleTagProperty).toInt()); });
+        connect(action, &QAction::triggered, this, [this, action] {
+            if (const std::optional<ConsoleTag> tag = consoleTag(action)) emit commandChosen(*tag);
+        });
 
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -138,8 +139,9 @@ SendFilesPage::SendFilesPage(QWidget* parent) : QWidget(parent) {
     grid->setColumnStretch(0, 1);
 
     for (QPushButton* button : {btnConnect, SpeedButton9})
-        connect(button, &QPushButton::clicked, this,
-                [this, button] { emit commandChosen(button->property(ConsoleTagProperty).toInt()); });
+        connect(button, &QPushButton::clicked, this, [this, button] {
+            if (const std::optional<ConsoleTag> tag = consoleTag(button)) emit commandChosen(*tag);
+        });
     connect(btnPickDevice, &QPushButton::clicked, this, &SendFilesPage::pickDeviceChosen);
     // Only the user's choice counts as a change; the window sets both lists itself on activation.
     connect(ComboBox1, &QComboBox::activated, this, &SendFilesPage::portChosen);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "yaroze/ConsoleTag.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -67,7 +69,7 @@ signals:
     void sendAllChosen();
     void sendAllAndRunChosen();
     // A console command of this page (its menu entries and buttons), by its tag.
-    void commandChosen(int tag);
+    void commandChosen(kelvane::yaroze::ConsoleTag tag);
     // "Device...": which device the chosen COMM n is.
     void pickDeviceChosen();
     // The user chose a port or a speed (not when the window sets them).

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 QStringLiteral("removed 1"), QStringLiteral("removed 0")},
                                kFour,
                                {1, 2, 3, 4}}),
-    [](const ::testing::TestParamInfo<RowsCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RowsCase>& param) { return std::string(param.param.name); });
 
 TEST(BatchList, TakenAllGivesEveryLineWithItsPosition) {
     BatchList list;
