@@ -62,7 +62,8 @@ void BM_CompileToFirstOutputLine(benchmark::State& state) {
     ide->show();
     ide->findChild<QAction*>(QStringLiteral("Open1"))->trigger();
     ide->findChild<QAction*>(QStringLiteral("BuildMakefile1"))->trigger();
-    kelvane::toolchain::BuildOutputPane& pane = *ide->buildPane;
+    kelvane::toolchain::BuildOutputPane& pane =
+        *ide->findChild<kelvane::toolchain::BuildOutputPane*>(QStringLiteral("BuildOutputPane"));
     const auto running = [&pane] { return pane.summary->text().startsWith(QLatin1String("Build running")); };
     for (auto _ : state) {
         state.PauseTiming();
@@ -86,7 +87,7 @@ void BM_CompileToFirstOutputLine(benchmark::State& state) {
     if (pane.lines().value(pane.lines().size() - 1) != QLatin1String("Build finished"))
         state.SkipWithError(
             qPrintable(QStringLiteral("the sample did not build: ") + pane.lines().join('\n')));
-    ide->buildCommands->stopBuild();
+    ide->findChild<kelvane::toolchain::BuildCommands*>()->stopBuild();
 }
 BENCHMARK(BM_CompileToFirstOutputLine)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 

@@ -63,7 +63,7 @@ struct Window {
         ide->show();
         QApplication::processEvents();
     }
-    TSRichEdit* prgwin() const { return ide->editorPage->prgwin; }
+    TSRichEdit* prgwin() const { return ide->findChild<kelvane::editor::EditorPage*>()->prgwin; }
     void open() { ide->findChild<QAction*>(QStringLiteral("Open1"))->trigger(); }
     void paint() { prgwin()->viewport()->repaint(); }
     void run(const char* entry) {
@@ -104,7 +104,8 @@ void BM_TwoKeystrokesMidFile(benchmark::State& state) {
         w.key(Qt::Key_X, QStringLiteral("x"));
     }
     state.counters["characters"] = w.prgwin()->textLength();
-    state.counters["caretLine"] = w.ide->sbar->panelText(0).toInt();
+    state.counters["caretLine"] =
+        w.ide->findChild<kelvane::common::StatusPanels*>(QStringLiteral("sbar"))->panelText(0).toInt();
 }
 BENCHMARK(BM_TwoKeystrokesMidFile)->Unit(benchmark::kMicrosecond);
 

@@ -6,6 +6,7 @@
 #include "app/TfrmAboutbox.h"
 #include "base/FileResolver.h"
 #include "base/TextFile.h"
+#include "common/MenuEntry.h"
 #include "common/PlainText.h"
 #include "common/PopupMenu.h"
 #include "common/RadioGroup.h"
@@ -91,28 +92,28 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     schema = new SchemaCommands(
         m_ws, m_desk, SchemaCommands::Controls{editorPage, editorOptions, syntaxPage, workd, this}, this);
     connect(schema, &SchemaCommands::aboutRequested, this, &TfrmIDE::showAbout);
-    buildMenus();
-    buildPopupMenus();
     editorCommands = new kelvane::editor::EditorCommands(
-        m_ws, m_desk,
-        kelvane::editor::EditorCommands::Controls{editorPage, editorOptions, syntaxPage, sbar, m_menu}, this);
+        m_ws, m_desk, kelvane::editor::EditorCommands::Controls{editorPage, editorOptions, syntaxPage, sbar},
+        this);
     using kelvane::editor::FindReplace;
     using kelvane::editor::JumpTable;
     using kelvane::editor::SyntaxCommands;
-    const kelvane::editor::EditorControls tools{editorPage, syntaxPage, sbar, this, m_menu};
+    const kelvane::editor::EditorControls tools{editorPage, syntaxPage, sbar, this};
     syntaxCommands = new SyntaxCommands(m_ws, m_desk, tools, this);
     jumpTable = new JumpTable(m_ws, m_desk, tools, syntaxCommands, this);
-    schema->buildjumps = [this] { jumpTable->buildjumps(); };
+    connect(schema, &SchemaCommands::jumpsRequested, jumpTable, &kelvane::editor::JumpTable::buildjumps);
     findReplace = new FindReplace(m_ws, m_desk, tools, this);
     buildCommands = new kelvane::toolchain::BuildCommands(
         m_ws, m_desk,
         kelvane::toolchain::BuildCommands::Controls{optionsPage, warningsPage, siocons->ComboBox1,
-                                                    siocons->ComboBox2, m_menu, buildPane,
+                                                    siocons->ComboBox2, buildPane,
                                                     [this] {
                                                         buildOutput->show();
                                                         buildOutput->raise();
                                                     }},
         this);
+    buildMenus();
+    buildPopupMenus();
     // The record follows the lists as they change, so that activation, which applies the record's
     // port and speed, keeps what the lists show.
     connect(siocons->ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -182,7 +183,6 @@ QWidget* TfrmIDE::buildWorkingDirPage() {
         if (volume.isValid() && volume.isReady() && !roots.contains(volume.rootPath()))
             roots << volume.rootPath();
     drives->addItems(roots);
-    DriveComboBox3 = drives;
     workd = new DirectoryList(page);
     workd->setObjectName(QStringLiteral("workd"));
     auto* driveLabel = new QLabel(tr("Drive"), page);
@@ -198,132 +198,57 @@ QWidget* TfrmIDE::buildWorkingDirPage() {
     return page;
 }
 
-QAction* TfrmIDE::addAction(QMenu* menu, const QString& name, const QString& caption,
-                            const QKeySequence& shortcut) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(name);
-    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-    return action;
+QMenu* TfrmIDE::addMenu(const QString& name, const QString& caption) {
+    QMenu* menu = menuBar()->addMenu(caption);
+    menu->setObjectName(name);
+    return menu;
 }
 
+// The menu bar in its order; each feature adds its own entries, handlers and shortcuts.
 void TfrmIDE::buildMenus() {
-    MainMenu& m = m_menu;
-    QMenu* file = m.File1 = menuBar()->addMenu(tr("&File"));
-    file->setObjectName(QStringLiteral("File1"));
-    m.Open1 = addAction(file, QStringLiteral("Open1"), tr("Open"));
-    connect(m.Open1, &QAction::triggered, schema, &SchemaCommands::Open1Click);
-    m.Save3 = addAction(file, QStringLiteral("Save3"), tr("Save As"));
-    connect(m.Save3, &QAction::triggered, schema, &SchemaCommands::Save3Click);
-    m.Clear1 = addAction(file, QStringLiteral("Clear1"), tr("Close"));
-    connect(m.Clear1, &QAction::triggered, schema, &SchemaCommands::Clear1Click);
-    file->addSeparator();
-    QMenu* schemaFiles = file->addMenu(tr("Schema Files"));
-    schemaFiles->setObjectName(QStringLiteral("SchemaFiles1"));
-    schemaFiles->addAction(tr("Load"));
-    schemaFiles->addAction(tr("Save"));
-    QMenu* schemaReopen = schemaFiles->addMenu(tr("Reopen"));
-    schemaReopen->addActions({new QAction(tr("File1"), schemaReopen), new QAction(tr("File 2"), schemaReopen),
-                              new QAction(tr("File 3"), schemaReopen)});
-    schemaFiles->menuAction()->setEnabled(false);
-    QMenu* reopen = file->addMenu(tr("Reopen"));
-    reopen->setObjectName(QStringLiteral("Reopen1"));
-    for (const QString& entry : {tr("File 1"), tr("File 2"), tr("File 3")})
-        reopen->addAction(entry);
-    reopen->menuAction()->setEnabled(false);
-    file->addSeparator();
-    m.About1 = addAction(file, QStringLiteral("About1"), tr("About"));
-    connect(m.About1, &QAction::triggered, schema, &SchemaCommands::About1Click);
-    file->addSeparator();
-    m.Exit1 = addAction(file, QStringLiteral("Exit1"), tr("Exit"));
-    connect(m.Exit1, &QAction::triggered, schema, &SchemaCommands::Exit1Click);
+    schema->addFileEntries(addMenu(QStringLiteral("File1"), tr("&File")));
 
-    QMenu* edit = m.Edit2 = menuBar()->addMenu(tr("Edit"));
-    edit->setObjectName(QStringLiteral("Edit2"));
-    m.Cut2 = addAction(edit, QStringLiteral("Cut2"), tr("Cut"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    m.Copy1 = addAction(edit, QStringLiteral("Copy1"), tr("Copy"), QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    m.Paste2 =
-        addAction(edit, QStringLiteral("Paste2"), tr("Paste"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-    m.Undo2 = addAction(edit, QStringLiteral("Undo2"), tr("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    m.SelectAll1 = addAction(edit, QStringLiteral("SelectAll1"), tr("Select All"));
-    edit->addSeparator();
-    QMenu* addKeyword = m.AddKeyword2 = edit->addMenu(tr("Add Keyword"));
-    addKeyword->setObjectName(QStringLiteral("AddKeyword2"));
-    m.List__1 = addAction(addKeyword, QStringLiteral("List__1"), tr("List 1"));
-    m.List__2 = addAction(addKeyword, QStringLiteral("List__2"), tr("List 2"));
-    m.List__3 = addAction(addKeyword, QStringLiteral("List__3"), tr("List 3"));
+    QMenu* edit = addMenu(QStringLiteral("Edit2"), tr("Edit"));
+    syntaxCommands->addKeywordEntries(editorCommands->addEditEntries(edit), QStringLiteral("List__"));
 
-    QMenu* search = m.Search1 = menuBar()->addMenu(tr("&Search"));
-    search->setObjectName(QStringLiteral("Search1"));
-    m.Find1 = addAction(search, QStringLiteral("Find1"), tr("Find"), QKeySequence(Qt::CTRL | Qt::Key_F));
-    m.FindAgain1 =
-        addAction(search, QStringLiteral("FindAgain1"), tr("Find Again"), QKeySequence(Qt::Key_F3));
-    m.Replace1 =
-        addAction(search, QStringLiteral("Replace1"), tr("Replace"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    findReplace->addSearchEntries(addMenu(QStringLiteral("Search1"), tr("&Search")));
 
-    QMenu* compile = m.Compile2 = menuBar()->addMenu(tr("&Compile"));
-    compile->setObjectName(QStringLiteral("Compile2"));
-    m.BuildMakefile1 = addAction(compile, QStringLiteral("BuildMakefile1"), tr("Build Makefile"));
-    m.Compile1 = addAction(compile, QStringLiteral("Compile1"), tr("Compile"));
-    m.BuildandRun1 = addAction(compile, QStringLiteral("BuildandRun1"), tr("Build and Run (SIOCONS)"));
-    m.Run1 = addAction(compile, QStringLiteral("Run1"), tr("Run"));
-    m.LaunchSIOCONS1 = addAction(compile, QStringLiteral("LaunchSIOCONS1"), tr("Launch SIOCONS"));
+    QMenu* compile = addMenu(QStringLiteral("Compile2"), tr("&Compile"));
+    buildCommands->addCompileEntries(compile);
     compile->addSeparator();
     // The pane's own show/hide entry, so that the menu and the pane's close button agree.
-    m.BuildOutput1 = buildOutput->toggleViewAction();
-    m.BuildOutput1->setObjectName(QStringLiteral("BuildOutput1"));
-    m.BuildOutput1->setText(tr("Build Output"));
-    m.BuildOutput1->setShortcut(QKeySequence(Qt::Key_F8));
-    compile->addAction(m.BuildOutput1);
+    QAction* showPane = buildOutput->toggleViewAction();
+    showPane->setObjectName(QStringLiteral("BuildOutput1"));
+    showPane->setText(tr("Build Output"));
+    showPane->setShortcut(QKeySequence(Qt::Key_F8));
+    compile->addAction(showPane);
 
-    QAction* help = m.m_help = menuBar()->addAction(tr("Help"));
-    help->setObjectName(QStringLiteral("m_help"));
-    help->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(help, &QAction::triggered, schema, &SchemaCommands::m_helpClick);
+    schema->addHelpEntry(menuBar());
 }
 
+// The pop-up menus of the schema list and of the editor, in their order.
 void TfrmIDE::buildPopupMenus() {
-    MainMenu& m = m_menu;
-    schemaMenu = m.PopupMenu1 = new QMenu(this);
+    schemaMenu = new QMenu(this);
     schemaMenu->setObjectName(QStringLiteral("PopupMenu1"));
     schemaMenu->addAction(tr("Schema Menu"))->setEnabled(false);
     schemaMenu->addSeparator();
-    m.AddFile1 = addAction(schemaMenu, QStringLiteral("AddFile1"), tr("Add File"));
-    connect(m.AddFile1, &QAction::triggered, schema, &SchemaCommands::AddFile1Click);
-    m.DeleteFile1 = addAction(schemaMenu, QStringLiteral("DeleteFile1"), tr("Remove File"));
-    connect(m.DeleteFile1, &QAction::triggered, schema, &SchemaCommands::DeleteFile1Click);
+    schema->addSchemaMenuEntries(schemaMenu);
     schemaMenu->addSeparator();
-    m.Exit2 = addAction(schemaMenu, QStringLiteral("Exit2"), tr("Exit"));
+    addMenuEntry(schemaMenu, QStringLiteral("Exit2"), tr("Exit"));
     attachPopupMenu(editorPage->fip, schemaMenu);
 
-    auto* prgwin = editorPage->prgwin;
-    pop1 = m.pop1 = new QMenu(this);
+    pop1 = new QMenu(this);
     pop1->setObjectName(QStringLiteral("pop1"));
     pop1->addAction(tr("Editor Menu"))->setEnabled(false);
     pop1->addSeparator();
-    m.ToggleJumpTable1 = addAction(pop1, QStringLiteral("ToggleJumpTable1"), tr("Toggle Jump Table"));
-    m.RebuildJumpTable1 = addAction(pop1, QStringLiteral("RebuildJumpTable1"), tr("Rebuild Jump Table"));
-    m.ToggleWordWrap1 = addAction(pop1, QStringLiteral("ToggleWordWrap1"), tr("Toggle Word Wrap"));
-    m.ToggleSyntaxColoring1 =
-        addAction(pop1, QStringLiteral("ToggleSyntaxColoring1"), tr("Toggle Syntax Coloring"));
-    m.ToggleSyntaxColoring1->setEnabled(false);
-    m.InsertFile1 = addAction(pop1, QStringLiteral("InsertFile1"), tr("Insert File"));
-    m.Cut1 = addAction(pop1, QStringLiteral("Cut1"), tr("Cut"));
-    m.Copy2 = addAction(pop1, QStringLiteral("Copy2"), tr("Copy"));
-    m.Paste1 = addAction(pop1, QStringLiteral("Paste1"), tr("Paste"));
-    m.Undo1 = addAction(pop1, QStringLiteral("Undo1"), tr("Undo"));
-    m.SelectAll2 = addAction(pop1, QStringLiteral("SelectAll2"), tr("Select All"));
-    QMenu* addKeyword = m.AddKeyword1 = pop1->addMenu(tr("Add Keyword"));
-    addKeyword->setObjectName(QStringLiteral("AddKeyword1"));
-    m.List_1 = addAction(addKeyword, QStringLiteral("List_1"), tr("List 1"));
-    m.List_2 = addAction(addKeyword, QStringLiteral("List_2"), tr("List 2"));
-    m.List_3 = addAction(addKeyword, QStringLiteral("List_3"), tr("List 3"));
-    m.SaveFile2 = addAction(pop1, QStringLiteral("SaveFile2"), tr("Save File"));
-    connect(m.SaveFile2, &QAction::triggered, schema, &SchemaCommands::Save3Click);
-    m.CloseFile1 = addAction(pop1, QStringLiteral("CloseFile1"), tr("Close File"));
-    connect(m.CloseFile1, &QAction::triggered, schema, &SchemaCommands::Clear1Click);
+    jumpTable->addPopupEntries(pop1);
+    editorCommands->addWrapEntry(pop1);
+    syntaxCommands->addColouringEntry(pop1);
+    syntaxCommands->addKeywordEntries(editorCommands->addPopupEntries(pop1), QStringLiteral("List_"));
+    schema->addEditorMenuEntries(pop1);
     pop1->addSeparator();
-    m.Exit3 = addAction(pop1, QStringLiteral("Exit3"), tr("Exit"));
-    attachPopupMenu(prgwin, pop1);
+    addMenuEntry(pop1, QStringLiteral("Exit3"), tr("Exit"));
+    attachPopupMenu(editorPage->prgwin, pop1);
 }
 
 void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvane::yaroze::Tf_comm* comm) {

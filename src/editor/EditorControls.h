@@ -1,7 +1,5 @@
 #pragma once
 
-#include "common/MainMenu.h"
-
 class QMainWindow;
 
 namespace kelvane::common {
@@ -19,7 +17,6 @@ struct EditorControls {
     SyntaxPage* syntax;
     kelvane::common::StatusPanels* sbar;
     QMainWindow* window;
-    kelvane::common::MainMenu menu{}; // the entries the tools connect to
 };
 
 } // namespace kelvane::editor

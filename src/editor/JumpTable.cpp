@@ -1,5 +1,6 @@
 #include "editor/JumpTable.h"
 
+#include "common/MenuEntry.h"
 #include "editor/EditorPage.h"
 #include "editor/JumpRules.h"
 #include "editor/SyntaxCommands.h"
@@ -16,10 +17,14 @@ JumpTable::JumpTable(kelvane::common::Workspace& ws, kelvane::common::Desk& desk
     : QObject(parent), m_ws(ws), m_desk(desk), m_ui(controls), m_syntax(syntax) {
     // Activation is a double click, or Return from the keyboard.
     connect(m_ui.editor->funcs, &QListWidget::itemActivated, this, &JumpTable::funcsDblClick);
-    if (QAction* rebuild = m_ui.menu.RebuildJumpTable1)
-        connect(rebuild, &QAction::triggered, this, &JumpTable::RebuildJumpTable1Click);
-    if (QAction* toggle = m_ui.menu.ToggleJumpTable1)
-        connect(toggle, &QAction::triggered, this, &JumpTable::ToggleJumpTable1Click);
+}
+
+void JumpTable::addPopupEntries(QMenu* popup) {
+    using kelvane::common::addMenuEntry;
+    connect(addMenuEntry(popup, QStringLiteral("ToggleJumpTable1"), tr("Toggle Jump Table")),
+            &QAction::triggered, this, &JumpTable::ToggleJumpTable1Click);
+    connect(addMenuEntry(popup, QStringLiteral("RebuildJumpTable1"), tr("Rebuild Jump Table")),
+            &QAction::triggered, this, &JumpTable::RebuildJumpTable1Click);
 }
 
 void JumpTable::buildjumps() {

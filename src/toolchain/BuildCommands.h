@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/Desk.h"
-#include "common/MainMenu.h"
 #include "common/Workspace.h"
 #include "toolchain/Makefile.h"
 
@@ -11,6 +10,7 @@
 #include <functional>
 
 class QComboBox;
+class QMenu;
 
 namespace kelvane::common {
 class Tfprog;
@@ -32,16 +32,18 @@ public:
     struct Controls {
         OptionsPage* options;
         WarningsPage* warnings;
-        QComboBox* ComboBox1;             // port list
-        QComboBox* ComboBox2;             // PC speed list
-        kelvane::common::MainMenu menu{}; // its entries in the Compile menu
-        BuildOutputPane* pane = nullptr;  // where Compile's output goes
+        QComboBox* ComboBox1;            // port list
+        QComboBox* ComboBox2;            // PC speed list
+        BuildOutputPane* pane = nullptr; // where Compile's output goes
         // Brings the pane into view.
         std::function<void()> showPane = [] {};
     };
 
     BuildCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
                   QObject* parent = nullptr);
+
+    // Its entries in the Compile menu: Build Makefile, Compile, Build and Run, Run, Launch SIOCONS.
+    void addCompileEntries(QMenu* compile);
 
     // The progress window, created after the main window.
     void setProgressWindow(kelvane::common::Tfprog* fprog) { m_fprog = fprog; }

@@ -18,7 +18,7 @@ template <size_t N> QByteArray raw(const char (&text)[N]) {
 // refused and left alone, never shown changed and written back changed.
 class CompilerSetting : public ProgramFixture {
 protected:
-    QLineEdit* field() { return ide().optionsPage->EditCC; }
+    QLineEdit* field() { return optionsPage()->EditCC; }
 
     void restart() {
         program.reset();

@@ -62,10 +62,10 @@ protected:
         desk.boxes.clear();
         startShown();
     }
-    kelvane::editor::SyntaxPage* syntax() { return ide().syntaxPage; }
-    kelvane::editor::TSRichEdit* prgwin() { return ide().editorPage->prgwin; }
+    kelvane::editor::SyntaxPage* syntax() { return syntaxPage(); }
+    kelvane::editor::TSRichEdit* prgwin() { return editorPage()->prgwin; }
     void showType(int row) {
-        ide().mainPages->setCurrentWidget(syntax());
+        mainPages()->setCurrentWidget(syntax());
         syntax()->cb->clearSelection();
         const QRect rect = syntax()->cb->visualItemRect(syntax()->cb->item(row));
         QTest::mouseClick(syntax()->cb->viewport(), Qt::LeftButton, {}, rect.center());
@@ -140,49 +140,49 @@ TEST_F(EditorToolsWindow, AddKeywordFromTheEditMenuReachesKey1AtClose) {
 TEST_F(EditorToolsWindow, OpeningAFileListsItsFunctionsAndACancelledOpenListsTheLastTwice) {
     startShown();
     openSource();
-    EXPECT_EQ(items(ide().editorPage->funcs), QStringList({"void tick(void)", "int main(void)"}));
-    EXPECT_EQ(items(ide().editorPage->numbox), QStringList({"4", "9"}));
-    EXPECT_TRUE(ide().editorPage->numbox->isHidden());
+    EXPECT_EQ(items(editorPage()->funcs), QStringList({"void tick(void)", "int main(void)"}));
+    EXPECT_EQ(items(editorPage()->numbox), QStringList({"4", "9"}));
+    EXPECT_TRUE(editorPage()->numbox->isHidden());
 
     child<QAction>("RebuildJumpTable1")->trigger();
-    EXPECT_EQ(items(ide().editorPage->funcs), QStringList({"void tick(void)", "int main(void)"}));
+    EXPECT_EQ(items(editorPage()->funcs), QStringList({"void tick(void)", "int main(void)"}));
 
     desk.cancelDialog();
     child<QAction>("Open1")->trigger();
-    EXPECT_EQ(items(ide().editorPage->funcs),
+    EXPECT_EQ(items(editorPage()->funcs),
               QStringList({"void tick(void)", "int main(void)", "int main(void)"}));
-    EXPECT_EQ(items(ide().editorPage->numbox), QStringList({"4", "9", "9"}));
+    EXPECT_EQ(items(editorPage()->numbox), QStringList({"4", "9", "9"}));
 }
 
 TEST_F(EditorToolsWindow, TogglingTheJumpTableIsStoredAtClose) {
     startShown();
     child<QAction>("ToggleJumpTable1")->trigger();
-    EXPECT_TRUE(ide().editorPage->jumps->isHidden());
+    EXPECT_TRUE(editorPage()->jumps->isHidden());
     ASSERT_TRUE(ide().FormClose());
     restart();
-    EXPECT_TRUE(ide().editorPage->jumps->isHidden());
-    EXPECT_TRUE(ide().editorPage->Panel1->isHidden());
+    EXPECT_TRUE(editorPage()->jumps->isHidden());
+    EXPECT_TRUE(editorPage()->Panel1->isHidden());
     child<QAction>("ToggleJumpTable1")->trigger();
-    EXPECT_FALSE(ide().editorPage->jumps->isHidden());
-    EXPECT_FALSE(ide().editorPage->Panel1->isHidden());
+    EXPECT_FALSE(editorPage()->jumps->isHidden());
+    EXPECT_FALSE(editorPage()->Panel1->isHidden());
 }
 
 TEST_F(EditorToolsWindow, TypingAsksForTheCaretLineAndNothingIsColoured) {
     startShown();
     openSource();
     std::vector<std::pair<int, int>> requests;
-    QObject::connect(ide().syntaxCommands, &kelvane::editor::SyntaxCommands::recolourRequested,
+    QObject::connect(syntaxCommands(), &kelvane::editor::SyntaxCommands::recolourRequested,
                      [&](int first, int last) { requests.emplace_back(first, last); });
     prgwin()->setFocus();
     prgwin()->setSelStart(prgwin()->lineIndex(6));
     QTest::keyClicks(prgwin(), "x");
     ASSERT_EQ(requests.size(), 2u);
     bool shown = false;
-    const int panel = ide().sbar->panelText(0).toInt(&shown);
+    const int panel = sbar()->panelText(0).toInt(&shown);
     const int caret = shown ? panel - 1 : 0;
     EXPECT_EQ(requests[0], std::make_pair(caret, caret));
     EXPECT_EQ(requests[1], std::make_pair(caret, caret));
-    EXPECT_EQ(ide().sbar->panelText(5), "Syntax OFF");
+    EXPECT_EQ(sbar()->panelText(5), "Syntax OFF");
     EXPECT_FALSE(ide().workspace().settings.syntaxon);
 }
 

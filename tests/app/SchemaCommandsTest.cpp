@@ -44,7 +44,7 @@ protected:
         desk.boxes.clear();
         desk.fileDialogs.clear();
         jumpRebuilds = 0;
-        ide().schema->buildjumps = [this] { ++jumpRebuilds; };
+        QObject::connect(schema(), &kelvane::app::SchemaCommands::jumpsRequested, [this] { ++jumpRebuilds; });
     }
 
     QString makeDir(const QString& name) {
@@ -52,9 +52,9 @@ protected:
         return workFile(name);
     }
 
-    kelvane::editor::TSRichEdit* editor() { return ide().editorPage->prgwin; }
-    QLabel* label1() { return ide().editorPage->Label1; }
-    QListWidget* fip() { return ide().editorPage->fip; }
+    kelvane::editor::TSRichEdit* editor() { return editorPage()->prgwin; }
+    QLabel* label1() { return editorPage()->Label1; }
+    QListWidget* fip() { return editorPage()->fip; }
 
     QStringList fipEntries() {
         QStringList entries;
@@ -71,13 +71,13 @@ protected:
 
     void open(const QString& path) {
         desk.answerFile(path);
-        ide().schema->Open1Click();
+        schema()->Open1Click();
     }
 
     // Puts entries in the schema as if they had been listed there.
     void listEntries(const QStringList& entries) {
         ide().workspace().schema = entries;
-        ide().schema->showSchema();
+        schema()->showSchema();
     }
 
     int jumpRebuilds = 0;
@@ -113,7 +113,7 @@ TEST_F(SchemaCommandsTest, OpenLoadsTheFileMakesItsFolderTheWorkingDirectoryAndL
         for (const QString& other : c.otherFiles)
             writeBytes(QDir(dir).filePath(other), "int other;\r\n");
         startIn(workDir());
-        ide().editorOptions->Label12->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 23, QFont::Bold));
+        editorOptions()->Label12->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 23, QFont::Bold));
 
         desk.answerFile(mainPath);
         child<QAction>("Open1")->trigger();
@@ -125,7 +125,7 @@ TEST_F(SchemaCommandsTest, OpenLoadsTheFileMakesItsFolderTheWorkingDirectoryAndL
         EXPECT_EQ(ide().workspace().workPrefix, QString(QDir(dir).absolutePath() + "/"));
         EXPECT_EQ(editor()->toPlainText(), asEditorText(c.source));
         EXPECT_FALSE(editor()->modified());
-        EXPECT_EQ(editor()->font().family(), ide().editorOptions->Label12->font().family());
+        EXPECT_EQ(editor()->font().family(), editorOptions()->Label12->font().family());
         EXPECT_EQ(editor()->font().pointSize(), 23);
         EXPECT_TRUE(editor()->font().bold());
         EXPECT_EQ(label1()->text(), "Current file: " + QFileInfo(mainPath).absoluteFilePath());
@@ -144,13 +144,13 @@ TEST_F(SchemaCommandsTest, CancelledOpenAfterASchemaLoadOnlyRebuildsTheJumpTable
     startIn(workDir());
     open(QDir(dir).filePath("main.c"));
     select("pad.c");
-    ide().schema->fipDblClick();
+    schema()->fipDblClick();
     ASSERT_EQ(ide().workspace().currentFile, "pad.c");
     const QString label = label1()->text();
     const int rebuilds = jumpRebuilds;
 
     desk.cancelDialog();
-    ide().schema->Open1Click();
+    schema()->Open1Click();
 
     EXPECT_EQ(jumpRebuilds, rebuilds + 1);
     EXPECT_EQ(ide().workspace().currentFile, "pad.c");
@@ -160,7 +160,7 @@ TEST_F(SchemaCommandsTest, CancelledOpenAfterASchemaLoadOnlyRebuildsTheJumpTable
     EXPECT_EQ(QDir::currentPath(), QDir(dir).canonicalPath());
 
     desk.cancelDialog();
-    ide().schema->Save3Click();
+    schema()->Save3Click();
     ASSERT_EQ(desk.fileDialogs.size(), 3);
     EXPECT_EQ(desk.fileDialogs[2].proposedName, "pad.c");
     EXPECT_EQ(desk.fileDialogs[2].defaultExt, "c");
@@ -229,16 +229,16 @@ TEST_F(SchemaCommandsTest, LoadFromSchemaFollowsTheWorkingDirectoryAndNeedsASele
     writeBytes(QDir(second).filePath("pad.c"), "int second;\r\n");
     startIn(workDir());
     open(QDir(first).filePath("main.c"));
-    ASSERT_TRUE(ide().workd->setDirectory(second));
+    ASSERT_TRUE(workd()->setDirectory(second));
     EXPECT_EQ(ide().workspace().workPrefix, QString(QDir(second).canonicalPath() + "/"));
 
     fip()->clearSelection();
-    ide().schema->fipDblClick();
+    schema()->fipDblClick();
     EXPECT_EQ(editor()->toPlainText(), "#include \"pad.h\"\n");
     EXPECT_EQ(ide().workspace().currentFile, "main.c");
 
     select("pad.c");
-    ide().schema->fipDblClick();
+    schema()->fipDblClick();
     EXPECT_EQ(editor()->toPlainText(), "int second;\n");
     EXPECT_EQ(label1()->text(), "Current file: " + QDir(second).canonicalPath() + "/pad.c");
 }
@@ -275,7 +275,7 @@ TEST_F(SchemaCommandsTest, ModifiedTextIsOfferedForSavingOnceBeforeItIsReplaced)
                 desk.cancelDialog();
         }
         desk.cancelDialog();
-        ide().schema->Open1Click();
+        schema()->Open1Click();
 
         ASSERT_EQ(desk.boxes.size(), 1);
         EXPECT_EQ(desk.boxes[0].text, "File has been modified.~~Do you want to save?");
@@ -303,9 +303,9 @@ TEST_F(SchemaCommandsTest, AddFileAppendsTheNameAndRemoveFileDropsTheSelectedEnt
     const QString prefix = ide().workspace().workPrefix;
 
     desk.answerFile(QDir(elsewhere).filePath("extra.c"));
-    ide().schemaMenu->findChild<QAction*>("AddFile1")->trigger();
+    schemaMenu()->findChild<QAction*>("AddFile1")->trigger();
     desk.cancelDialog();
-    ide().schema->AddFile1Click();
+    schema()->AddFile1Click();
 
     ASSERT_EQ(desk.fileDialogs.size(), 3);
     EXPECT_EQ(desk.fileDialogs[1].title, "Add to Schema");
@@ -315,11 +315,11 @@ TEST_F(SchemaCommandsTest, AddFileAppendsTheNameAndRemoveFileDropsTheSelectedEnt
     EXPECT_EQ(QDir::currentPath(), QDir(dir).canonicalPath());
 
     fip()->clearSelection();
-    ide().schema->DeleteFile1Click();
+    schema()->DeleteFile1Click();
     EXPECT_EQ(fipEntries(), QStringList({"main.c", "libps.h", "pad.h", "pad.h", "extra.c"}));
 
     fip()->setCurrentRow(3);
-    ide().schemaMenu->findChild<QAction*>("DeleteFile1")->trigger();
+    schemaMenu()->findChild<QAction*>("DeleteFile1")->trigger();
     EXPECT_EQ(fipEntries(), QStringList({"main.c", "libps.h", "pad.h", "extra.c"}));
     EXPECT_EQ(ide().workspace().schema, fipEntries());
 }
@@ -366,7 +366,7 @@ TEST_F(SchemaCommandsTest, SaveProposesTheCurrentFileAndItsExtension) {
         ide().workspace().currentFile = QString::fromLatin1(c.file);
         desk.fileDialogs.clear();
         desk.cancelDialog();
-        ide().schema->Save3Click();
+        schema()->Save3Click();
         ASSERT_EQ(desk.fileDialogs.size(), 1);
         EXPECT_EQ(desk.fileDialogs[0].proposedName, QString::fromLatin1(c.file));
         EXPECT_EQ(desk.fileDialogs[0].defaultExt, QString::fromLatin1(c.defaultExt));
@@ -411,7 +411,7 @@ TEST_F(SchemaCommandsTest, OpeningAndSavingKeepsTheTextAndWritesCrLfLineEnds) {
         EXPECT_EQ(editor()->toPlainText().size(), asEditorText(c.file).size());
 
         desk.answerFile(saved);
-        ide().schema->Save3Click();
+        schema()->Save3Click();
 
         EXPECT_EQ(readBytes(saved), c.saved);
     }
@@ -429,7 +429,7 @@ TEST_F(SchemaCommandsTest, SaveThatCannotWriteShowsAnErrorAndLeavesTheOldFileAlo
         desk.boxes.clear();
         desk.answerFile(target);
         desk.answerError();
-        ide().schema->Save3Click();
+        schema()->Save3Click();
         ASSERT_EQ(desk.boxes.size(), 1);
         EXPECT_TRUE(desk.boxes[0].error);
         EXPECT_FALSE(QFileInfo(target).isFile());
@@ -446,15 +446,15 @@ TEST_F(SchemaCommandsTest, CloseEmptiesTheEditorWithoutAskingAndKeepsTheSchema) 
         writeBytes(workFile("main.c"), kMainSource);
         startIn(workDir());
         open(workFile("main.c"));
-        ide().editorPage->funcs->addItem("main");
-        ide().editorPage->numbox->addItem("4");
+        editorPage()->funcs->addItem("main");
+        editorPage()->numbox->addItem("4");
         editor()->insertPlainText("edit");
         const QStringList schema = fipEntries();
 
         ide().findChild<QAction*>(QString::fromLatin1(action))->trigger();
 
-        EXPECT_EQ(ide().editorPage->funcs->count(), 0);
-        EXPECT_EQ(ide().editorPage->numbox->count(), 0);
+        EXPECT_EQ(editorPage()->funcs->count(), 0);
+        EXPECT_EQ(editorPage()->numbox->count(), 0);
         EXPECT_EQ(editor()->toPlainText(), "");
         EXPECT_EQ(label1()->text(), "Current file: (None)");
         EXPECT_FALSE(editor()->modified());
@@ -479,7 +479,7 @@ TEST_F(SchemaCommandsTest, ExitWarnsAboutKeywordListsThenClosesTheWindow) {
         SCOPED_TRACE(c.name);
         startIn(workDir());
         for (int n = 1; n <= 3; ++n) {
-            ide().syntaxPage->memo(n)->setPlainText(QString::fromLatin1(c.memos[n - 1]));
+            syntaxPage()->memo(n)->setPlainText(QString::fromLatin1(c.memos[n - 1]));
             QFile::remove(programFile(SettingsFiles::keywordFile(n)));
         }
         ASSERT_TRUE(QFile::remove(programFile("defs.dat")));
