@@ -32,6 +32,7 @@
 #include "yaroze/SendFilesPage.h"
 #include "yaroze/Tf_comm.h"
 #include "yaroze/YarozePcCommands.h"
+#include "yaroze/YarozePcPage.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -103,28 +104,29 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     jumpTable = new JumpTable(m_ws, m_desk, tools, syntaxCommands, this);
     connect(schema, &SchemaCommands::jumpsRequested, jumpTable, &kelvane::editor::JumpTable::buildjumps);
     findReplace = new FindReplace(m_ws, m_desk, tools, this);
-    buildCommands = new kelvane::toolchain::BuildCommands(
-        m_ws, m_desk,
-        kelvane::toolchain::BuildCommands::Controls{optionsPage, warningsPage, siocons->ComboBox1,
-                                                    siocons->ComboBox2, buildPane,
-                                                    [this] {
-                                                        buildOutput->show();
-                                                        buildOutput->raise();
-                                                    }},
-        this);
+    buildCommands =
+        new kelvane::toolchain::BuildCommands(m_ws, m_desk,
+                                              kelvane::toolchain::BuildCommands::Controls{
+                                                  optionsPage, warningsPage, siocons->sendFiles()->ComboBox1,
+                                                  siocons->sendFiles()->ComboBox2, buildPane,
+                                                  [this] {
+                                                      buildOutput->show();
+                                                      buildOutput->raise();
+                                                  }},
+                                              this);
     buildMenus();
     buildPopupMenus();
     // The record follows the lists as they change, so that activation, which applies the record's
     // port and speed, keeps what the lists show.
-    connect(siocons->ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
+    connect(siocons->sendFiles()->ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) m_ws.settings.comidx = index;
     });
-    connect(siocons->ComboBox2, &QComboBox::currentIndexChanged, this, [this](int index) {
+    connect(siocons->sendFiles()->ComboBox2, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) m_ws.settings.baudidx = index;
     });
     connect(buildCommands, &kelvane::toolchain::BuildCommands::buildEnded, this,
             [this](bool finished, int exitStatus, const QDateTime& when) {
-                siocons->sendFiles->showBuildState(finished, exitStatus, when);
+                siocons->sendFiles()->showBuildState(finished, exitStatus, when);
                 m_lastFailedBuild = finished ? QDateTime() : when;
             });
     connect(buildPane, &kelvane::toolchain::BuildOutputPane::diagnosticActivated, this,
@@ -259,10 +261,11 @@ void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvan
     if (m_fprog) connect(m_fprog, &kelvane::common::Tfprog::hidden, this, &TfrmIDE::FormActivate);
     buildCommands->setProgressWindow(m_fprog);
     if (m_comm) {
-        m_comm->bind(m_desk, siocons->Memo4, siocons->sendFiles->cfile, siocons->sendFiles->afile);
+        m_comm->bind(m_desk, siocons->transferLog(), siocons->sendFiles()->cfile,
+                     siocons->sendFiles()->afile);
         buildCommands->setPortRelease([this] { m_comm->closecom(); });
         buildCommands->setRunDevice([this](int comPort) { return m_comm->port().runDevice(comPort); });
-        siocons->linkState->watch(*m_comm, [this] { return m_ws.connected; });
+        siocons->linkState()->watch(*m_comm, [this] { return m_ws.connected; });
         yarozePc = new kelvane::yaroze::YarozePcCommands(m_ws, m_desk, siocons, m_comm, this);
         const kelvane::yaroze::TargetControls controls{
             siocons, m_comm, this, [this](const QString& dir) { workd->setDirectory(dir); },
@@ -359,9 +362,9 @@ void TfrmIDE::setdefs() {
 
     editorPage->setJumpsVisible(rec.jumpvis);
 
-    siocons->ComboBox1->setCurrentIndex(rec.comidx);
-    siocons->ComboBox2->setCurrentIndex(rec.baudidx);
-    siocons->SpinEdit1->setValue(rec.synctime);
+    siocons->sendFiles()->ComboBox1->setCurrentIndex(rec.comidx);
+    siocons->sendFiles()->ComboBox2->setCurrentIndex(rec.baudidx);
+    siocons->sendFiles()->SpinEdit1->setValue(rec.synctime);
 
     m_ws.settings.syntaxon = false;
     sbar->setPanelText(5, QStringLiteral("Syntax OFF"));
@@ -373,7 +376,7 @@ void TfrmIDE::FormActivate() {
     m_ws.connected = false;
     m_ws.daplaying = false;
     if (consoleCommands) consoleCommands->showDaplaying();
-    siocons->ComboBox3->setCurrentIndex(0);
+    siocons->yarozePc()->ComboBox3->setCurrentIndex(0);
     editorPage->setFuncsExtent(500);
     showAbout();
     if (m_comm) {
@@ -389,8 +392,8 @@ void TfrmIDE::FormResize() {
 
 bool TfrmIDE::FormClose() {
     m_ws.settings.jumpvis = !editorPage->jumps->isHidden();
-    m_ws.settings.baudidx = siocons->ComboBox2->currentIndex();
-    m_ws.settings.comidx = siocons->ComboBox1->currentIndex();
+    m_ws.settings.baudidx = siocons->sendFiles()->ComboBox2->currentIndex();
+    m_ws.settings.comidx = siocons->sendFiles()->ComboBox1->currentIndex();
     const SettingsFiles files(m_ws.programDir);
     const auto keep = [this](const QString& name) { return m_unreadSettings.contains(name); };
     try {

@@ -44,7 +44,7 @@ qint64 fileSize(const QString& path) {
 BatchCommands::BatchCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk,
                              const Controls& controls, QObject* parent)
     : QObject(parent), m_ws(ws), m_desk(desk), m_ui(controls) {
-    SendFilesPage* page = m_ui.page->sendFiles;
+    SendFilesPage* page = m_ui.page->sendFiles();
     connect(page->AddFile2, &QAction::triggered, this, &BatchCommands::AddFile2Click);
     connect(page->RemoveFile1, &QAction::triggered, this, &BatchCommands::RemoveFile1Click);
     connect(page->AutoBatchFile1, &QAction::triggered, this, &BatchCommands::AutoBatchFile1Click);
@@ -59,7 +59,7 @@ BatchCommands::BatchCommands(kelvane::common::Workspace& ws, kelvane::common::De
 
 QStringList BatchCommands::lines() const {
     QStringList result;
-    const QListWidget* list = m_ui.page->sendFiles->ListBox1;
+    const QListWidget* list = m_ui.page->sendFiles()->ListBox1;
     for (int i = 0; i < list->count(); ++i)
         result << list->item(i)->text();
     return result;
@@ -78,7 +78,7 @@ void BatchCommands::AddFile2Click() {
     const auto chosen = m_desk.openFile(fileset(0, QStringLiteral("Add File"), kAddFilter));
     if (!chosen) return;
     const QString path = QFileInfo(*chosen).absoluteFilePath();
-    m_ui.page->sendFiles->ListBox1->addItem(path);
+    m_ui.page->sendFiles()->ListBox1->addItem(path);
     try {
         fileSize(path);
     } catch (const IoError& e) {
@@ -87,7 +87,7 @@ void BatchCommands::AddFile2Click() {
 }
 
 void BatchCommands::RemoveFile1Click() {
-    QListWidget* list = m_ui.page->sendFiles->ListBox1;
+    QListWidget* list = m_ui.page->sendFiles()->ListBox1;
     for (int i = list->count() - 1; i >= 0; --i)
         if (list->item(i)->isSelected()) delete list->takeItem(i);
 }
@@ -95,7 +95,7 @@ void BatchCommands::RemoveFile1Click() {
 void BatchCommands::AutoBatchFile1Click() {
     const auto chosen = m_desk.openFile(fileset(0, QStringLiteral("Open Batch Send File"), kBatchFilter));
     if (!chosen) return;
-    QListWidget* list = m_ui.page->sendFiles->ListBox1;
+    QListWidget* list = m_ui.page->sendFiles()->ListBox1;
     list->clear();
     const QString path = QFileInfo(*chosen).absoluteFilePath();
     if (isBatchSendFile(*chosen)) {
@@ -153,7 +153,7 @@ void BatchCommands::ComboBox2Change(int index) {
 
 QStringList BatchCommands::taken(Send which, QList<int>* positions) const {
     QStringList result;
-    const QListWidget* list = m_ui.page->sendFiles->ListBox1;
+    const QListWidget* list = m_ui.page->sendFiles()->ListBox1;
     for (int i = 0; i < list->count(); ++i)
         if (which != Send::Selected || list->item(i)->isSelected()) {
             result << list->item(i)->text();
@@ -194,14 +194,14 @@ void BatchCommands::send(Send which) {
                        kelvane::common::SoundInformation);
         return;
     }
-    if (m_ui.page->sendFiles->ListBox1->count() == 0) {
+    if (m_ui.page->sendFiles()->ListBox1->count() == 0) {
         m_desk.showmsg(QStringLiteral("No batch file selected.. Please select one first."),
                        QStringLiteral("Batch Error"), kelvane::common::IconInformation,
                        kelvane::common::ButtonsOk, kelvane::common::SoundInformation);
         return;
     }
-    m_ui.page->sendFiles->afile->setValue(0);
-    m_ui.page->sendFiles->showSendFinished(false);
+    m_ui.page->sendFiles()->afile->setValue(0);
+    m_ui.page->sendFiles()->showSendFinished(false);
     try {
         // The size pass: every line parsed and its file read before anything goes out.
         QList<int> positions;
@@ -221,7 +221,7 @@ void BatchCommands::send(Send which) {
             if (which == Send::All && step.kind == kelvane::link::BatchStep::Kind::Go) continue;
             m_ui.comm->send(step);
         }
-        m_ui.page->sendFiles->showSendFinished(true);
+        m_ui.page->sendFiles()->showSendFinished(true);
     } catch (const IoError& e) {
         m_desk.showError(e.message());
     } catch (const PortError& e) {

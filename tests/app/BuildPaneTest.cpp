@@ -92,7 +92,7 @@ TEST_F(BuildPane, AnErrorIsARowThatLeadsToItsLineAndTheFixedProgramBuilds) {
         << shown.at(1).toStdString();
     EXPECT_TRUE(shown.at(1).endsWith(QStringLiteral("(found on the search path)")));
     EXPECT_TRUE(shown.contains(QStringLiteral("$ make -f main.mak")));
-    EXPECT_TRUE(siocons()->sendFiles->buildState->text().contains(QStringLiteral("FAILED")));
+    EXPECT_TRUE(siocons()->sendFiles()->buildState->text().contains(QStringLiteral("FAILED")));
 
     ASSERT_GE(pane().rows->topLevelItemCount(), 1);
     QTreeWidgetItem* row = pane().rows->topLevelItem(0);
@@ -111,7 +111,8 @@ TEST_F(BuildPane, AnErrorIsARowThatLeadsToItsLineAndTheFixedProgramBuilds) {
     writeBytes(workFile("main.c"), "int main(void)\r\n{\r\n    return 0;\r\n}\r\n");
     EXPECT_EQ(compile(), QStringLiteral("Build finished"));
     EXPECT_EQ(pane().rows->topLevelItemCount(), 0);
-    EXPECT_TRUE(siocons()->sendFiles->buildState->text().startsWith(QStringLiteral("Last build: finished")));
+    EXPECT_TRUE(
+        siocons()->sendFiles()->buildState->text().startsWith(QStringLiteral("Last build: finished")));
     const QByteArray elf = readBytes(workFile("main"));
     ASSERT_GE(elf.size(), 20);
     EXPECT_EQ(elf.left(4), QByteArray("\x7f"

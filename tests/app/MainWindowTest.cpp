@@ -43,8 +43,8 @@ TEST_F(MainWindow, ShellHasItsCaptionSizePagesMenusAndPanels) {
         compilerTabs << compilerPages()->tabText(i);
     EXPECT_EQ(compilerTabs, QStringList({"Options", "Working Dir", "Editor", "Warnings/Optimization"}));
     QStringList sioPages;
-    for (int i = 0; i < siocons()->mpc->count(); ++i)
-        sioPages << siocons()->mpc->tabText(i);
+    for (int i = 0; i < siocons()->subPages()->count(); ++i)
+        sioPages << siocons()->subPages()->tabText(i);
     EXPECT_EQ(sioPages, QStringList({"Send Files", "Yaroze/PC", "Yaroze Dir"}));
 
     QStringList bar;

@@ -48,7 +48,7 @@ TEST_F(NothingLost, AFullDiskKeepsEveryFileTheProgramWritesAndSaysSo) {
     openMain("int main(void) { return 0; }\r\n");
     program->f_comm().log().attach();
     program->f_comm().addlog(QStringLiteral("dir\n>>"));
-    siocons()->sendFiles->ListBox1->addItem(QStringLiteral("go"));
+    siocons()->sendFiles()->ListBox1->addItem(QStringLiteral("go"));
 
     struct Kind {
         const char* file;
@@ -81,8 +81,8 @@ TEST_F(NothingLost, AFullDiskKeepsEveryFileTheProgramWritesAndSaysSo) {
     child<QCheckBox>("CheckBox13")->setChecked(true);
     program->f_comm().clearlog();
     program->f_comm().addlog(QStringLiteral("dir\nMAIN.EXE\n>>"));
-    siocons()->sendFiles->ListBox1->addItem(QStringLiteral("load@main"));
-    siocons()->SpinEdit1->setValue(700);
+    siocons()->sendFiles()->ListBox1->addItem(QStringLiteral("load@main"));
+    siocons()->sendFiles()->SpinEdit1->setValue(700);
     ide().workspace().settings.synctime = 700;
     work.fill();
     settings.fill();
@@ -158,7 +158,7 @@ TEST_F(NothingLost, ASyncDelayOutOfRangeIsAppliedAndStoredAsTheBoxShowsIt) {
         writeBytes(programFile("defs.dat"), record.encode());
         start();
         ide().FormActivate();
-        const int shown = siocons()->SpinEdit1->value();
+        const int shown = siocons()->sendFiles()->SpinEdit1->value();
         EXPECT_EQ(shown, stored > 0 ? 2000 : 0);
         EXPECT_EQ(program->f_comm().Timer1()->interval(), shown);
         ASSERT_TRUE(ide().FormClose());

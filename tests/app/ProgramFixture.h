@@ -17,7 +17,9 @@
 #include "yaroze/BatchCommands.h"
 #include "yaroze/ConsoleCommands.h"
 #include "yaroze/SIOConsPage.h"
+#include "yaroze/SendFilesPage.h"
 #include "yaroze/YarozePcCommands.h"
+#include "yaroze/YarozePcPage.h"
 
 #include <QDir>
 #include <QDockWidget>

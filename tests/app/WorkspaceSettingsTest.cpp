@@ -89,17 +89,17 @@ TEST_F(WorkspaceSettings, StoredRecordIsAppliedToTheControls) {
 
     EXPECT_TRUE(editorPage()->jumps->isHidden());
     EXPECT_TRUE(editorPage()->Panel1->isHidden());
-    EXPECT_EQ(siocons()->ComboBox1->currentText(), "COMM 3");
-    EXPECT_EQ(siocons()->ComboBox2->currentText(), "57600");
-    EXPECT_EQ(siocons()->SpinEdit1->value(), 250);
+    EXPECT_EQ(siocons()->sendFiles()->ComboBox1->currentText(), "COMM 3");
+    EXPECT_EQ(siocons()->sendFiles()->ComboBox2->currentText(), "57600");
+    EXPECT_EQ(siocons()->sendFiles()->SpinEdit1->value(), 250);
     EXPECT_FALSE(ide().workspace().settings.syntaxon);
     EXPECT_EQ(sbar()->panelText(5), "Syntax OFF");
     EXPECT_EQ(sbar()->panelText(6), "Wrap ON");
     EXPECT_EQ(editorPage()->prgwin->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 
     // Close stores the list positions and the pane's visibility, and the colouring switch as off.
-    siocons()->ComboBox1->setCurrentIndex(3);
-    siocons()->ComboBox2->setCurrentIndex(6);
+    siocons()->sendFiles()->ComboBox1->setCurrentIndex(3);
+    siocons()->sendFiles()->ComboBox2->setCurrentIndex(6);
     editorPage()->setJumpsVisible(true);
     ASSERT_TRUE(ide().FormClose());
     QByteArray expected = StoredDefs;
@@ -143,7 +143,7 @@ TEST_F(WorkspaceSettings, ShortRecordIsReportedAndTheControlsKeepTheirDesignValu
     EXPECT_TRUE(desk.boxes[0].error);
     EXPECT_TRUE(desk.boxes[0].text.startsWith("Read beyond end of file"));
     EXPECT_EQ(editorOptions()->Label7->text(), "Arial");
-    EXPECT_EQ(siocons()->SpinEdit1->value(), 100);
+    EXPECT_EQ(siocons()->sendFiles()->SpinEdit1->value(), 100);
     EXPECT_EQ(sbar()->panelText(6), "");
 }
 
@@ -178,13 +178,13 @@ TEST_F(WorkspaceSettings, ActivationMarksDisconnectedShowsAboutAndAppliesPortSet
     start();
     ide().workspace().connected = true;
     ide().workspace().daplaying = true;
-    siocons()->ComboBox3->setCurrentIndex(4);
+    siocons()->yarozePc()->ComboBox3->setCurrentIndex(4);
     const int aboutBefore = desk.modalsShown;
 
     ide().FormActivate();
     EXPECT_FALSE(ide().workspace().connected);
     EXPECT_FALSE(ide().workspace().daplaying);
-    EXPECT_EQ(siocons()->ComboBox3->currentText(), "9600");
+    EXPECT_EQ(siocons()->yarozePc()->ComboBox3->currentText(), "9600");
     EXPECT_EQ(desk.modalsShown, aboutBefore + 1);
     EXPECT_EQ(program->f_comm().comPort(), 3);
     EXPECT_EQ(program->f_comm().baudRate(), 57600);
@@ -206,8 +206,8 @@ TEST_F(WorkspaceSettings, TransferLogTopStaysAt240WhateverTheWindowSize) {
     for (const QSize size : {QSize(660, 437), QSize(900, 700), QSize(500, 380)}) {
         ide().resize(size);
         QCoreApplication::processEvents();
-        EXPECT_EQ(siocons()->Memo4->geometry().top(), 240);
-        EXPECT_EQ(siocons()->Memo4->geometry().bottom(), siocons()->height() - 1);
+        EXPECT_EQ(siocons()->transferLog()->geometry().top(), 240);
+        EXPECT_EQ(siocons()->transferLog()->geometry().bottom(), siocons()->height() - 1);
     }
 }
 
@@ -252,6 +252,6 @@ TEST_F(WorkspaceSettings, UnreadableKeywordFileIsReportedAndTheLaterStepsAreSkip
     EXPECT_TRUE(desk.boxes[0].text.contains("key2.dat"));
     EXPECT_EQ(memoLines(syntaxPage()->Memo1), QStringList({"first"}));
     // The settings record was never read: its controls keep their design values.
-    EXPECT_EQ(siocons()->SpinEdit1->value(), 100);
+    EXPECT_EQ(siocons()->sendFiles()->SpinEdit1->value(), 100);
     EXPECT_EQ(editorOptions()->Label7->text(), "Arial");
 }

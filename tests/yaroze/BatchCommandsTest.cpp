@@ -57,7 +57,7 @@ protected:
         ports.close();
         comm.setProgramDir(m_programDir.path());
         comm.Timer1()->setInterval(10);
-        comm.bind(desk, page.Memo4, page.sendFiles->cfile, page.sendFiles->afile);
+        comm.bind(desk, page.transferLog(), page.sendFiles()->cfile, page.sendFiles()->afile);
         commands = std::make_unique<BatchCommands>(ws, desk,
                                                    BatchCommands::Controls{&page, &comm, nullptr,
                                                                            [this](const QString& dir) {
@@ -90,9 +90,9 @@ protected:
         list()->addItems(lines);
     }
 
-    QListWidget* list() { return page.sendFiles->ListBox1; }
+    QListWidget* list() { return page.sendFiles()->ListBox1; }
     void trigger(const char* name) {
-        QAction* action = page.sendFiles->bsl->findChild<QAction*>(QString::fromLatin1(name));
+        QAction* action = page.sendFiles()->bsl->findChild<QAction*>(QString::fromLatin1(name));
         ASSERT_NE(action, nullptr) << name;
         action->trigger();
     }
@@ -127,8 +127,8 @@ TEST_P(SendRefusals, ShowTheirBoxAndLeaveTheGaugesAlone) {
         setLines({});
     else
         setLines({QStringLiteral("go")});
-    page.sendFiles->afile->setValue(37);
-    page.sendFiles->cfile->setValue(12);
+    page.sendFiles()->afile->setValue(37);
+    page.sendFiles()->cfile->setValue(12);
     desk.answerBox();
     trigger(GetParam().item);
     ASSERT_EQ(desk.boxes.size(), 1);
@@ -136,8 +136,8 @@ TEST_P(SendRefusals, ShowTheirBoxAndLeaveTheGaugesAlone) {
     EXPECT_EQ(desk.boxes[0].text, QString::fromLatin1(GetParam().text));
     EXPECT_EQ(desk.boxes[0].icon, kelvane::common::IconInformation);
     EXPECT_EQ(desk.boxes[0].sound, kelvane::common::SoundInformation);
-    EXPECT_EQ(page.sendFiles->afile->value(), 37);
-    EXPECT_EQ(page.sendFiles->cfile->value(), 12);
+    EXPECT_EQ(page.sendFiles()->afile->value(), 37);
+    EXPECT_EQ(page.sendFiles()->cfile->value(), 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,7 +162,7 @@ TEST_F(Batch, AMissingDataFileStopsTheSendBeforeAnyByte) {
     EXPECT_TRUE(desk.boxes[0].error);
     EXPECT_TRUE(desk.boxes[0].text.startsWith(QStringLiteral("File not found")))
         << desk.boxes[0].text.toStdString();
-    EXPECT_EQ(page.sendFiles->afile->value(), 0);
+    EXPECT_EQ(page.sendFiles()->afile->value(), 0);
     comm.sendmsg(QStringLiteral("Z"));
     EXPECT_EQ(sim.wire(1), QByteArray("Z"));
 }
@@ -262,8 +262,8 @@ TEST_F(Batch, SendAllAndRunLoadsDataAndProgramAndStartsIt) {
     EXPECT_TRUE(desk.boxes.isEmpty());
     EXPECT_EQ(comm.download().batchTotal(), 3200);
     EXPECT_EQ(comm.download().batchSent(), 3200);
-    EXPECT_EQ(page.sendFiles->afile->value(), 100);
-    EXPECT_EQ(page.sendFiles->cfile->value(), 100);
+    EXPECT_EQ(page.sendFiles()->afile->value(), 100);
+    EXPECT_EQ(page.sendFiles()->cfile->value(), 100);
     EXPECT_EQ(sim.peek(0x80180000, data.size()), data);
     EXPECT_EQ(sim.peek(0x80140000, code.size()), code);
     EXPECT_TRUE(sim.wire().endsWith("sr epc 80140000\rgo\r"));
@@ -290,7 +290,8 @@ TEST_F(Batch, ASendWithBlocksNotAcknowledgedSaysSoAndStartsNothing) {
               QStringLiteral("COMM 1 (%1): 1 of 3 blocks were not acknowledged while main.exe was "
                              "sent.\nThe Net Yaroze may not hold what was sent: send it again.")
                   .arg(dropping.device()));
-    EXPECT_TRUE(page.Memo4->toPlainText().contains(QStringLiteral("1 of 3 blocks were not acknowledged")));
+    EXPECT_TRUE(
+        page.transferLog()->toPlainText().contains(QStringLiteral("1 of 3 blocks were not acknowledged")));
     EXPECT_FALSE(dropping.wire().contains("go\r")) << "the program was started";
 }
 
@@ -443,8 +444,8 @@ TEST_F(Batch, AddFileAppendsTheFullPath) {
 
 TEST_F(Batch, TheSpeedListChangesTheSpeedAtOnce) {
     connectLink();
-    page.sendFiles->ComboBox2->setCurrentIndex(5);
-    emit page.sendFiles->ComboBox2->activated(5);
+    page.sendFiles()->ComboBox2->setCurrentIndex(5);
+    emit page.sendFiles()->ComboBox2->activated(5);
     EXPECT_EQ(comm.baudRate(), 57600);
     EXPECT_TRUE(comm.isOpen());
     EXPECT_TRUE(SimulatorProcess::waitUntil([&] { return sim.pcRate() == 57600; }));

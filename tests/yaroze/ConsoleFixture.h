@@ -35,7 +35,7 @@ protected:
         comm.setProgramDir(m_programDir.path());
         comm.Timer1()->setInterval(10);
         page.resize(800, 600);
-        comm.bind(desk, page.Memo4, page.sendFiles->cfile, page.sendFiles->afile);
+        comm.bind(desk, page.transferLog(), page.sendFiles()->cfile, page.sendFiles()->afile);
         commands = std::make_unique<kelvane::yaroze::ConsoleCommands>(
             ws, desk, kelvane::yaroze::ConsoleCommands::Controls{&page, &comm, &window, {}});
         commands->setQuietLimit(QuietMs);
@@ -67,7 +67,7 @@ protected:
 
     QStringList logLines() const {
         // What the window shows, which must be what the log holds.
-        const QString shown = page.Memo4->toPlainText();
+        const QString shown = page.transferLog()->toPlainText();
         const QStringList lines = shown.isEmpty() ? QStringList() : shown.split(QLatin1Char('\n'));
         EXPECT_EQ(lines, comm.log().lines());
         return lines;
@@ -75,8 +75,8 @@ protected:
 
     QStringList dirLines() const {
         QStringList lines;
-        for (int i = 0; i < page.yarozeDir->dirbox->count(); ++i)
-            lines << page.yarozeDir->dirbox->item(i)->text();
+        for (int i = 0; i < page.yarozeDir()->dirbox->count(); ++i)
+            lines << page.yarozeDir()->dirbox->item(i)->text();
         return lines;
     }
 
