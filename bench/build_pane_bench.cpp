@@ -89,7 +89,7 @@ void BM_CompileToFirstOutputLine(benchmark::State& state) {
     if (pane.lines().value(pane.lines().size() - 1) != QLatin1String("Build finished"))
         state.SkipWithError(
             qPrintable(QStringLiteral("the sample did not build: ") + pane.lines().join('\n')));
-    ide->buildCommands->stopBuild();
+    ide->findChild<kelvane::toolchain::BuildCommands*>()->stopBuild();
 }
 BENCHMARK(BM_CompileToFirstOutputLine)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 

@@ -49,10 +49,10 @@ struct Console {
         page.show();
         QApplication::processEvents();
         // The window's view of the log is part of what a flood costs.
-        comm.bind(desk, page.Memo4, page.sendFiles->cfile, page.sendFiles->afile);
+        comm.bind(desk, page.transferLog(), page.sendFiles()->cfile, page.sendFiles()->afile);
         commands = std::make_unique<kelvane::yaroze::ConsoleCommands>(
             ws, desk, kelvane::yaroze::ConsoleCommands::Controls{&page, &comm, &window, {}});
-        page.sendFiles->btnConnect->click();
+        page.sendFiles()->btnConnect->click();
         connected = SimulatorProcess::waitUntil([this] { return log().contains(QLatin1String(">>")); });
     }
     ~Console() { comm.closecom(); }
@@ -77,13 +77,13 @@ void BM_DirectoryRequestUnderFlood(benchmark::State& state) {
         state.SkipWithError("the simulator never prompted");
         return;
     }
-    QListWidget* dirbox = console.page.yarozeDir->dirbox;
+    QListWidget* dirbox = console.page.yarozeDir()->dirbox;
     for (auto _ : state) {
         dirbox->clear();
         const double cpuBefore = cpuSeconds();
         QElapsedTimer clock;
         clock.start();
-        console.page.yarozeDir->SpeedButton8->click();
+        console.page.yarozeDir()->SpeedButton8->click();
         const double elapsed = double(clock.nsecsElapsed()) / 1e9;
         state.SetIterationTime(elapsed);
         state.counters["cpu_s"] = cpuSeconds() - cpuBefore;

@@ -104,7 +104,8 @@ void BM_TwoKeystrokesMidFile(benchmark::State& state) {
         w.key(Qt::Key_X, QStringLiteral("x"));
     }
     state.counters["characters"] = w.prgwin()->textLength();
-    state.counters["caretLine"] = w.ide->sbar->panelText(0).toInt();
+    state.counters["caretLine"] =
+        w.ide->findChild<kelvane::common::StatusPanels*>(QStringLiteral("sbar"))->panelText(0).toInt();
 }
 BENCHMARK(BM_TwoKeystrokesMidFile)->Unit(benchmark::kMicrosecond);
 

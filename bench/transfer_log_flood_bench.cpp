@@ -23,7 +23,7 @@ void BM_TalkingTargetFillsTheLog(benchmark::State& state) {
     page.resize(800, 600);
     page.show();
     kelvane::yaroze::Tf_comm comm;
-    comm.bind(desk, page.Memo4, page.sendFiles->cfile, page.sendFiles->afile);
+    comm.bind(desk, page.transferLog(), page.sendFiles()->cfile, page.sendFiles()->afile);
     comm.log().attach();
     QByteArray round;
     for (int i = 0; i < kRound; ++i)
@@ -45,7 +45,7 @@ void BM_TalkingTargetFillsTheLog(benchmark::State& state) {
         state.counters["first_cpu_ms_per_10k_lines"] = firstMs;
         state.counters["last_cpu_ms_per_10k_lines"] = lastMs;
         state.counters["log_lines"] = comm.log().lineCount();
-        state.counters["view_lines"] = page.Memo4->document()->blockCount();
+        state.counters["view_lines"] = page.transferLog()->document()->blockCount();
     }
 }
 BENCHMARK(BM_TalkingTargetFillsTheLog)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

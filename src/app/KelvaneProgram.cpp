@@ -8,15 +8,16 @@
 namespace kelvane::app {
 
 KelvaneProgram::KelvaneProgram(kelvane::common::Desk& desk, const QString& programDir)
-    : frmIDE(std::make_unique<TfrmIDE>(desk, programDir)), fprog(std::make_unique<kelvane::common::Tfprog>()),
-      frmAboutbox(std::make_unique<TfrmAboutbox>(frmIDE.get())),
-      f_comm(std::make_unique<kelvane::yaroze::Tf_comm>()) {
-    frmIDE->attach(fprog.get(), frmAboutbox.get(), f_comm.get());
+    : m_frmIDE(std::make_unique<TfrmIDE>(desk, programDir)),
+      m_fprog(std::make_unique<kelvane::common::Tfprog>()),
+      m_about(std::make_unique<TfrmAboutbox>(m_frmIDE.get())),
+      m_comm(std::make_unique<kelvane::yaroze::Tf_comm>()) {
+    m_frmIDE->attach(m_fprog.get(), m_about.get(), m_comm.get());
 }
 
 KelvaneProgram::~KelvaneProgram() {
     // The about window is a child of the main window; let the main window's deletion own it.
-    (void)frmAboutbox.release();
+    (void)m_about.release();
 }
 
 } // namespace kelvane::app

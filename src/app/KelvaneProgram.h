@@ -24,10 +24,15 @@ public:
     KelvaneProgram(kelvane::common::Desk& desk, const QString& programDir);
     ~KelvaneProgram();
 
-    std::unique_ptr<TfrmIDE> frmIDE;
-    std::unique_ptr<kelvane::common::Tfprog> fprog;
-    std::unique_ptr<TfrmAboutbox> frmAboutbox;
-    std::unique_ptr<kelvane::yaroze::Tf_comm> f_comm;
+    TfrmIDE& frmIDE() const { return *m_frmIDE; }
+    kelvane::common::Tfprog& fprog() const { return *m_fprog; }
+    kelvane::yaroze::Tf_comm& f_comm() const { return *m_comm; }
+
+private:
+    std::unique_ptr<TfrmIDE> m_frmIDE;
+    std::unique_ptr<kelvane::common::Tfprog> m_fprog;
+    std::unique_ptr<TfrmAboutbox> m_about;
+    std::unique_ptr<kelvane::yaroze::Tf_comm> m_comm;
 };
 
 } // namespace kelvane::app

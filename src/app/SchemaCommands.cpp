@@ -7,6 +7,7 @@
 #include "base/Fields.h"
 #include "base/FileResolver.h"
 #include "base/TextFile.h"
+#include "common/MenuEntry.h"
 #include "common/PlainText.h"
 #include "common/SettingsValues.h"
 #include "editor/EditorPage.h"
@@ -20,6 +21,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 
 namespace kelvane::app {
 
@@ -39,6 +42,54 @@ SchemaCommands::SchemaCommands(Workspace& ws, kelvane::session::WorkingDirectory
                                const Controls& controls, QObject* parent)
     : QObject(parent), m_ws(ws), m_folder(folder), m_desk(desk), m_ui(controls) {
     connect(m_ui.editor, &kelvane::editor::EditorPage::schemaEntryActivated, this, [this] { fipDblClick(); });
+}
+
+void SchemaCommands::addFileEntries(QMenu* file) {
+    connect(addMenuEntry(file, QStringLiteral("Open1"), tr("Open")), &QAction::triggered, this,
+            &SchemaCommands::Open1Click);
+    connect(addMenuEntry(file, QStringLiteral("Save3"), tr("Save As")), &QAction::triggered, this,
+            &SchemaCommands::Save3Click);
+    connect(addMenuEntry(file, QStringLiteral("Clear1"), tr("Close")), &QAction::triggered, this,
+            &SchemaCommands::Clear1Click);
+    file->addSeparator();
+    QMenu* schemaFiles = addSubmenu(file, QStringLiteral("SchemaFiles1"), tr("Schema Files"));
+    schemaFiles->addAction(tr("Load"));
+    schemaFiles->addAction(tr("Save"));
+    QMenu* schemaReopen = schemaFiles->addMenu(tr("Reopen"));
+    schemaReopen->addActions({new QAction(tr("File1"), schemaReopen), new QAction(tr("File 2"), schemaReopen),
+                              new QAction(tr("File 3"), schemaReopen)});
+    schemaFiles->menuAction()->setEnabled(false);
+    QMenu* reopen = addSubmenu(file, QStringLiteral("Reopen1"), tr("Reopen"));
+    for (const QString& entry : {tr("File 1"), tr("File 2"), tr("File 3")})
+        reopen->addAction(entry);
+    reopen->menuAction()->setEnabled(false);
+    file->addSeparator();
+    connect(addMenuEntry(file, QStringLiteral("About1"), tr("About")), &QAction::triggered, this,
+            &SchemaCommands::About1Click);
+    file->addSeparator();
+    connect(addMenuEntry(file, QStringLiteral("Exit1"), tr("Exit")), &QAction::triggered, this,
+            &SchemaCommands::Exit1Click);
+}
+
+void SchemaCommands::addHelpEntry(QMenuBar* bar) {
+    QAction* help = bar->addAction(tr("Help"));
+    help->setObjectName(QStringLiteral("m_help"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(help, &QAction::triggered, this, &SchemaCommands::m_helpClick);
+}
+
+void SchemaCommands::addSchemaMenuEntries(QMenu* popup) {
+    connect(addMenuEntry(popup, QStringLiteral("AddFile1"), tr("Add File")), &QAction::triggered, this,
+            &SchemaCommands::AddFile1Click);
+    connect(addMenuEntry(popup, QStringLiteral("DeleteFile1"), tr("Remove File")), &QAction::triggered, this,
+            &SchemaCommands::DeleteFile1Click);
+}
+
+void SchemaCommands::addEditorMenuEntries(QMenu* popup) {
+    connect(addMenuEntry(popup, QStringLiteral("SaveFile2"), tr("Save File")), &QAction::triggered, this,
+            &SchemaCommands::Save3Click);
+    connect(addMenuEntry(popup, QStringLiteral("CloseFile1"), tr("Close File")), &QAction::triggered, this,
+            &SchemaCommands::Clear1Click);
 }
 
 FileDialogSetup SchemaCommands::fileset(int kind, const QString& title, const QString& filter,
@@ -135,7 +186,7 @@ void SchemaCommands::Open1Click() {
         showSchema();
         m_ws.currentFile = file.fileName();
     }
-    buildjumps();
+    emit jumpsRequested();
 }
 
 void SchemaCommands::fipDblClick() {
@@ -153,7 +204,7 @@ void SchemaCommands::fipDblClick() {
     if (!loadIntoEditor(path)) return;
     m_ws.currentFile = entry;
     m_ui.editor->showCurrentFile(kCurrentFile + m_folder.prefix() + entry);
-    buildjumps();
+    emit jumpsRequested();
 }
 
 bool SchemaCommands::openAt(const QString& path, int line, int column) {
@@ -175,7 +226,7 @@ bool SchemaCommands::openAt(const QString& path, int line, int column) {
         if (!loadIntoEditor(file.absoluteFilePath())) return false;
         m_ws.currentFile = QDir(workDir()).relativeFilePath(file.absoluteFilePath());
         m_ui.editor->showCurrentFile(kCurrentFile + m_folder.prefix() + m_ws.currentFile);
-        buildjumps();
+        emit jumpsRequested();
     }
     const int lineStart = prgwin->lineIndex(std::clamp(line - 1, 0, prgwin->lineCount() - 1));
     if (lineStart >= 0) {

@@ -4,9 +4,10 @@
 #include "common/Workspace.h"
 
 #include <QObject>
-#include <functional>
 
 class QMainWindow;
+class QMenu;
+class QMenuBar;
 
 namespace kelvane::editor {
 class EditorPage;
@@ -42,8 +43,15 @@ public:
     SchemaCommands(kelvane::common::Workspace& ws, kelvane::session::WorkingDirectory& folder,
                    kelvane::common::Desk& desk, const Controls& controls, QObject* parent = nullptr);
 
-    // Rebuilds the function list from the editor's text; set by the jump table when it exists.
-    std::function<void()> buildjumps = [] {};
+    // The File menu's entries: Open, Save As, Close, the schema files and reopen lists (both
+    // disabled), About and Exit.
+    void addFileEntries(QMenu* file);
+    // "Help" on the menu bar itself, with F1.
+    void addHelpEntry(QMenuBar* bar);
+    // Its entries in the schema list's pop-up menu: Add File and Remove File.
+    void addSchemaMenuEntries(QMenu* popup);
+    // Its entries in the editor's pop-up menu: Save File and Close File.
+    void addEditorMenuEntries(QMenu* popup);
 
     // Sets up a file dialog: kind 0 the open dialog, kind 1 the save dialog.
     kelvane::common::FileDialogSetup fileset(int kind, const QString& title, const QString& filter,
@@ -71,6 +79,8 @@ public:
 
 signals:
     void aboutRequested();
+    // A file has come into the editor: its function list is to be built.
+    void jumpsRequested();
 
 private:
     // Loads a file into the editor with the font and colour of the "Demo Text" sample; false after an error.

@@ -12,6 +12,7 @@ class TfrmAboutbox : public QDialog {
 public:
     explicit TfrmAboutbox(QWidget* parent = nullptr);
 
+private:
     QPlainTextEdit* Memo1 = nullptr;
 };
 

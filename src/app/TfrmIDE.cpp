@@ -7,6 +7,7 @@
 #include "base/FileResolver.h"
 #include "base/LineSettings.h"
 #include "base/TextFile.h"
+#include "common/MenuEntry.h"
 #include "common/PlainText.h"
 #include "common/PopupMenu.h"
 #include "common/RadioGroup.h"
@@ -34,6 +35,7 @@
 #include "yaroze/SendFilesPage.h"
 #include "yaroze/Tf_comm.h"
 #include "yaroze/YarozePcCommands.h"
+#include "yaroze/YarozePcPage.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -101,25 +103,21 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
         m_ws, *m_workingDir, m_desk,
         SchemaCommands::Controls{editorPage, workd, this, &m_look, &m_scheme, &m_jumps}, this);
     connect(schema, &SchemaCommands::aboutRequested, this, &TfrmIDE::showAbout);
-    buildMenus();
-    buildPopupMenus();
-    editorCommands =
-        new kelvane::editor::EditorCommands(m_ws, m_desk,
-                                            kelvane::editor::EditorCommands::Controls{
-                                                editorPage, editorOptions, syntaxPage, sbar, m_menu, &m_look},
-                                            this);
+    editorCommands = new kelvane::editor::EditorCommands(
+        m_ws, m_desk,
+        kelvane::editor::EditorCommands::Controls{editorPage, editorOptions, syntaxPage, sbar, &m_look},
+        this);
     using kelvane::editor::FindReplace;
     using kelvane::editor::JumpTable;
     using kelvane::editor::SyntaxCommands;
-    const kelvane::editor::EditorControls tools{editorPage, syntaxPage, sbar,    this,
-                                                m_menu,     &m_scheme,  &m_jumps};
+    const kelvane::editor::EditorControls tools{editorPage, syntaxPage, sbar, this, &m_scheme, &m_jumps};
     syntaxCommands = new SyntaxCommands(m_desk, tools, this);
     jumpTable = new JumpTable(m_ws, m_desk, tools, syntaxCommands, this);
-    schema->buildjumps = [this] { jumpTable->buildjumps(); };
+    connect(schema, &SchemaCommands::jumpsRequested, jumpTable, &kelvane::editor::JumpTable::buildjumps);
     findReplace = new FindReplace(m_ws, m_desk, tools, this);
     buildCommands = new kelvane::toolchain::BuildCommands(
         m_ws, *m_workingDir, m_desk,
-        kelvane::toolchain::BuildCommands::Controls{optionsPage, warningsPage, m_menu, m_buildReport,
+        kelvane::toolchain::BuildCommands::Controls{optionsPage, warningsPage, m_buildReport,
                                                     [this] {
                                                         buildOutput->show();
                                                         buildOutput->raise();
@@ -129,25 +127,27 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
             &kelvane::toolchain::BuildCommands::stop);
     // Run and Launch SIOCONS name the line the SIOCons page shows.
     const auto lineChanged = [this] {
-        buildCommands->setLine(siocons->ComboBox1->currentIndex(),
-                               kelvane::base::lineSpeedAt(siocons->ComboBox2->currentIndex()));
+        buildCommands->setLine(siocons->sendFiles()->port(),
+                               kelvane::base::lineSpeedAt(siocons->sendFiles()->speed()));
     };
-    connect(siocons->ComboBox1, &QComboBox::currentIndexChanged, this, lineChanged);
-    connect(siocons->ComboBox2, &QComboBox::currentIndexChanged, this, lineChanged);
+    connect(siocons->sendFiles()->portList(), &QComboBox::currentIndexChanged, this, lineChanged);
+    connect(siocons->sendFiles()->speedList(), &QComboBox::currentIndexChanged, this, lineChanged);
     lineChanged();
+    buildMenus();
+    buildPopupMenus();
     // The record follows the lists as they change, so that activation, which applies the record's
     // port and speed, keeps what the lists show.
-    connect(siocons->ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
+    connect(siocons->sendFiles()->portList(), &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) m_ws.settings.comidx = index;
     });
-    connect(siocons->ComboBox2, &QComboBox::currentIndexChanged, this, [this](int index) {
+    connect(siocons->sendFiles()->speedList(), &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) m_ws.settings.baudidx = index;
     });
     connect(m_buildReport, &kelvane::session::BuildReport::ended, this,
             [this](const kelvane::session::BuildOutcome& outcome) {
                 if (outcome.counts())
-                    siocons->sendFiles->showBuildState(outcome.finished(), outcome.reportedStatus(),
-                                                       outcome.when);
+                    siocons->sendFiles()->showBuildState(outcome.finished(), outcome.reportedStatus(),
+                                                         outcome.when);
             });
     connect(buildPane, &kelvane::toolchain::BuildOutputPane::diagnosticActivated, this,
             [this](const kelvane::session::Diagnostic& d) {
@@ -205,7 +205,6 @@ QWidget* TfrmIDE::buildWorkingDirPage() {
         if (volume.isValid() && volume.isReady() && !roots.contains(volume.rootPath()))
             roots << volume.rootPath();
     drives->addItems(roots);
-    DriveComboBox3 = drives;
     workd = new DirectoryList(*m_workingDir, page);
     workd->setObjectName(QStringLiteral("workd"));
     auto* driveLabel = new QLabel(tr("Drive"), page);
@@ -221,129 +220,55 @@ QWidget* TfrmIDE::buildWorkingDirPage() {
     return page;
 }
 
-QAction* TfrmIDE::addAction(QMenu* menu, const QString& name, const QString& caption,
-                            const QKeySequence& shortcut) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(name);
-    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-    return action;
+QMenu* TfrmIDE::addMenu(const QString& name, const QString& caption) {
+    QMenu* menu = menuBar()->addMenu(caption);
+    menu->setObjectName(name);
+    return menu;
 }
 
+// The menu bar in its order; each feature adds its own entries, handlers and shortcuts.
 void TfrmIDE::buildMenus() {
-    MainMenu& m = m_menu;
-    QMenu* file = m.File1 = menuBar()->addMenu(tr("&File"));
-    file->setObjectName(QStringLiteral("File1"));
-    m.Open1 = addAction(file, QStringLiteral("Open1"), tr("Open"));
-    connect(m.Open1, &QAction::triggered, schema, &SchemaCommands::Open1Click);
-    m.Save3 = addAction(file, QStringLiteral("Save3"), tr("Save As"));
-    connect(m.Save3, &QAction::triggered, schema, &SchemaCommands::Save3Click);
-    m.Clear1 = addAction(file, QStringLiteral("Clear1"), tr("Close"));
-    connect(m.Clear1, &QAction::triggered, schema, &SchemaCommands::Clear1Click);
-    file->addSeparator();
-    QMenu* schemaFiles = file->addMenu(tr("Schema Files"));
-    schemaFiles->setObjectName(QStringLiteral("SchemaFiles1"));
-    schemaFiles->addAction(tr("Load"));
-    schemaFiles->addAction(tr("Save"));
-    QMenu* schemaReopen = schemaFiles->addMenu(tr("Reopen"));
-    schemaReopen->addActions({new QAction(tr("File1"), schemaReopen), new QAction(tr("File 2"), schemaReopen),
-                              new QAction(tr("File 3"), schemaReopen)});
-    schemaFiles->menuAction()->setEnabled(false);
-    QMenu* reopen = file->addMenu(tr("Reopen"));
-    reopen->setObjectName(QStringLiteral("Reopen1"));
-    for (const QString& entry : {tr("File 1"), tr("File 2"), tr("File 3")})
-        reopen->addAction(entry);
-    reopen->menuAction()->setEnabled(false);
-    file->addSeparator();
-    m.About1 = addAction(file, QStringLiteral("About1"), tr("About"));
-    connect(m.About1, &QAction::triggered, schema, &SchemaCommands::About1Click);
-    file->addSeparator();
-    m.Exit1 = addAction(file, QStringLiteral("Exit1"), tr("Exit"));
-    connect(m.Exit1, &QAction::triggered, schema, &SchemaCommands::Exit1Click);
+    schema->addFileEntries(addMenu(QStringLiteral("File1"), tr("&File")));
 
-    QMenu* edit = m.Edit2 = menuBar()->addMenu(tr("Edit"));
-    edit->setObjectName(QStringLiteral("Edit2"));
-    m.Cut2 = addAction(edit, QStringLiteral("Cut2"), tr("Cut"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    m.Copy1 = addAction(edit, QStringLiteral("Copy1"), tr("Copy"), QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    m.Paste2 =
-        addAction(edit, QStringLiteral("Paste2"), tr("Paste"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-    m.Undo2 = addAction(edit, QStringLiteral("Undo2"), tr("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    m.SelectAll1 = addAction(edit, QStringLiteral("SelectAll1"), tr("Select All"));
-    edit->addSeparator();
-    QMenu* addKeyword = m.AddKeyword2 = edit->addMenu(tr("Add Keyword"));
-    addKeyword->setObjectName(QStringLiteral("AddKeyword2"));
-    m.List__1 = addAction(addKeyword, QStringLiteral("List__1"), tr("List 1"));
-    m.List__2 = addAction(addKeyword, QStringLiteral("List__2"), tr("List 2"));
-    m.List__3 = addAction(addKeyword, QStringLiteral("List__3"), tr("List 3"));
+    QMenu* edit = addMenu(QStringLiteral("Edit2"), tr("Edit"));
+    syntaxCommands->addKeywordEntries(editorCommands->addEditEntries(edit), QStringLiteral("List__"));
 
-    QMenu* search = m.Search1 = menuBar()->addMenu(tr("&Search"));
-    search->setObjectName(QStringLiteral("Search1"));
-    m.Find1 = addAction(search, QStringLiteral("Find1"), tr("Find"), QKeySequence(Qt::CTRL | Qt::Key_F));
-    m.FindAgain1 =
-        addAction(search, QStringLiteral("FindAgain1"), tr("Find Again"), QKeySequence(Qt::Key_F3));
-    m.Replace1 =
-        addAction(search, QStringLiteral("Replace1"), tr("Replace"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    findReplace->addSearchEntries(addMenu(QStringLiteral("Search1"), tr("&Search")));
 
-    QMenu* compile = m.Compile2 = menuBar()->addMenu(tr("&Compile"));
-    compile->setObjectName(QStringLiteral("Compile2"));
-    m.BuildMakefile1 = addAction(compile, QStringLiteral("BuildMakefile1"), tr("Build Makefile"));
-    m.Compile1 = addAction(compile, QStringLiteral("Compile1"), tr("Compile"));
-    m.BuildandRun1 = addAction(compile, QStringLiteral("BuildandRun1"), tr("Build and Run (SIOCONS)"));
-    m.Run1 = addAction(compile, QStringLiteral("Run1"), tr("Run"));
-    m.LaunchSIOCONS1 = addAction(compile, QStringLiteral("LaunchSIOCONS1"), tr("Launch SIOCONS"));
+    QMenu* compile = addMenu(QStringLiteral("Compile2"), tr("&Compile"));
+    buildCommands->addCompileEntries(compile);
     compile->addSeparator();
     // The pane's own show/hide entry, so that the menu and the pane's close button agree.
-    m.BuildOutput1 = buildOutput->toggleViewAction();
-    m.BuildOutput1->setObjectName(QStringLiteral("BuildOutput1"));
-    m.BuildOutput1->setText(tr("Build Output"));
-    m.BuildOutput1->setShortcut(QKeySequence(Qt::Key_F8));
-    compile->addAction(m.BuildOutput1);
+    QAction* showPane = buildOutput->toggleViewAction();
+    showPane->setObjectName(QStringLiteral("BuildOutput1"));
+    showPane->setText(tr("Build Output"));
+    showPane->setShortcut(QKeySequence(Qt::Key_F8));
+    compile->addAction(showPane);
 
-    QAction* help = m.m_help = menuBar()->addAction(tr("Help"));
-    help->setObjectName(QStringLiteral("m_help"));
-    help->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(help, &QAction::triggered, schema, &SchemaCommands::m_helpClick);
+    schema->addHelpEntry(menuBar());
 }
 
+// The pop-up menus of the schema list and of the editor, in their order.
 void TfrmIDE::buildPopupMenus() {
-    MainMenu& m = m_menu;
-    schemaMenu = m.PopupMenu1 = new QMenu(this);
+    schemaMenu = new QMenu(this);
     schemaMenu->setObjectName(QStringLiteral("PopupMenu1"));
     schemaMenu->addAction(tr("Schema Menu"))->setEnabled(false);
     schemaMenu->addSeparator();
-    m.AddFile1 = addAction(schemaMenu, QStringLiteral("AddFile1"), tr("Add File"));
-    connect(m.AddFile1, &QAction::triggered, schema, &SchemaCommands::AddFile1Click);
-    m.DeleteFile1 = addAction(schemaMenu, QStringLiteral("DeleteFile1"), tr("Remove File"));
-    connect(m.DeleteFile1, &QAction::triggered, schema, &SchemaCommands::DeleteFile1Click);
+    schema->addSchemaMenuEntries(schemaMenu);
     schemaMenu->addSeparator();
-    m.Exit2 = addAction(schemaMenu, QStringLiteral("Exit2"), tr("Exit"));
+    addMenuEntry(schemaMenu, QStringLiteral("Exit2"), tr("Exit"));
 
-    pop1 = m.pop1 = new QMenu(this);
+    pop1 = new QMenu(this);
     pop1->setObjectName(QStringLiteral("pop1"));
     pop1->addAction(tr("Editor Menu"))->setEnabled(false);
     pop1->addSeparator();
-    m.ToggleJumpTable1 = addAction(pop1, QStringLiteral("ToggleJumpTable1"), tr("Toggle Jump Table"));
-    m.RebuildJumpTable1 = addAction(pop1, QStringLiteral("RebuildJumpTable1"), tr("Rebuild Jump Table"));
-    m.ToggleWordWrap1 = addAction(pop1, QStringLiteral("ToggleWordWrap1"), tr("Toggle Word Wrap"));
-    m.ToggleSyntaxColoring1 =
-        addAction(pop1, QStringLiteral("ToggleSyntaxColoring1"), tr("Toggle Syntax Coloring"));
-    m.ToggleSyntaxColoring1->setEnabled(false);
-    m.InsertFile1 = addAction(pop1, QStringLiteral("InsertFile1"), tr("Insert File"));
-    m.Cut1 = addAction(pop1, QStringLiteral("Cut1"), tr("Cut"));
-    m.Copy2 = addAction(pop1, QStringLiteral("Copy2"), tr("Copy"));
-    m.Paste1 = addAction(pop1, QStringLiteral("Paste1"), tr("Paste"));
-    m.Undo1 = addAction(pop1, QStringLiteral("Undo1"), tr("Undo"));
-    m.SelectAll2 = addAction(pop1, QStringLiteral("SelectAll2"), tr("Select All"));
-    QMenu* addKeyword = m.AddKeyword1 = pop1->addMenu(tr("Add Keyword"));
-    addKeyword->setObjectName(QStringLiteral("AddKeyword1"));
-    m.List_1 = addAction(addKeyword, QStringLiteral("List_1"), tr("List 1"));
-    m.List_2 = addAction(addKeyword, QStringLiteral("List_2"), tr("List 2"));
-    m.List_3 = addAction(addKeyword, QStringLiteral("List_3"), tr("List 3"));
-    m.SaveFile2 = addAction(pop1, QStringLiteral("SaveFile2"), tr("Save File"));
-    connect(m.SaveFile2, &QAction::triggered, schema, &SchemaCommands::Save3Click);
-    m.CloseFile1 = addAction(pop1, QStringLiteral("CloseFile1"), tr("Close File"));
-    connect(m.CloseFile1, &QAction::triggered, schema, &SchemaCommands::Clear1Click);
+    jumpTable->addPopupEntries(pop1);
+    editorCommands->addWrapEntry(pop1);
+    syntaxCommands->addColouringEntry(pop1);
+    syntaxCommands->addKeywordEntries(editorCommands->addPopupEntries(pop1), QStringLiteral("List_"));
+    schema->addEditorMenuEntries(pop1);
     pop1->addSeparator();
-    m.Exit3 = addAction(pop1, QStringLiteral("Exit3"), tr("Exit"));
+    addMenuEntry(pop1, QStringLiteral("Exit3"), tr("Exit"));
     editorPage->setPopupMenus(schemaMenu, pop1);
 }
 
@@ -355,11 +280,11 @@ void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvan
     if (m_fprog) connect(m_fprog, &kelvane::common::Tfprog::hidden, this, &TfrmIDE::FormActivate);
     buildCommands->setProgressWindow(m_fprog);
     if (m_comm) {
-        m_comm->bind(m_desk, siocons->Memo4);
-        siocons->sendFiles->follow(m_comm->batch());
+        m_comm->bind(m_desk, siocons->transferLog());
+        siocons->sendFiles()->follow(m_comm->batch());
         buildCommands->setPortRelease([this] { m_comm->closecom(); });
         buildCommands->setRunDevice([this](int comPort) { return m_comm->port().runDevice(comPort); });
-        siocons->linkState->watch(*m_comm, [this] { return m_ws.connected; });
+        siocons->linkState()->watch(*m_comm, [this] { return m_ws.connected; });
         yarozePc = new kelvane::yaroze::YarozePcCommands(m_ws, m_desk, siocons, m_comm, this);
         const kelvane::yaroze::TargetControls controls{
             siocons,
@@ -368,7 +293,7 @@ void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvan
             [this](const QString& dir) { workd->setDirectory(dir); },
             [this] { return m_buildReport->lastFailure(); },
             &m_batchList};
-        siocons->sendFiles->showBatch(m_batchList);
+        siocons->sendFiles()->showBatch(m_batchList);
         batchCommands = new kelvane::yaroze::BatchCommands(m_ws, m_desk, controls, this);
         consoleCommands = new kelvane::yaroze::ConsoleCommands(m_ws, m_desk, controls, this);
     }
@@ -448,9 +373,9 @@ void TfrmIDE::setdefs() {
 
     editorPage->setJumpsVisible(rec.jumpvis);
 
-    siocons->ComboBox1->setCurrentIndex(rec.comidx);
-    siocons->ComboBox2->setCurrentIndex(rec.baudidx);
-    siocons->SpinEdit1->setValue(rec.synctime);
+    siocons->sendFiles()->portList()->setCurrentIndex(rec.comidx);
+    siocons->sendFiles()->speedList()->setCurrentIndex(rec.baudidx);
+    siocons->sendFiles()->syncDelayBox()->setValue(rec.synctime);
 
     m_ws.settings.syntaxon = false;
     sbar->setPanelText(5, QStringLiteral("Syntax OFF"));
@@ -462,7 +387,7 @@ void TfrmIDE::FormActivate() {
     m_ws.connected = false;
     m_ws.daplaying = false;
     if (consoleCommands) consoleCommands->showDaplaying();
-    siocons->ComboBox3->setCurrentIndex(0);
+    siocons->yarozePc()->ComboBox3->setCurrentIndex(0);
     editorPage->setFuncsExtent(500);
     showAbout();
     if (m_comm) {
@@ -479,8 +404,8 @@ void TfrmIDE::FormResize() {
 
 bool TfrmIDE::FormClose() {
     m_ws.settings.jumpvis = editorPage->jumpsVisible();
-    m_ws.settings.baudidx = siocons->ComboBox2->currentIndex();
-    m_ws.settings.comidx = siocons->ComboBox1->currentIndex();
+    m_ws.settings.baudidx = siocons->sendFiles()->speed();
+    m_ws.settings.comidx = siocons->sendFiles()->port();
     const SettingsFiles files(m_ws.programDir);
     const auto keep = [this](const QString& name) { return m_unreadSettings.contains(name); };
     try {

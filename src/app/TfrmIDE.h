@@ -3,7 +3,6 @@
 #include <QStringList>
 
 #include "common/Desk.h"
-#include "common/MainMenu.h"
 #include "common/Workspace.h"
 #include "session/BatchList.h"
 #include "session/EditorLook.h"
@@ -70,23 +69,49 @@ public:
     // The windows created after this one, which activation and the menus use.
     void attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvane::yaroze::Tf_comm* comm);
 
+    // The session the window holds: the settings record, the schema, the current file.
     kelvane::common::Workspace& workspace() { return m_ws; }
+    // The models the pages show.
     const kelvane::session::WorkingDirectory& workingDirectory() const { return *m_workingDir; }
-    kelvane::common::Desk& desk() { return m_desk; }
     // The editor's state: keyword lists and styles, font and colours, the function list.
     kelvane::session::SyntaxScheme& syntaxScheme() { return m_scheme; }
     kelvane::session::EditorLook& editorLook() { return m_look; }
     kelvane::session::JumpListModel& jumpList() { return m_jumps; }
+    // What "Send Files" sends (ListBox1 shows it).
+    kelvane::session::BatchList& batchList() { return m_batchList; }
 
-    void FormCreate();
-    void setdefs();
+    // Applies the settings record to the link and shows the about window: each time the window
+    // comes back to the front after the progress window, and once when it is first shown.
     void FormActivate();
-    void FormResize();
     // Writes the settings back; false (and the window stays open) when a settings file could not
     // be written. Kelvane's own preference "cc.dat" is written only when its value changed; when it
     // cannot be, the user is told and the close goes on.
     bool FormClose();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+    void setdefs();
+    void FormResize();
+
+    QWidget* buildCompilerPage();
+    QWidget* buildWorkingDirPage();
+    void buildMenus();
+    void buildPopupMenus();
+    QMenu* addMenu(const QString& name, const QString& caption);
+    void showAbout();
+    // Moves the window up, and shrinks it if it must, so that all of it is on its screen: showing
+    // the Build Output pane makes it taller.
+    void keepOnScreen();
+
+    kelvane::common::Desk& m_desk;
+    kelvane::common::Workspace m_ws;
+
+    // The window's parts, kept under the names of the form it follows.
     kelvane::common::StatusPanels* sbar = nullptr;
     QTabWidget* mainPages = nullptr;
     QTabWidget* compilerPages = nullptr;
@@ -99,7 +124,6 @@ public:
     kelvane::toolchain::BuildOutputPane* buildPane = nullptr;
     kelvane::yaroze::SIOConsPage* siocons = nullptr;
     DirectoryList* workd = nullptr;
-    QWidget* DriveComboBox3 = nullptr;
     SchemaCommands* schema = nullptr;
     kelvane::editor::EditorCommands* editorCommands = nullptr;
     kelvane::editor::SyntaxCommands* syntaxCommands = nullptr;
@@ -112,34 +136,7 @@ public:
     kelvane::yaroze::ConsoleCommands* consoleCommands = nullptr;
     QMenu* pop1 = nullptr;
     QMenu* schemaMenu = nullptr;
-    // The menu bar's and the pop-up menus' entries, as the command classes are wired to them.
-    const kelvane::common::MainMenu& menu() const { return m_menu; }
 
-    kelvane::common::Tfprog* fprog() const { return m_fprog; }
-    TfrmAboutbox* aboutbox() const { return m_about; }
-    kelvane::yaroze::Tf_comm* f_comm() const { return m_comm; }
-    // What "Send Files" sends (ListBox1 shows it).
-    kelvane::session::BatchList& batchList() { return m_batchList; }
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
-    QWidget* buildCompilerPage();
-    QWidget* buildWorkingDirPage();
-    void buildMenus();
-    void buildPopupMenus();
-    QAction* addAction(QMenu* menu, const QString& name, const QString& caption,
-                       const QKeySequence& shortcut = QKeySequence());
-    void showAbout();
-    // Moves the window up, and shrinks it if it must, so that all of it is on its screen: showing
-    // the Build Output pane makes it taller.
-    void keepOnScreen();
-
-    kelvane::common::Desk& m_desk;
-    kelvane::common::Workspace m_ws;
     kelvane::session::SyntaxScheme m_scheme;
     kelvane::session::EditorLook m_look;
     kelvane::session::JumpListModel m_jumps;
@@ -150,7 +147,6 @@ private:
     kelvane::session::BuildReport* m_buildReport = nullptr;     // the build's output, rows and outcome
     kelvane::session::WorkingDirectory* m_workingDir = nullptr; // its one owner
     bool m_shownOnce = false;
-    kelvane::common::MainMenu m_menu; // filled by buildMenus and buildPopupMenus
     // Settings files that exist but were not read at start (a read failed, or came after one that
     // did): what the window holds is not what they say, so the close leaves them as they are.
     QStringList m_unreadSettings;

@@ -17,15 +17,15 @@ int main(int argc, char** argv) {
     kelvane::common::QtDesk desk;
     kelvane::app::KelvaneProgram program(
         desk, kelvane::app::settingsDirectory(QCoreApplication::applicationDirPath()));
-    desk.setParentWindow(program.frmIDE.get());
+    desk.setParentWindow(&program.frmIDE());
 
-    QObject::connect(&sessionSignals, &kelvane::app::SessionSignals::closeRequested, program.frmIDE.get(),
+    QObject::connect(&sessionSignals, &kelvane::app::SessionSignals::closeRequested, &program.frmIDE(),
                      [&program] {
                          // A close that could not write the settings keeps the program running, as any failed
                          // close does.
-                         if (program.frmIDE->close()) QCoreApplication::exit(0);
+                         if (program.frmIDE().close()) QCoreApplication::exit(0);
                      });
 
-    program.frmIDE->show();
+    program.frmIDE().show();
     return QApplication::exec();
 }

@@ -20,9 +20,6 @@ public:
     void update(int value);
     using QWidget::update;
 
-    QLabel* Label1 = nullptr;
-    QProgressBar* Gauge1 = nullptr;
-
 signals:
     // The window was hidden while shown: activation goes back to the main window.
     void hidden();
@@ -30,6 +27,10 @@ signals:
 protected:
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    QLabel* Label1 = nullptr;
+    QProgressBar* Gauge1 = nullptr;
 };
 
 } // namespace kelvane::common

@@ -1,6 +1,7 @@
 #include "editor/EditorCommands.h"
 
 #include "base/TextFile.h"
+#include "common/MenuEntry.h"
 #include "common/SettingsValues.h"
 #include "common/StatusPanels.h"
 #include "editor/EditorOptionsPage.h"
@@ -33,8 +34,8 @@ namespace {
 // the focus: the editor would otherwise keep Ctrl+Del (delete a word) and the others for itself.
 class EditShortcuts : public QObject {
 public:
-    EditShortcuts(const MainMenu& menu, QObject* parent)
-        : QObject(parent), m_actions{menu.Cut2, menu.Copy1, menu.Paste2, menu.Undo2} {}
+    EditShortcuts(const std::array<QPointer<QAction>, 4>& actions, QObject* parent)
+        : QObject(parent), m_actions(actions) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::ShortcutOverride) return QObject::eventFilter(watched, event);
@@ -59,34 +60,13 @@ private:
 
 EditorCommands::EditorCommands(Workspace& ws, Desk& desk, const Controls& controls, QObject* parent)
     : QObject(parent), m_ws(ws), m_desk(desk), m_ui(controls) {
-    const MainMenu& menu = m_ui.menu;
-    const std::pair<QAction*, void (EditorCommands::*)()> entries[] = {
-        {menu.Cut2, &EditorCommands::Cut2Click},
-        {menu.Cut1, &EditorCommands::Cut2Click},
-        {menu.Copy1, &EditorCommands::Copy1Click},
-        {menu.Copy2, &EditorCommands::Copy1Click},
-        {menu.Paste2, &EditorCommands::Paste2Click},
-        {menu.Paste1, &EditorCommands::Paste2Click},
-        {menu.Undo2, &EditorCommands::Undo2Click},
-        {menu.Undo1, &EditorCommands::Undo2Click},
-        {menu.SelectAll1, &EditorCommands::SelectAll1Click},
-        {menu.SelectAll2, &EditorCommands::SelectAll1Click},
-        {menu.ToggleWordWrap1, &EditorCommands::ToggleWordWrap1Click},
-        {menu.InsertFile1, &EditorCommands::InsertFile1Click},
-    };
-    for (const auto& [action, handler] : entries)
-        if (action) connect(action, &QAction::triggered, this, handler);
-
     TSRichEdit* prgwin = m_ui.editor->prgwin();
     connect(prgwin, &TSRichEdit::selectionChange, this, &EditorCommands::prgwinSelectionChange);
 
-    for (QMenu* shown : {menu.Edit2, menu.pop1})
-        if (shown) connect(shown, &QMenu::aboutToShow, this, &EditorCommands::Edit2Click);
     // The shortcuts act without opening the menu, so the rule also follows every change it reads.
     connect(prgwin, &QPlainTextEdit::copyAvailable, this, &EditorCommands::Edit2Click);
     connect(prgwin, &QPlainTextEdit::undoAvailable, this, &EditorCommands::Edit2Click);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &EditorCommands::Edit2Click);
-    prgwin->installEventFilter(new EditShortcuts(menu, this));
 
     if (EditorOptionsPage* options = m_ui.editorOptions) {
         connect(options, &EditorOptionsPage::backgroundColorClicked, this,
@@ -94,6 +74,54 @@ EditorCommands::EditorCommands(Workspace& ws, Desk& desk, const Controls& contro
         connect(options, &EditorOptionsPage::fontColorClicked, this, &EditorCommands::SpeedButton2Click);
         connect(options, &EditorOptionsPage::fontClicked, this, &EditorCommands::SpeedButton3Click);
     }
+}
+
+EditorCommands::EditEntries EditorCommands::addClipboardEntries(QMenu* menu,
+                                                                const std::array<const char*, 6>& names,
+                                                                const std::array<QKeySequence, 4>& shortcuts,
+                                                                bool separated) {
+    const auto add = [menu, &names](std::size_t n, const QString& caption, const QKeySequence& shortcut) {
+        return addMenuEntry(menu, QString::fromLatin1(names[n]), caption, shortcut);
+    };
+    EditEntries e;
+    e.cut = add(0, tr("Cut"), shortcuts[0]);
+    e.copy = add(1, tr("Copy"), shortcuts[1]);
+    e.paste = add(2, tr("Paste"), shortcuts[2]);
+    e.undo = add(3, tr("Undo"), shortcuts[3]);
+    QAction* selectAll = add(4, tr("Select All"), QKeySequence());
+    if (separated) menu->addSeparator();
+    e.addKeyword = addSubmenu(menu, QString::fromLatin1(names[5]), tr("Add Keyword"));
+    connect(e.cut, &QAction::triggered, this, &EditorCommands::Cut2Click);
+    connect(e.copy, &QAction::triggered, this, &EditorCommands::Copy1Click);
+    connect(e.paste, &QAction::triggered, this, &EditorCommands::Paste2Click);
+    connect(e.undo, &QAction::triggered, this, &EditorCommands::Undo2Click);
+    connect(selectAll, &QAction::triggered, this, &EditorCommands::SelectAll1Click);
+    connect(menu, &QMenu::aboutToShow, this, &EditorCommands::Edit2Click);
+    return e;
+}
+
+QMenu* EditorCommands::addEditEntries(QMenu* edit) {
+    m_editMenu =
+        addClipboardEntries(edit, {"Cut2", "Copy1", "Paste2", "Undo2", "SelectAll1", "AddKeyword2"},
+                            {QKeySequence(Qt::CTRL | Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Insert),
+                             QKeySequence(Qt::SHIFT | Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::Key_Z)},
+                            true);
+    m_ui.editor->prgwin->installEventFilter(
+        new EditShortcuts({m_editMenu.cut, m_editMenu.copy, m_editMenu.paste, m_editMenu.undo}, this));
+    return m_editMenu.addKeyword;
+}
+
+void EditorCommands::addWrapEntry(QMenu* popup) {
+    connect(addMenuEntry(popup, QStringLiteral("ToggleWordWrap1"), tr("Toggle Word Wrap")),
+            &QAction::triggered, this, &EditorCommands::ToggleWordWrap1Click);
+}
+
+QMenu* EditorCommands::addPopupEntries(QMenu* popup) {
+    connect(addMenuEntry(popup, QStringLiteral("InsertFile1"), tr("Insert File")), &QAction::triggered, this,
+            &EditorCommands::InsertFile1Click);
+    m_popupMenu = addClipboardEntries(
+        popup, {"Cut1", "Copy2", "Paste1", "Undo1", "SelectAll2", "AddKeyword1"}, {}, false);
+    return m_popupMenu.addKeyword;
 }
 
 int EditorCommands::caretLine(const StatusPanels& sbar) {
@@ -130,17 +158,13 @@ void EditorCommands::Edit2Click() {
     const auto setMenu = [](QMenu* menu, bool on) {
         if (menu) menu->menuAction()->setEnabled(on);
     };
-    const MainMenu& menu = m_ui.menu;
-    set(menu.Undo2, undo);
-    set(menu.Paste2, paste);
-    set(menu.Copy1, copy);
-    set(menu.Cut2, copy);
-    setMenu(menu.AddKeyword2, copy);
-    set(menu.Cut1, copy);
-    set(menu.Copy2, copy);
-    set(menu.Paste1, paste);
-    set(menu.Undo1, undo);
-    setMenu(menu.AddKeyword1, copy);
+    for (const EditEntries* e : {&m_editMenu, &m_popupMenu}) {
+        set(e->undo, undo);
+        set(e->paste, paste);
+        set(e->copy, copy);
+        set(e->cut, copy);
+        setMenu(e->addKeyword, copy);
+    }
 }
 
 void EditorCommands::prgwinSelectionChange() {

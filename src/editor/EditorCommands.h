@@ -1,10 +1,12 @@
 #pragma once
 
 #include "common/Desk.h"
-#include "common/MainMenu.h"
 #include "common/Workspace.h"
 
+#include <QKeySequence>
 #include <QObject>
+
+#include <array>
 
 class QAction;
 class QMenu;
@@ -33,12 +35,20 @@ public:
         EditorOptionsPage* editorOptions;
         SyntaxPage* syntax;
         kelvane::common::StatusPanels* sbar;
-        kelvane::common::MainMenu menu{}; // its entries in the Edit menu and the editor's pop-up menu
         kelvane::session::EditorLook* look = nullptr; // the editor's colours and font; outlives the commands
     };
 
     EditorCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
                    QObject* parent = nullptr);
+
+    // Its entries in the Edit menu: Cut, Copy, Paste, Undo, Select All and the "Add Keyword"
+    // submenu, which follows Copy; gives the submenu for the keyword lists' entries.
+    QMenu* addEditEntries(QMenu* edit);
+    // Its first entry in the editor's pop-up menu: Toggle Word Wrap.
+    void addWrapEntry(QMenu* popup);
+    // Its other entries there: Insert File, Cut, Copy, Paste, Undo, Select All and the "Add
+    // Keyword" submenu, given back as above.
+    QMenu* addPopupEntries(QMenu* popup);
 
     // The caret line (0-based) that status panel 0 shows; line 0 while the panel is still empty.
     static int caretLine(const kelvane::common::StatusPanels& sbar);
@@ -64,6 +74,19 @@ private:
     kelvane::common::Workspace& m_ws;
     kelvane::common::Desk& m_desk;
     Controls m_ui;
+    // The entries that follow the editor and the clipboard, in one of the two menus.
+    struct EditEntries {
+        QAction* cut = nullptr;
+        QAction* copy = nullptr;
+        QAction* paste = nullptr;
+        QAction* undo = nullptr;
+        QMenu* addKeyword = nullptr;
+    };
+    // Adds Cut to Select All and the "Add Keyword" submenu; the names carry the menu's numbers.
+    EditEntries addClipboardEntries(QMenu* menu, const std::array<const char*, 6>& names,
+                                    const std::array<QKeySequence, 4>& shortcuts, bool separated);
+    EditEntries m_editMenu;
+    EditEntries m_popupMenu;
 };
 
 } // namespace kelvane::editor

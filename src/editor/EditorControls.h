@@ -1,7 +1,5 @@
 #pragma once
 
-#include "common/MainMenu.h"
-
 class QMainWindow;
 
 namespace kelvane::common {
@@ -23,7 +21,6 @@ struct EditorControls {
     SyntaxPage* syntax;
     kelvane::common::StatusPanels* sbar;
     QMainWindow* window;
-    kelvane::common::MainMenu menu{};                 // the entries the tools connect to
     kelvane::session::SyntaxScheme* scheme = nullptr; // the keyword lists and styles
     kelvane::session::JumpListModel* jumps = nullptr; // the function list behind "funcs"
 };

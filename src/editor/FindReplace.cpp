@@ -1,5 +1,6 @@
 #include "editor/FindReplace.h"
 
+#include "common/MenuEntry.h"
 #include "editor/EditorLines.h"
 #include "editor/EditorPage.h"
 #include "editor/SearchDialog.h"
@@ -23,14 +24,16 @@ FindReplace::FindReplace(Workspace& ws, Desk& desk, const Controls& controls, QO
     connect(FindDialog1, &SearchDialog::findNext, this, &FindReplace::FindDialog1Find);
     connect(ReplaceDialog1, &SearchDialog::findNext, this, &FindReplace::ReplaceDialog1Find);
     connect(ReplaceDialog1, &SearchDialog::replace, this, &FindReplace::ReplaceDialog1Replace);
+}
 
-    const std::pair<QAction*, void (FindReplace::*)()> entries[] = {
-        {m_ui.menu.Find1, &FindReplace::Find1Click},
-        {m_ui.menu.FindAgain1, &FindReplace::FindAgain1Click},
-        {m_ui.menu.Replace1, &FindReplace::Replace1Click},
-    };
-    for (const auto& [action, handler] : entries)
-        if (action) connect(action, &QAction::triggered, this, handler);
+void FindReplace::addSearchEntries(QMenu* search) {
+    connect(addMenuEntry(search, QStringLiteral("Find1"), tr("Find"), QKeySequence(Qt::CTRL | Qt::Key_F)),
+            &QAction::triggered, this, &FindReplace::Find1Click);
+    connect(addMenuEntry(search, QStringLiteral("FindAgain1"), tr("Find Again"), QKeySequence(Qt::Key_F3)),
+            &QAction::triggered, this, &FindReplace::FindAgain1Click);
+    connect(
+        addMenuEntry(search, QStringLiteral("Replace1"), tr("Replace"), QKeySequence(Qt::CTRL | Qt::Key_S)),
+        &QAction::triggered, this, &FindReplace::Replace1Click);
 }
 
 FindReplace::~FindReplace() {

@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+class QMenu;
+
 namespace kelvane::editor {
 
 class SearchDialog;
@@ -20,6 +22,9 @@ public:
     FindReplace(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
                 QObject* parent = nullptr);
     ~FindReplace() override;
+
+    // Its entries in the Search menu: Find, Find Again and Replace with their shortcuts.
+    void addSearchEntries(QMenu* search);
 
     // Starts a new search and shows the find dialog.
     void Find1Click();

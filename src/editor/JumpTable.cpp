@@ -1,5 +1,6 @@
 #include "editor/JumpTable.h"
 
+#include "common/MenuEntry.h"
 #include "editor/EditorPage.h"
 #include "editor/JumpRules.h"
 #include "editor/SyntaxCommands.h"
@@ -14,10 +15,14 @@ JumpTable::JumpTable(kelvane::common::Workspace& ws, kelvane::common::Desk& desk
                      SyntaxCommands* syntax, QObject* parent)
     : QObject(parent), m_ws(ws), m_desk(desk), m_ui(controls), m_jumps(*controls.jumps), m_syntax(syntax) {
     connect(m_ui.editor, &EditorPage::functionActivated, this, &JumpTable::funcsDblClick);
-    if (QAction* rebuild = m_ui.menu.RebuildJumpTable1)
-        connect(rebuild, &QAction::triggered, this, &JumpTable::RebuildJumpTable1Click);
-    if (QAction* toggle = m_ui.menu.ToggleJumpTable1)
-        connect(toggle, &QAction::triggered, this, &JumpTable::ToggleJumpTable1Click);
+}
+
+void JumpTable::addPopupEntries(QMenu* popup) {
+    using kelvane::common::addMenuEntry;
+    connect(addMenuEntry(popup, QStringLiteral("ToggleJumpTable1"), tr("Toggle Jump Table")),
+            &QAction::triggered, this, &JumpTable::ToggleJumpTable1Click);
+    connect(addMenuEntry(popup, QStringLiteral("RebuildJumpTable1"), tr("Rebuild Jump Table")),
+            &QAction::triggered, this, &JumpTable::RebuildJumpTable1Click);
 }
 
 void JumpTable::buildjumps() {

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
+class QMenu;
+
 namespace kelvane::editor {
 
 class SyntaxCommands;
@@ -21,6 +23,9 @@ public:
     // requests; without it (a table without the syntax page) none is made.
     JumpTable(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
               SyntaxCommands* syntax = nullptr, QObject* parent = nullptr);
+
+    // Its entries in the editor's pop-up menu: Toggle Jump Table and Rebuild Jump Table.
+    void addPopupEntries(QMenu* popup);
 
     // Appends the function headers of the editor's text to the list (clearing it is the
     // caller's choice), puts the caret at the start of the text and asks for the visible lines

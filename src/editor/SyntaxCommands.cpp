@@ -1,11 +1,13 @@
 #include "editor/SyntaxCommands.h"
 
+#include "common/MenuEntry.h"
 #include "common/StatusPanels.h"
 #include "editor/EditorPage.h"
 #include "editor/SyntaxPage.h"
 #include "editor/TSRichEdit.h"
 
 #include <QAction>
+#include <QMenu>
 
 namespace kelvane::editor {
 
@@ -20,10 +22,18 @@ SyntaxCommands::SyntaxCommands(kelvane::common::Desk& desk, const Controls& cont
         connect(m_ui.editor->prgwin(), &TSRichEdit::keyDown, this, &SyntaxCommands::prgwinKeyDown);
         connect(m_ui.editor->prgwin(), &TSRichEdit::keyUp, this, &SyntaxCommands::prgwinKeyUp);
     }
-    const kelvane::common::MainMenu& menu = m_ui.menu;
-    for (QAction* entry : {menu.List__1, menu.List__2, menu.List__3, menu.List_1, menu.List_2, menu.List_3}) {
-        if (!entry) continue;
-        const QString entryName = entry->objectName();
+}
+
+void SyntaxCommands::addColouringEntry(QMenu* popup) {
+    kelvane::common::addMenuEntry(popup, QStringLiteral("ToggleSyntaxColoring1"),
+                                  tr("Toggle Syntax Coloring"))
+        ->setEnabled(false);
+}
+
+void SyntaxCommands::addKeywordEntries(QMenu* addKeyword, const QString& prefix) {
+    for (int n = 1; n <= 3; ++n) {
+        const QString entryName = prefix + QString::number(n);
+        QAction* entry = kelvane::common::addMenuEntry(addKeyword, entryName, tr("List %1").arg(n));
         connect(entry, &QAction::triggered, this, [this, entryName] { List__1Click(entryName); });
     }
 }

@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+class QMenu;
+
 namespace kelvane::editor {
 
 // The syntax style page's edits of the scheme, the Add Keyword entries, and the recolouring request.
@@ -16,6 +18,11 @@ public:
 
     // controls.scheme is the scheme the page edits; it outlives the commands.
     SyntaxCommands(kelvane::common::Desk& desk, const Controls& controls, QObject* parent = nullptr);
+
+    // Its entry in the editor's pop-up menu: Toggle Syntax Coloring, which stays disabled.
+    void addColouringEntry(QMenu* popup);
+    // The entries "List 1" to "List 3" of an "Add Keyword" submenu, named prefix plus the number.
+    void addKeywordEntries(QMenu* addKeyword, const QString& prefix);
 
     // The keyword list (1..3) an Add Keyword entry adds to: the first of the digits 1, 2, 3 in its
     // name; 0 when it has none.

@@ -4,6 +4,7 @@
 
 #include "base/TextFile.h"
 #include "common/BatchScript.h"
+#include "common/MenuEntry.h"
 #include "common/Tfprog.h"
 #include "session/BuildReport.h"
 #include "session/WorkingDirectory.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QMenu>
 #include <QProcessEnvironment>
 
 #include <utility>
@@ -44,20 +46,27 @@ BuildCommands::BuildCommands(Workspace& ws, kelvane::session::WorkingDirectory& 
             report->end(kelvane::session::BuildOutcome::ofRun(status, stopped, QDateTime::currentDateTime()));
         });
     }
-    const MainMenu& menu = m_ui.menu;
-    const std::pair<QAction*, void (BuildCommands::*)()> entries[] = {
-        {menu.BuildMakefile1, &BuildCommands::BuildMakefile1Click},
-        {menu.Compile1, &BuildCommands::Compile1Click},
-        {menu.BuildandRun1, &BuildCommands::BuildandRun1Click},
-        {menu.Run1, &BuildCommands::Run1Click},
-        {menu.LaunchSIOCONS1, &BuildCommands::LaunchSIOCONS1Click},
-    };
-    for (const auto& [action, handler] : entries)
-        if (action) connect(action, &QAction::triggered, this, handler);
-
     connect(m_ui.options, &OptionsPage::debugToggled, this, &BuildCommands::CheckBox7Click);
     connect(m_ui.options, &OptionsPage::stripToggled, this, &BuildCommands::CheckBox8Click);
     connect(m_ui.warnings, &WarningsPage::optLevelClicked, this, &BuildCommands::optsClick);
+}
+
+void BuildCommands::addCompileEntries(QMenu* compile) {
+    struct Entry {
+        const char* name;
+        QString caption;
+        void (BuildCommands::*handler)();
+    };
+    const Entry entries[] = {
+        {"BuildMakefile1", tr("Build Makefile"), &BuildCommands::BuildMakefile1Click},
+        {"Compile1", tr("Compile"), &BuildCommands::Compile1Click},
+        {"BuildandRun1", tr("Build and Run (SIOCONS)"), &BuildCommands::BuildandRun1Click},
+        {"Run1", tr("Run"), &BuildCommands::Run1Click},
+        {"LaunchSIOCONS1", tr("Launch SIOCONS"), &BuildCommands::LaunchSIOCONS1Click},
+    };
+    for (const Entry& e : entries)
+        connect(addMenuEntry(compile, QString::fromLatin1(e.name), e.caption), &QAction::triggered, this,
+                e.handler);
 }
 
 MakefileOptions BuildCommands::makefileOptions() const {

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "common/Desk.h"
-#include "common/MainMenu.h"
 #include "common/Workspace.h"
 #include "toolchain/Makefile.h"
 
 #include <QObject>
 #include <QStringList>
 #include <functional>
+
+class QMenu;
 
 namespace kelvane::common {
 class Tfprog;
@@ -34,7 +35,6 @@ public:
     struct Controls {
         OptionsPage* options;
         WarningsPage* warnings;
-        kelvane::common::MainMenu menu{};                // its entries in the Compile menu
         kelvane::session::BuildReport* report = nullptr; // where Compile's output goes; none: a terminal
         // Brings the report's view into view.
         std::function<void()> showPane = [] {};
@@ -42,6 +42,9 @@ public:
 
     BuildCommands(kelvane::common::Workspace& ws, kelvane::session::WorkingDirectory& folder,
                   kelvane::common::Desk& desk, const Controls& controls, QObject* parent = nullptr);
+
+    // Its entries in the Compile menu: Build Makefile, Compile, Build and Run, Run, Launch SIOCONS.
+    void addCompileEntries(QMenu* compile);
 
     // The progress window, created after the main window.
     void setProgressWindow(kelvane::common::Tfprog* fprog) { m_fprog = fprog; }

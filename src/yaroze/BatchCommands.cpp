@@ -41,7 +41,7 @@ qint64 fileSize(const QString& path) {
 BatchCommands::BatchCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk,
                              const Controls& controls, QObject* parent)
     : QObject(parent), m_ws(ws), m_desk(desk), m_ui(controls) {
-    SendFilesPage* page = m_ui.page->sendFiles;
+    SendFilesPage* page = m_ui.page->sendFiles();
     connect(page, &SendFilesPage::addFileChosen, this, &BatchCommands::AddFile2Click);
     connect(page, &SendFilesPage::removeChosen, this, &BatchCommands::RemoveFile1Click);
     connect(page, &SendFilesPage::loadListChosen, this, &BatchCommands::AutoBatchFile1Click);
@@ -75,7 +75,7 @@ void BatchCommands::AddFile2Click() {
 }
 
 void BatchCommands::RemoveFile1Click() {
-    m_ui.batch->remove(m_ui.page->sendFiles->selectedBatchRows());
+    m_ui.batch->remove(m_ui.page->sendFiles()->selectedBatchRows());
 }
 
 void BatchCommands::AutoBatchFile1Click() {
@@ -174,13 +174,14 @@ void BatchCommands::send(Send which) {
                        kelvane::common::ButtonsOk, kelvane::common::SoundInformation);
         return;
     }
-    m_ui.page->sendFiles->showSendStarting();
+    m_ui.page->sendFiles()->showSendStarting();
     try {
         // The size pass: every line parsed and its file read before anything goes out.
         QList<int> positions;
         const QStringList lines =
-            which == Send::Selected ? m_ui.batch->taken(m_ui.page->sendFiles->selectedBatchRows(), &positions)
-                                    : m_ui.batch->takenAll(&positions);
+            which == Send::Selected
+                ? m_ui.batch->taken(m_ui.page->sendFiles()->selectedBatchRows(), &positions)
+                : m_ui.batch->takenAll(&positions);
         const kelvane::link::BatchPlan plan =
             kelvane::link::BatchPlan::make(lines, workingDirectory(), positions);
         if (!plan.stop.isEmpty()) {
@@ -193,7 +194,7 @@ void BatchCommands::send(Send which) {
         if (!m_ui.comm) return;
         // Refused lines are shown as they come (the link's refused) and the batch goes on.
         m_ui.comm->runBatch(plan, {which == Send::All, false});
-        m_ui.page->sendFiles->showSendFinished(true);
+        m_ui.page->sendFiles()->showSendFinished(true);
     } catch (const IoError& e) {
         m_desk.showError(e.message());
     } catch (const PortError& e) {

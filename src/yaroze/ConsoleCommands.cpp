@@ -45,17 +45,17 @@ ConsoleCommands::ConsoleCommands(kelvane::common::Workspace& ws, kelvane::common
     : QObject(parent), m_ws(ws), m_desk(desk), m_ui(controls) {
     SIOConsPage* page = m_ui.page;
     for (QPushButton* button :
-         {page->yarozePc->SpeedButton10, page->yarozePc->SpeedButton11, page->yarozePc->SpeedButton7,
-          page->yarozePc->SpeedButton12, page->yarozePc->SpeedButton14, page->yarozeDir->SpeedButton8})
+         {page->yarozePc()->SpeedButton10, page->yarozePc()->SpeedButton11, page->yarozePc()->SpeedButton7,
+          page->yarozePc()->SpeedButton12, page->yarozePc()->SpeedButton14, page->yarozeDir()->SpeedButton8})
         connect(button, &QPushButton::clicked, this, &ConsoleCommands::SpeedButton8Click);
-    connect(page->sendFiles, &SendFilesPage::commandChosen, this, &ConsoleCommands::runTag);
+    connect(page->sendFiles(), &SendFilesPage::commandChosen, this, &ConsoleCommands::runTag);
 
-    QListWidget* dirbox = page->yarozeDir->dirbox;
+    QListWidget* dirbox = page->yarozeDir()->dirbox;
     connect(dirbox, &QListWidget::itemDoubleClicked, this, &ConsoleCommands::dirboxDblClick);
     connect(dirbox, &QListWidget::itemClicked, this, &ConsoleCommands::dirboxClick);
-    connect(page->mpc, &QTabWidget::currentChanged, this, &ConsoleCommands::mpcChange);
+    connect(page->subPages(), &QTabWidget::currentChanged, this, &ConsoleCommands::mpcChange);
     m_pageObject = page;
-    m_logViewport = page->Memo4->viewport();
+    m_logViewport = page->transferLog()->viewport();
     m_logViewport->installEventFilter(this);
     page->installEventFilter(this);
 }
@@ -136,15 +136,15 @@ void ConsoleCommands::connectTarget() {
     m_ui.comm->openport();
     send(QStringLiteral("\r"));
     m_ws.connected = true;
-    m_ui.page->linkState->refresh();
+    m_ui.page->linkState()->refresh();
 }
 
 void ConsoleCommands::forceDisconnect() {
     // A forced end drops what a transfer still had queued instead of waiting for it to go out.
     m_ui.comm->closeNow();
     m_ws.connected = false;
-    m_ui.page->linkState->refresh();
-    m_ui.page->yarozeDir->dirbox->clear();
+    m_ui.page->linkState()->refresh();
+    m_ui.page->yarozeDir()->dirbox->clear();
     if (m_ui.window) {
         m_ui.window->raise();
         m_ui.window->activateWindow();
@@ -154,7 +154,7 @@ void ConsoleCommands::forceDisconnect() {
 }
 
 void ConsoleCommands::setSyncDelay() {
-    const int value = m_ui.page->sendFiles->syncDelay();
+    const int value = m_ui.page->sendFiles()->syncDelay();
     m_ui.comm->setSyncTime(value);
     m_ws.settings.synctime = value;
     info(tr("New Comm Sync Delay set to : %1ms").arg(value), tr("New Value"));
@@ -169,7 +169,7 @@ void ConsoleCommands::runGo() {
 }
 
 void ConsoleCommands::showDaplaying() {
-    m_ui.page->yarozePc->SpeedButton7->setText(m_ws.daplaying ? kStopCaption : kPlayCaption);
+    m_ui.page->yarozePc()->SpeedButton7->setText(m_ws.daplaying ? kStopCaption : kPlayCaption);
 }
 
 void ConsoleCommands::setDaplaying(bool on) {
@@ -187,7 +187,7 @@ void ConsoleCommands::audioPlay() {
     m_ui.comm->clearlog();
     // The caption says STOP from here on, so a click during the wait reads as what it does.
     setDaplaying(true);
-    send(QStringLiteral("play %1\r").arg(m_ui.page->yarozePc->SpinEdit2->value()));
+    send(QStringLiteral("play %1\r").arg(m_ui.page->yarozePc()->SpinEdit2->value()));
 
     // The last line holding "]" or "parameter" says whether the target started or refused.
     enum class Reply { None, Started, Refused };
@@ -224,7 +224,7 @@ void ConsoleCommands::audioPlay() {
 }
 
 void ConsoleCommands::refreshDirectory() {
-    QListWidget* dirbox = m_ui.page->yarozeDir->dirbox;
+    QListWidget* dirbox = m_ui.page->yarozeDir()->dirbox;
     if (dirbox->count() > 0 && dirbox->item(0)->text().contains(QLatin1String("Request"))) {
         info(tr("Directory currently requested, please wait."), tr("Waiting..."));
         return;
@@ -266,17 +266,17 @@ void ConsoleCommands::refreshDirectory() {
     send(QStringLiteral("cd\r"));
     m_ui.comm->psxwait(QStringLiteral(">>"));
     if (const auto current = currentDirectoryFromLog(logLines()))
-        m_ui.page->yarozeDir->Label28->setText(*current);
+        m_ui.page->yarozeDir()->Label28->setText(*current);
 }
 
 void ConsoleCommands::removeMarker() {
-    QListWidget* dirbox = m_ui.page->yarozeDir->dirbox;
+    QListWidget* dirbox = m_ui.page->yarozeDir()->dirbox;
     if (dirbox->count() > 0 && dirbox->item(0)->text().contains(QLatin1String("Request")))
         delete dirbox->takeItem(0);
 }
 
 void ConsoleCommands::dirboxDblClick() {
-    QListWidget* dirbox = m_ui.page->yarozeDir->dirbox;
+    QListWidget* dirbox = m_ui.page->yarozeDir()->dirbox;
     const QList<QListWidgetItem*> selected = dirbox->selectedItems();
     if (selected.isEmpty()) return;
     const DirectoryChange change = changeFor(selected.first()->text());
@@ -295,7 +295,7 @@ void ConsoleCommands::dirboxDblClick() {
 }
 
 void ConsoleCommands::dirboxClick() {
-    m_ui.page->yarozeDir->dirbox->viewport()->update();
+    m_ui.page->yarozeDir()->dirbox->viewport()->update();
 }
 
 void ConsoleCommands::Memo4DblClick() {

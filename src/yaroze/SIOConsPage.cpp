@@ -19,24 +19,12 @@ SIOConsPage::SIOConsPage(QWidget* parent) : QWidget(parent) {
     mpc = new QTabWidget(this);
     mpc->setObjectName(QStringLiteral("mpc"));
 
-    sendFiles = new SendFilesPage;
-    TabSheet8 = sendFiles;
-    ComboBox1 = sendFiles->portList();
-    ComboBox2 = sendFiles->speedList();
-    SpinEdit1 = sendFiles->syncDelayBox();
-    mpc->addTab(TabSheet8, tr("Send Files"));
-
-    yarozePc = new YarozePcPage;
-    TabSheet9 = yarozePc;
-    ComboBox3 = yarozePc->ComboBox3;
-    SpeedButton5 = yarozePc->SpeedButton5;
-    Edit6 = yarozePc->Edit6;
-    SpeedButton6 = yarozePc->SpeedButton6;
-    mpc->addTab(TabSheet9, tr("Yaroze/PC"));
-
-    yarozeDir = new YarozeDirPage;
-    TabSheet10 = yarozeDir;
-    mpc->addTab(TabSheet10, tr("Yaroze Dir"));
+    m_sendFiles = new SendFilesPage;
+    mpc->addTab(m_sendFiles, tr("Send Files"));
+    m_yarozePc = new YarozePcPage;
+    mpc->addTab(m_yarozePc, tr("Yaroze/PC"));
+    m_yarozeDir = new YarozeDirPage;
+    mpc->addTab(m_yarozeDir, tr("Yaroze Dir"));
 
     LogLabel = new QLabel(tr("Transfer Information Window"), this);
     Memo4 = new QPlainTextEdit(this);
@@ -50,12 +38,12 @@ SIOConsPage::SIOConsPage(QWidget* parent) : QWidget(parent) {
     Memo4->setUndoRedoEnabled(false);
     Memo4->setMaximumBlockCount(LogMaxLines);
     LogLabel->setBuddy(Memo4);
-    linkState = new LinkStateLine(this);
+    m_linkState = new LinkStateLine(this);
 
     mpc->setGeometry(0, 0, 640, LogTop - 20);
     LogLabel->setGeometry(4, LogTop - 18, LogLabel->sizeHint().width(), 16);
-    linkState->setGeometry(LogLabel->sizeHint().width() + 16, LogTop - 18, 620 - LogLabel->sizeHint().width(),
-                           16);
+    m_linkState->setGeometry(LogLabel->sizeHint().width() + 16, LogTop - 18,
+                             620 - LogLabel->sizeHint().width(), 16);
     Memo4->setGeometry(0, LogTop, 640, 120);
 }
 
@@ -64,7 +52,7 @@ void SIOConsPage::FormResize() {
     const int labelWidth = LogLabel->sizeHint().width();
     LogLabel->setGeometry(4, LogTop - 18, labelWidth, 16);
     // The state line takes the rest of the row, so the log's top edge stays where it is.
-    linkState->setGeometry(labelWidth + 16, LogTop - 18, std::max(0, width() - labelWidth - 20), 16);
+    m_linkState->setGeometry(labelWidth + 16, LogTop - 18, std::max(0, width() - labelWidth - 20), 16);
     Memo4->setGeometry(0, LogTop, width(), std::max(0, height() - LogTop));
 }
 

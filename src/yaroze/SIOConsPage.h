@@ -4,12 +4,8 @@
 
 #include <QWidget>
 
-class QComboBox;
 class QLabel;
-class QLineEdit;
-class QPushButton;
 class QPlainTextEdit;
-class QSpinBox;
 class QTabWidget;
 
 namespace kelvane::yaroze {
@@ -30,30 +26,28 @@ public:
 
     explicit SIOConsPage(QWidget* parent = nullptr);
 
-    QTabWidget* mpc = nullptr;
-    SendFilesPage* sendFiles = nullptr;
-    YarozePcPage* yarozePc = nullptr;
-    YarozeDirPage* yarozeDir = nullptr;
-    // The sub-pages' controls that other parts of the program use, by their names.
-    QWidget* TabSheet8 = nullptr;        // "Send Files"
-    QWidget* TabSheet9 = nullptr;        // "Yaroze/PC"
-    QWidget* TabSheet10 = nullptr;       // "Yaroze Dir"
-    QComboBox* ComboBox1 = nullptr;      // PC port
-    QComboBox* ComboBox2 = nullptr;      // PC speed
-    QComboBox* ComboBox3 = nullptr;      // speed to set on the target
-    QPushButton* SpeedButton5 = nullptr; // "Set Baud on Yaroze"
-    QLineEdit* Edit6 = nullptr;          // a command for the monitor
-    QPushButton* SpeedButton6 = nullptr; // "Send Command"
-    QSpinBox* SpinEdit1 = nullptr;       // "Comm Timer Sync"
-    QLabel* LogLabel = nullptr;
-    LinkStateLine* linkState = nullptr; // the link's state, on the log label's row
-    QPlainTextEdit* Memo4 = nullptr;
+    // The sub-pages, the link's state line and the transfer log, for the features that work on them.
+    QTabWidget* subPages() const { return mpc; }
+    SendFilesPage* sendFiles() const { return m_sendFiles; }
+    YarozePcPage* yarozePc() const { return m_yarozePc; }
+    YarozeDirPage* yarozeDir() const { return m_yarozeDir; }
+    LinkStateLine* linkState() const { return m_linkState; }
+    QPlainTextEdit* transferLog() const { return Memo4; }
 
     // Keeps the log's top edge at LogTop by changing its height by the difference.
     void FormResize();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QTabWidget* mpc = nullptr;
+    SendFilesPage* m_sendFiles = nullptr; // "Send Files", TabSheet8
+    YarozePcPage* m_yarozePc = nullptr;   // "Yaroze/PC", TabSheet9
+    YarozeDirPage* m_yarozeDir = nullptr; // "Yaroze Dir", TabSheet10
+    QLabel* LogLabel = nullptr;
+    LinkStateLine* m_linkState = nullptr; // the link's state, on the log label's row
+    QPlainTextEdit* Memo4 = nullptr;
 };
 
 } // namespace kelvane::yaroze

@@ -31,18 +31,21 @@ YarozePcCommands::YarozePcCommands(kelvane::common::Workspace& ws, kelvane::comm
                                    SIOConsPage* page, kelvane::yaroze::Tf_comm* comm, QObject* parent)
     : QObject(parent), m_ws(ws), m_desk(desk), m_page(page), m_comm(comm) {
     m_comm->setProgramDir(m_ws.programDir);
-    connect(m_page->SpeedButton5, &QPushButton::clicked, this, &YarozePcCommands::SpeedButton5Click);
-    connect(m_page->SpeedButton6, &QPushButton::clicked, this, &YarozePcCommands::SpeedButton6Click);
-    connect(m_page->Edit6, &QLineEdit::returnPressed, this, &YarozePcCommands::SpeedButton6Click);
-    connect(m_page->ComboBox1, &QComboBox::currentIndexChanged, this, &YarozePcCommands::showPortDevices);
-    connect(m_page->sendFiles, &SendFilesPage::pickDeviceChosen, this, &YarozePcCommands::pickDevice);
-    connect(m_page->yarozePc->btnBreak, &QPushButton::clicked, this, &YarozePcCommands::btnBreakClick);
+    connect(m_page->yarozePc()->SpeedButton5, &QPushButton::clicked, this,
+            &YarozePcCommands::SpeedButton5Click);
+    connect(m_page->yarozePc()->SpeedButton6, &QPushButton::clicked, this,
+            &YarozePcCommands::SpeedButton6Click);
+    connect(m_page->yarozePc()->Edit6, &QLineEdit::returnPressed, this, &YarozePcCommands::SpeedButton6Click);
+    connect(m_page->sendFiles()->portList(), &QComboBox::currentIndexChanged, this,
+            &YarozePcCommands::showPortDevices);
+    connect(m_page->sendFiles(), &SendFilesPage::pickDeviceChosen, this, &YarozePcCommands::pickDevice);
+    connect(m_page->yarozePc()->btnBreak, &QPushButton::clicked, this, &YarozePcCommands::btnBreakClick);
     // Ctrl+Break (the PC's own break key) wherever the SIOCons page has the focus: a program that
     // loops is stopped without going to the Yaroze/PC page.
     auto* breakKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Pause), m_page);
     breakKey->setContext(Qt::WidgetWithChildrenShortcut);
     connect(breakKey, &QShortcut::activated, this, &YarozePcCommands::btnBreakClick);
-    m_page->linkState->setDeviceText([this](const QString& device) {
+    m_page->linkState()->setDeviceText([this](const QString& device) {
         return m_simulator && !device.isEmpty() && device == m_simulator->device() ? builtInSimulatorName()
                                                                                    : device;
     });
@@ -51,7 +54,7 @@ YarozePcCommands::YarozePcCommands(kelvane::common::Workspace& ws, kelvane::comm
 
 void YarozePcCommands::SpeedButton5Click() {
     // The speed the Yaroze is to take, from the list position once.
-    const int speed = kelvane::base::lineSpeedAt(m_page->ComboBox3->currentIndex());
+    const int speed = kelvane::base::lineSpeedAt(m_page->yarozePc()->ComboBox3->currentIndex());
     try {
         m_comm->refuseDuringTransfer();
         kelvane::link::Link::Scope scope(*m_comm);
@@ -68,7 +71,7 @@ void YarozePcCommands::SpeedButton5Click() {
         m_comm->sendmsg(QStringLiteral("\r"));
         m_comm->psxwait(QStringLiteral("RETURN"));
         m_comm->closecom();
-        m_page->ComboBox2->setCurrentIndex(kelvane::base::lineSpeedPosition(speed));
+        m_page->sendFiles()->speedList()->setCurrentIndex(kelvane::base::lineSpeedPosition(speed));
         m_comm->setSpeed(speed);
         m_comm->openport();
         m_comm->clearRx();
@@ -82,7 +85,7 @@ void YarozePcCommands::SpeedButton6Click() {
     try {
         m_comm->refuseDuringTransfer();
         m_comm->clearRx();
-        m_comm->sendmsg(m_page->Edit6->text() + QLatin1Char('\r'));
+        m_comm->sendmsg(m_page->yarozePc()->Edit6->text() + QLatin1Char('\r'));
     } catch (const PortError& e) {
         m_desk.showError(e.message());
     }
@@ -100,7 +103,7 @@ void YarozePcCommands::btnBreakClick() {
 
 void YarozePcCommands::showPortDevices() {
     const PortMap ports = PortMap::load(m_ws.programDir);
-    QComboBox* list = m_page->ComboBox1;
+    QComboBox* list = m_page->sendFiles()->portList();
     const auto describe = [this, &ports](int comPort) {
         const QString device = ports.device(comPort);
         const QFileInfo info(device);
@@ -119,7 +122,7 @@ QString YarozePcCommands::currentChoice(int comPort) const {
 }
 
 void YarozePcCommands::pickDevice() {
-    const int comPort = m_page->ComboBox1->currentIndex() + 1;
+    const int comPort = m_page->sendFiles()->portList()->currentIndex() + 1;
     if (comPort < 1 || comPort > PortMap::Count) return;
     try {
         // The port may open again on the new device: not in the middle of a transfer.
@@ -171,7 +174,7 @@ void YarozePcCommands::useDevice(int comPort, const QString& chosen) {
     const int open = m_comm->comPort();
     if (open == comPort || (open == before && before != m_simulatedPort)) m_comm->setcom(open - 1);
     if (before && !m_simulatedPort) dropSimulator();
-    m_page->linkState->refresh();
+    m_page->linkState()->refresh();
 }
 
 bool YarozePcCommands::startSimulator() {
@@ -181,7 +184,7 @@ bool YarozePcCommands::startSimulator() {
             const int comPort = std::exchange(m_simulatedPort, 0);
             if (comPort) m_comm->setRunDevice(comPort, QString());
             showPortDevices();
-            m_page->linkState->refresh();
+            m_page->linkState()->refresh();
             m_desk.showError(tr("The %1 stopped. %2\nCOMM %3 is the device of ports.dat again; choose the "
                                 "simulator with Device... to start it again.")
                                  .arg(builtInSimulatorName(), m_simulator->why())

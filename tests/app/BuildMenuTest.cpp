@@ -45,14 +45,14 @@ TEST_F(BuildMenuTest, OpenedFileIsBuiltCompiledAndRun) {
     const int activations = desk.modalsShown;
     child<QAction>("BuildMakefile1")->trigger();
     EXPECT_EQ(readBytes(workFile("main.mak")), fixture("example.mak"));
-    EXPECT_FALSE(program->fprog->isVisible());
+    EXPECT_FALSE(program->fprog().isVisible());
     EXPECT_EQ(desk.modalsShown, activations + 1) << "hiding the progress window activates the main window";
 
     child<QCheckBox>("CheckBox13")->setChecked(true);
     child<QAction>("Compile1")->trigger();
     EXPECT_EQ(readBytes(workFile("build.bat")), QByteArray("L\r\nmake -f main.mak\r\npause\r\nexit\r\n"));
     EXPECT_TRUE(desk.launched.isEmpty()) << "the build runs in the window, not in a terminal";
-    ide().buildCommands->stopBuild();
+    buildCommands()->stopBuild();
 
     child<QComboBox>("ComboBox1")->setCurrentIndex(0);
     child<QComboBox>("ComboBox2")->setCurrentIndex(6);

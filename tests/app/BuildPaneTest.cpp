@@ -35,7 +35,7 @@ protected:
         m_path = qgetenv("PATH");
     }
     void TearDown() override {
-        if (program) ide().buildCommands->stopBuild();
+        if (program) buildCommands()->stopBuild();
         if (m_hadCc) qputenv("CC", m_cc);
         qputenv("PATH", m_path);
         ProgramFixture::TearDown();
@@ -88,7 +88,7 @@ TEST_F(BuildPane, AnErrorIsARowThatLeadsToItsLineAndTheFixedProgramBuilds) {
     openAndBuildMakefile("int main(void)\r\n{\r\n    return missing;\r\n}\r\n");
     EXPECT_EQ(compile(), QStringLiteral("Build failed (exit status 2)"))
         << pane().lines().join('\n').toStdString();
-    EXPECT_FALSE(ide().buildOutput->isHidden()) << "Compile brings the pane into view";
+    EXPECT_FALSE(buildOutput()->isHidden()) << "Compile brings the pane into view";
     const QStringList shown = pane().lines();
     ASSERT_GE(shown.size(), 3);
     EXPECT_EQ(shown.at(0), QStringLiteral("Working directory: ") + workDir());
@@ -98,7 +98,8 @@ TEST_F(BuildPane, AnErrorIsARowThatLeadsToItsLineAndTheFixedProgramBuilds) {
     EXPECT_TRUE(shown.at(1).endsWith(QStringLiteral("(found on the search path)")));
     EXPECT_TRUE(shown.contains(QStringLiteral("$ make -f main.mak")));
     EXPECT_TRUE(ide()
-                    .siocons->sendFiles->findChild<QLabel*>(QStringLiteral("buildState"))
+                    .siocons->sendFiles()
+                    ->findChild<QLabel*>(QStringLiteral("buildState"))
                     ->text()
                     .contains(QStringLiteral("FAILED")));
 
@@ -109,18 +110,19 @@ TEST_F(BuildPane, AnErrorIsARowThatLeadsToItsLineAndTheFixedProgramBuilds) {
     EXPECT_EQ(row->text(2), QStringLiteral("error"));
     EXPECT_GE(report().counts().errors, 1);
     // The editor moves away first, so that landing on the line is seen.
-    auto* editor = ide().editorPage->prgwin();
+    auto* editor = editorPage()->prgwin();
     editor->setSelStart(0);
     emit rows()->itemActivated(row, 0);
     EXPECT_EQ(editor->lineFromChar(editor->selStart()), 2);
     EXPECT_EQ(editor->selStart() - editor->lineIndex(2), 11) << "the caret stands at column 12, on 'missing'";
-    EXPECT_EQ(ide().sbar->panelText(0), QStringLiteral("3"));
+    EXPECT_EQ(sbar()->panelText(0), QStringLiteral("3"));
 
     writeBytes(workFile("main.c"), "int main(void)\r\n{\r\n    return 0;\r\n}\r\n");
     EXPECT_EQ(compile(), QStringLiteral("Build finished"));
     EXPECT_EQ(rows()->topLevelItemCount(), 0);
     EXPECT_TRUE(ide()
-                    .siocons->sendFiles->findChild<QLabel*>(QStringLiteral("buildState"))
+                    .siocons->sendFiles()
+                    ->findChild<QLabel*>(QStringLiteral("buildState"))
                     ->text()
                     .startsWith(QStringLiteral("Last build: finished")));
     const QByteArray elf = readBytes(workFile("main"));
@@ -139,7 +141,7 @@ TEST_F(BuildPane, WithoutACrossCompilerNothingStartsAndThePaneSaysWhatToInstall)
     EXPECT_TRUE(shown.join('\n').contains(QStringLiteral("sudo apt install gcc-mipsel-linux-gnu")))
         << shown.join('\n').toStdString();
     EXPECT_EQ(shown.last(), QStringLiteral("Build not started"));
-    EXPECT_FALSE(ide().buildCommands->buildRunning());
+    EXPECT_FALSE(buildCommands()->buildRunning());
     EXPECT_FALSE(QFile::exists(workFile("main.o")));
 }
 
@@ -149,12 +151,12 @@ TEST_F(BuildPane, ASecondCompileWhileOneRunsAsksFirst) {
     // A make that takes its time, standing in for a long build.
     writeBytes(workFile("main.mak"), "main:\n\t@echo slow; sleep 30\n");
     child<QAction>("Compile1")->trigger();
-    ASSERT_TRUE(ide().buildCommands->buildRunning());
+    ASSERT_TRUE(buildCommands()->buildRunning());
     desk.answerBox(kelvane::common::AnswerNo);
     child<QAction>("Compile1")->trigger();
     ASSERT_EQ(desk.boxes.size(), 1);
     EXPECT_EQ(desk.boxes[0].title, QStringLiteral("Build Running"));
-    EXPECT_TRUE(ide().buildCommands->buildRunning()) << "No leaves the running build alone";
+    EXPECT_TRUE(buildCommands()->buildRunning()) << "No leaves the running build alone";
     desk.answerBox(kelvane::common::AnswerYes);
     writeBytes(workFile("main.mak"), "main:\n\t@echo quick\n");
     EXPECT_EQ(compile(), QStringLiteral("Build finished"));
@@ -199,7 +201,7 @@ TEST_F(BuildPane, ARowNamingNoFileForTheEditorSaysWhatItIs) {
          workFile("gone.c") + " can not be loaded: there is no such file in the working directory.",
          "File not found"},
     };
-    auto* editor = ide().editorPage->prgwin();
+    auto* editor = editorPage()->prgwin();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         report().begin({QStringLiteral("Working directory: ") + workDir()});

@@ -26,7 +26,7 @@ TEST_F(BuiltInSimulatorWindow, ChosenInThePickerItRunsUntilKelvaneCloses) {
     const QByteArray userPorts = "/dev/ttyUSB3\n";
     writeBytes(programFile("ports.dat"), userPorts);
     start();
-    program->f_comm->setcom(0); // as the main window's activation does
+    program->f_comm().setcom(0); // as the main window's activation does
     desk.inModal = [](QDialog& d) {
         auto& picker = static_cast<kelvane::yaroze::PortPickerDialog&>(d);
         const auto rows =
@@ -38,19 +38,19 @@ TEST_F(BuiltInSimulatorWindow, ChosenInThePickerItRunsUntilKelvaneCloses) {
     child<QPushButton>("btnPickDevice")->click();
     desk.inModal = nullptr;
     ASSERT_TRUE(desk.boxes.isEmpty()) << desk.boxes.first().text.toStdString();
-    kelvane::yaroze::SimulatorRun* sim = ide().yarozePc->simulator();
+    kelvane::yaroze::SimulatorRun* sim = yarozePc()->simulator();
     ASSERT_NE(sim, nullptr);
     ASSERT_TRUE(sim->running());
     const qint64 id = sim->processId();
     const QString device = sim->device();
-    EXPECT_EQ(program->f_comm->device(), device);
+    EXPECT_EQ(program->f_comm().device(), device);
 
     desk.answerBox(); // "Remember to quit SIOCONS ..."
-    ide().buildCommands->LaunchSIOCONS1Click();
+    buildCommands()->LaunchSIOCONS1Click();
     ASSERT_EQ(desk.launched.size(), 1);
     EXPECT_EQ(desk.launched[0].commandLine, QStringLiteral("siocons --device %1 -B9600").arg(device));
 
-    program->f_comm->openport();
+    program->f_comm().openport();
     EXPECT_TRUE(ide().close());
     EXPECT_TRUE(::kill(pid_t(id), 0) != 0 && errno == ESRCH) << "the simulator is still running";
     EXPECT_FALSE(QFileInfo(device).isSymLink());

@@ -58,7 +58,7 @@ TEST_F(ConsoleWindow, ConsoleButtonsAskToConnectFirst) {
     child<QPushButton>("SpeedButton10")->click();
     ASSERT_EQ(desk.boxes.size(), 1);
     EXPECT_EQ(desk.boxes[0].title, QStringLiteral("Not Connected"));
-    EXPECT_FALSE(program->f_comm->isOpen());
+    EXPECT_FALSE(program->f_comm().isOpen());
 }
 
 // The progress window of Build Makefile hides and the main window is activated, which applies the
@@ -70,7 +70,7 @@ TEST_F(ConsoleWindow, AfterASpeedChangeActivationKeepsTheSpeedTheListShows) {
     emit speed->activated(6);
     ide().FormActivate();
     child<QPushButton>("btnConnect")->click();
-    ASSERT_TRUE(program->f_comm->isOpen());
+    ASSERT_TRUE(program->f_comm().isOpen());
     EXPECT_EQ(sim.pcRate(), 115200);
     EXPECT_EQ(speed->currentText(), QStringLiteral("115200"));
 }
@@ -82,7 +82,7 @@ TEST_F(ConsoleWindow, TheStateLineFollowsTheLinkAndTheGaugesShowTheSendFinished)
     ide().activateWindow();
     // Activation counts the user as not connected: let it come before the Connect.
     ASSERT_TRUE(QTest::qWaitForWindowActive(&ide()));
-    ide().mainPages->setCurrentWidget(ide().siocons);
+    mainPages()->setCurrentWidget(siocons());
     auto* line = child<QLabel>("linkState");
     const QString port = QStringLiteral("COMM 1 (%1) · 9600 bit/s · ").arg(sim.device());
     EXPECT_EQ(line->text(), port + QStringLiteral("port closed"));
@@ -95,7 +95,7 @@ TEST_F(ConsoleWindow, TheStateLineFollowsTheLinkAndTheGaugesShowTheSendFinished)
     writeBytes(workFile("level.bin"), data);
     ide().batchList().add(QStringLiteral("dload@level.bin@80100000"));
     QStringList seen;
-    QObject::connect(&program->f_comm->download(), &kelvane::link::Download::batchProgress, line,
+    QObject::connect(&program->f_comm().download(), &kelvane::link::Download::batchProgress, line,
                      [&](qint64 sent, qint64 total) {
                          if (sent > 0 && sent < total) seen << line->text();
                      });
@@ -111,7 +111,7 @@ TEST_F(ConsoleWindow, TheStateLineFollowsTheLinkAndTheGaugesShowTheSendFinished)
     EXPECT_EQ(child<QProgressBar>("afile")->text(), QStringLiteral("100% – done"));
     EXPECT_EQ(child<QProgressBar>("cfile")->text(), QStringLiteral("100% – done"));
 
-    program->f_comm->closecom();
+    program->f_comm().closecom();
     ASSERT_TRUE(SimulatorProcess::waitUntil(
         [&] { return line->text() == port + QStringLiteral("port closed"); }, 3000))
         << line->text().toStdString();
@@ -138,8 +138,8 @@ TEST_F(ConsoleWindow, ADeviceChosenForComm2IsWrittenShownAndUsed) {
     EXPECT_TRUE(port->toolTip().startsWith(QStringLiteral("COMM 2 is ") + second.device()))
         << port->toolTip().toStdString();
     child<QPushButton>("btnConnect")->click();
-    ASSERT_TRUE(program->f_comm->isOpen());
-    EXPECT_EQ(program->f_comm->device(), second.device());
+    ASSERT_TRUE(program->f_comm().isOpen());
+    EXPECT_EQ(program->f_comm().device(), second.device());
     EXPECT_FALSE(second.take(QStringLiteral("")).isEmpty());
 
     // Cancelled: nothing changes.
@@ -151,7 +151,7 @@ TEST_F(ConsoleWindow, ADeviceChosenForComm2IsWrittenShownAndUsed) {
 
 TEST_F(ConsoleWindow, AUserSessionWithTheTarget) {
     child<QPushButton>("btnConnect")->click();
-    ASSERT_TRUE(program->f_comm->isOpen());
+    ASSERT_TRUE(program->f_comm().isOpen());
     ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return logLines().join('\n').contains(">>"); }));
 
     child<QPushButton>("SpeedButton8")->click();
@@ -196,7 +196,7 @@ protected:
 TEST_P(ConsoleWindowGreeting, AListingAskedForFirstStartsAtItsFirstEntry) {
     desk.answerBox(kelvane::common::AnswerYes); // connect first
     child<QPushButton>("SpeedButton8")->click();
-    ASSERT_TRUE(program->f_comm->isOpen());
+    ASSERT_TRUE(program->f_comm().isOpen());
     auto* dirbox = child<QListWidget>("dirbox");
     QStringList shown;
     for (int i = 0; i < dirbox->count(); ++i)
@@ -222,11 +222,11 @@ namespace {
 // the port (it would be busy otherwise).
 TEST_F(ConsoleWindow, LaunchSioconsLetsGoOfThePortForTheConsoleProgramBesideIt) {
     child<QPushButton>("btnConnect")->click();
-    ASSERT_TRUE(program->f_comm->isOpen());
+    ASSERT_TRUE(program->f_comm().isOpen());
     desk.answerBox();
     child<QAction>("LaunchSIOCONS1")->trigger();
     ASSERT_EQ(desk.launched.size(), 1);
-    EXPECT_FALSE(program->f_comm->isOpen());
+    EXPECT_FALSE(program->f_comm().isOpen());
 
     // As the launcher runs it: under /bin/sh, with the program's folder first on the search path,
     // where an impostor "siocons" further down is not the one found.

@@ -64,15 +64,15 @@ protected:
         desk.boxes.clear();
         startShown();
     }
-    kelvane::editor::SyntaxPage* syntax() { return ide().syntaxPage; }
-    kelvane::editor::TSRichEdit* prgwin() { return ide().editorPage->prgwin(); }
+    kelvane::editor::SyntaxPage* syntax() { return syntaxPage(); }
+    kelvane::editor::TSRichEdit* prgwin() { return editorPage()->prgwin(); }
     template <typename T> T* onSyntaxPage(const char* name) {
         T* found = syntax()->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
     void showType(int row) {
-        ide().mainPages->setCurrentWidget(syntax());
+        mainPages()->setCurrentWidget(syntax());
         auto* cb = onSyntaxPage<QListWidget>("cb");
         cb->clearSelection();
         const QRect rect = cb->visualItemRect(cb->item(row));
@@ -149,19 +149,19 @@ TEST_F(EditorToolsWindow, AddKeywordFromTheEditMenuReachesKey1AtClose) {
 TEST_F(EditorToolsWindow, OpeningAFileListsItsFunctionsAndACancelledOpenListsTheLastTwice) {
     startShown();
     openSource();
-    EXPECT_EQ(items(ide().editorPage->findChild<QListWidget*>(QStringLiteral("funcs"))),
+    EXPECT_EQ(items(editorPage()->findChild<QListWidget*>(QStringLiteral("funcs"))),
               QStringList({"void tick(void)", "int main(void)"}));
     EXPECT_EQ(ide().jumpList().lines(), QList<int>({4, 9}));
     // The line numbers are numbers behind the list, never a list of their own.
     EXPECT_EQ(ide().findChild<QListWidget*>(QStringLiteral("numbox")), nullptr);
 
     child<QAction>("RebuildJumpTable1")->trigger();
-    EXPECT_EQ(items(ide().editorPage->findChild<QListWidget*>(QStringLiteral("funcs"))),
+    EXPECT_EQ(items(editorPage()->findChild<QListWidget*>(QStringLiteral("funcs"))),
               QStringList({"void tick(void)", "int main(void)"}));
 
     desk.cancelDialog();
     child<QAction>("Open1")->trigger();
-    EXPECT_EQ(items(ide().editorPage->findChild<QListWidget*>(QStringLiteral("funcs"))),
+    EXPECT_EQ(items(editorPage()->findChild<QListWidget*>(QStringLiteral("funcs"))),
               QStringList({"void tick(void)", "int main(void)", "int main(void)"}));
     EXPECT_EQ(ide().jumpList().lines(), QList<int>({4, 9, 9}));
 }
@@ -169,32 +169,32 @@ TEST_F(EditorToolsWindow, OpeningAFileListsItsFunctionsAndACancelledOpenListsThe
 TEST_F(EditorToolsWindow, TogglingTheJumpTableIsStoredAtClose) {
     startShown();
     child<QAction>("ToggleJumpTable1")->trigger();
-    EXPECT_TRUE(ide().editorPage->findChild<QTabWidget*>(QStringLiteral("jumps"))->isHidden());
+    EXPECT_TRUE(editorPage()->findChild<QTabWidget*>(QStringLiteral("jumps"))->isHidden());
     ASSERT_TRUE(ide().FormClose());
     restart();
-    EXPECT_TRUE(ide().editorPage->findChild<QTabWidget*>(QStringLiteral("jumps"))->isHidden());
-    EXPECT_TRUE(ide().editorPage->findChild<QFrame*>(QStringLiteral("Panel1"))->isHidden());
+    EXPECT_TRUE(editorPage()->findChild<QTabWidget*>(QStringLiteral("jumps"))->isHidden());
+    EXPECT_TRUE(editorPage()->findChild<QFrame*>(QStringLiteral("Panel1"))->isHidden());
     child<QAction>("ToggleJumpTable1")->trigger();
-    EXPECT_FALSE(ide().editorPage->findChild<QTabWidget*>(QStringLiteral("jumps"))->isHidden());
-    EXPECT_FALSE(ide().editorPage->findChild<QFrame*>(QStringLiteral("Panel1"))->isHidden());
+    EXPECT_FALSE(editorPage()->findChild<QTabWidget*>(QStringLiteral("jumps"))->isHidden());
+    EXPECT_FALSE(editorPage()->findChild<QFrame*>(QStringLiteral("Panel1"))->isHidden());
 }
 
 TEST_F(EditorToolsWindow, TypingAsksForTheCaretLineAndNothingIsColoured) {
     startShown();
     openSource();
     std::vector<std::pair<int, int>> requests;
-    QObject::connect(ide().syntaxCommands, &kelvane::editor::SyntaxCommands::recolourRequested,
+    QObject::connect(syntaxCommands(), &kelvane::editor::SyntaxCommands::recolourRequested,
                      [&](int first, int last) { requests.emplace_back(first, last); });
     prgwin()->setFocus();
     prgwin()->setSelStart(prgwin()->lineIndex(6));
     QTest::keyClicks(prgwin(), "x");
     ASSERT_EQ(requests.size(), 2u);
     bool shown = false;
-    const int panel = ide().sbar->panelText(0).toInt(&shown);
+    const int panel = sbar()->panelText(0).toInt(&shown);
     const int caret = shown ? panel - 1 : 0;
     EXPECT_EQ(requests[0], std::make_pair(caret, caret));
     EXPECT_EQ(requests[1], std::make_pair(caret, caret));
-    EXPECT_EQ(ide().sbar->panelText(5), "Syntax OFF");
+    EXPECT_EQ(sbar()->panelText(5), "Syntax OFF");
     EXPECT_FALSE(ide().workspace().settings.syntaxon);
 }
 

@@ -48,13 +48,13 @@ void setClipboard(Clip clip) {
 
 class EditorWindow : public ProgramFixture {
 protected:
-    TSRichEdit* prgwin() { return ide().editorPage->prgwin(); }
-    QString panel(int n) { return ide().sbar->panelText(n); }
+    TSRichEdit* prgwin() { return editorPage()->prgwin(); }
+    QString panel(int n) { return sbar()->panelText(n); }
     QAction* action(const char* name) { return child<QAction>(name); }
     QMenu* menu(const char* name) { return child<QMenu>(name); }
     // The Editor options page's buttons and samples, by name.
-    QLabel* optionLabel(const char* name) { return ide().editorOptions->findChild<QLabel*>(name); }
-    QPushButton* optionButton(const char* name) { return ide().editorOptions->findChild<QPushButton*>(name); }
+    QLabel* optionLabel(const char* name) { return editorOptions()->findChild<QLabel*>(name); }
+    QPushButton* optionButton(const char* name) { return editorOptions()->findChild<QPushButton*>(name); }
 
     // A text as a file load leaves it: unmodified, nothing to undo.
     void load(const QString& text) {
@@ -111,7 +111,7 @@ TEST_F(EditorWindow, PanelsShowTheLineAndColumnOfTheSelectionStartAndTheLineCoun
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.anchor) + ">" + std::to_string(c.position));
         for (int n : {0, 1, 2, 3})
-            ide().sbar->setPanelText(n, QString());
+            sbar()->setPanelText(n, QString());
         QTextCursor cursor = prgwin()->textCursor();
         cursor.setPosition(c.anchor);
         cursor.setPosition(c.position, QTextCursor::KeepAnchor);
@@ -160,7 +160,7 @@ TEST_F(EditorWindow, EditEntriesAreEnabledBySelectionClipboardAndUndoInBothMenus
         setClipboard(c.clip);
         const bool paste = c.clip == Clip::Text;
         const bool expected[] = {c.selection, c.selection, paste, c.undo};
-        for (QMenu* opened : {menu("Edit2"), ide().pop1}) {
+        for (QMenu* opened : {menu("Edit2"), pop1()}) {
             SCOPED_TRACE(opened->objectName().toStdString());
             // Every entry the opposite way first, so only the opening can set it right.
             for (int i = 0; i < 4; ++i) {
@@ -179,7 +179,7 @@ TEST_F(EditorWindow, EditEntriesAreEnabledBySelectionClipboardAndUndoInBothMenus
         }
     }
     // The other entries keep what the form gave them.
-    EXPECT_FALSE(ide().pop1->actions().at(0)->isEnabled()); // "Editor Menu"
+    EXPECT_FALSE(pop1()->actions().at(0)->isEnabled()); // "Editor Menu"
     EXPECT_FALSE(action("ToggleSyntaxColoring1")->isEnabled());
     for (const char* name : {"SelectAll1", "SelectAll2", "InsertFile1", "ToggleWordWrap1", "SaveFile2"})
         EXPECT_TRUE(action(name)->isEnabled()) << name;
@@ -261,7 +261,7 @@ TEST_F(EditorWindow, InsertFilePutsTheFileBeforeTheCaretLine) {
         if (c.caretLine >= 0)
             prgwin()->setSelStart(prgwin()->lineIndex(c.caretLine) + 1);
         else
-            ide().sbar->setPanelText(0, QString());
+            sbar()->setPanelText(0, QString());
         desk.answerFile(workFile(c.file));
         action("InsertFile1")->trigger();
         EXPECT_EQ(prgwin()->toPlainText(), c.expected);
@@ -399,7 +399,7 @@ TEST_F(EditorWindow, CaretLineIsReadFromPanelZeroAndIsLineZeroWhileItIsEmpty) {
     start();
     const std::pair<QString, int> cases[] = {{"", 0}, {"1", 0}, {"7", 6}, {"x", 0}};
     for (const auto& [text, line] : cases) {
-        ide().sbar->setPanelText(0, text);
-        EXPECT_EQ(kelvane::editor::EditorCommands::caretLine(*ide().sbar), line) << text.toStdString();
+        sbar()->setPanelText(0, text);
+        EXPECT_EQ(kelvane::editor::EditorCommands::caretLine(*sbar()), line) << text.toStdString();
     }
 }

@@ -17,8 +17,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
-#include <iterator>
-#include <utility>
+#include <functional>
 
 namespace {
 
@@ -39,16 +38,16 @@ TEST_F(MainWindow, ShellHasItsCaptionSizePagesMenusAndPanels) {
     EXPECT_EQ(ide().size(), QSize(660, 437));
 
     QStringList pages;
-    for (int i = 0; i < ide().mainPages->count(); ++i)
-        pages << ide().mainPages->tabText(i);
+    for (int i = 0; i < mainPages()->count(); ++i)
+        pages << mainPages()->tabText(i);
     EXPECT_EQ(pages, QStringList({"Editor", "Compiler Options", "Syntax Coloring", "SIOCons"}));
-    QStringList compilerPages;
-    for (int i = 0; i < ide().compilerPages->count(); ++i)
-        compilerPages << ide().compilerPages->tabText(i);
-    EXPECT_EQ(compilerPages, QStringList({"Options", "Working Dir", "Editor", "Warnings/Optimization"}));
+    QStringList compilerTabs;
+    for (int i = 0; i < compilerPages()->count(); ++i)
+        compilerTabs << compilerPages()->tabText(i);
+    EXPECT_EQ(compilerTabs, QStringList({"Options", "Working Dir", "Editor", "Warnings/Optimization"}));
     QStringList sioPages;
-    for (int i = 0; i < ide().siocons->mpc->count(); ++i)
-        sioPages << ide().siocons->mpc->tabText(i);
+    for (int i = 0; i < siocons()->subPages()->count(); ++i)
+        sioPages << siocons()->subPages()->tabText(i);
     EXPECT_EQ(sioPages, QStringList({"Send Files", "Yaroze/PC", "Yaroze Dir"}));
 
     QStringList bar;
@@ -57,10 +56,10 @@ TEST_F(MainWindow, ShellHasItsCaptionSizePagesMenusAndPanels) {
     EXPECT_EQ(bar, QStringList({"&File", "Edit", "&Search", "&Compile", "Help"}));
     EXPECT_EQ(child<QAction>("m_help")->shortcut(), QKeySequence(Qt::Key_F1));
 
-    EXPECT_EQ(captionsOf(ide().schemaMenu),
+    EXPECT_EQ(captionsOf(schemaMenu()),
               QStringList({"Schema Menu", "-", "Add File", "Remove File", "-", "Exit"}));
-    EXPECT_FALSE(ide().schemaMenu->actions().first()->isEnabled());
-    EXPECT_EQ(captionsOf(ide().pop1),
+    EXPECT_FALSE(schemaMenu()->actions().first()->isEnabled());
+    EXPECT_EQ(captionsOf(pop1()),
               QStringList({"Editor Menu", "-", "Toggle Jump Table", "Rebuild Jump Table", "Toggle Word Wrap",
                            "Toggle Syntax Coloring", "Insert File", "Cut", "Copy", "Paste", "Undo",
                            "Select All", "Add Keyword", "Save File", "Close File", "-", "Exit"}));
@@ -68,75 +67,93 @@ TEST_F(MainWindow, ShellHasItsCaptionSizePagesMenusAndPanels) {
               QStringList({"Cut", "Copy", "Paste", "Undo", "Select All", "-", "Add Keyword"}));
 
     EXPECT_EQ(child<QListWidget>("fip")->selectionMode(), QAbstractItemView::SingleSelection);
-    EXPECT_EQ(ide().editorPage->findChild<QLabel*>(QStringLiteral("Label1"))->text(), "Current file: (None)");
+    EXPECT_EQ(editorPage()->findChild<QLabel*>(QStringLiteral("Label1"))->text(), "Current file: (None)");
     for (int panel : {0, 1, 2, 3, 4, 7})
-        EXPECT_EQ(ide().sbar->panelText(panel), "") << panel;
+        EXPECT_EQ(sbar()->panelText(panel), "") << panel;
 }
 
-// The commands are wired to the members of the window's menu record: each member must be the
-// entry whose name it bears (the name tests and the driver find it by), and none left out.
-TEST_F(MainWindow, EachMenuMemberIsTheEntryOfItsName) {
+// Each feature adds its entries under the names tests and the driver find them by: every menu and
+// entry of the menu bar and the pop-up menus carries one of these names, each name exactly once,
+// and none is left out.
+TEST_F(MainWindow, EachMenuEntryHasItsName) {
     start();
-    const kelvane::common::MainMenu& m = ide().menu();
-    const std::pair<const char*, const QObject*> entries[] = {
-        {"File1", m.File1},
-        {"Open1", m.Open1},
-        {"Save3", m.Save3},
-        {"Clear1", m.Clear1},
-        {"About1", m.About1},
-        {"Exit1", m.Exit1},
-        {"Edit2", m.Edit2},
-        {"Cut2", m.Cut2},
-        {"Copy1", m.Copy1},
-        {"Paste2", m.Paste2},
-        {"Undo2", m.Undo2},
-        {"SelectAll1", m.SelectAll1},
-        {"AddKeyword2", m.AddKeyword2},
-        {"List__1", m.List__1},
-        {"List__2", m.List__2},
-        {"List__3", m.List__3},
-        {"Search1", m.Search1},
-        {"Find1", m.Find1},
-        {"FindAgain1", m.FindAgain1},
-        {"Replace1", m.Replace1},
-        {"Compile2", m.Compile2},
-        {"BuildMakefile1", m.BuildMakefile1},
-        {"Compile1", m.Compile1},
-        {"BuildandRun1", m.BuildandRun1},
-        {"Run1", m.Run1},
-        {"LaunchSIOCONS1", m.LaunchSIOCONS1},
-        {"BuildOutput1", m.BuildOutput1},
-        {"m_help", m.m_help},
-        {"PopupMenu1", m.PopupMenu1},
-        {"AddFile1", m.AddFile1},
-        {"DeleteFile1", m.DeleteFile1},
-        {"Exit2", m.Exit2},
-        {"pop1", m.pop1},
-        {"ToggleJumpTable1", m.ToggleJumpTable1},
-        {"RebuildJumpTable1", m.RebuildJumpTable1},
-        {"ToggleWordWrap1", m.ToggleWordWrap1},
-        {"ToggleSyntaxColoring1", m.ToggleSyntaxColoring1},
-        {"InsertFile1", m.InsertFile1},
-        {"Cut1", m.Cut1},
-        {"Copy2", m.Copy2},
-        {"Paste1", m.Paste1},
-        {"Undo1", m.Undo1},
-        {"SelectAll2", m.SelectAll2},
-        {"AddKeyword1", m.AddKeyword1},
-        {"List_1", m.List_1},
-        {"List_2", m.List_2},
-        {"List_3", m.List_3},
-        {"SaveFile2", m.SaveFile2},
-        {"CloseFile1", m.CloseFile1},
-        {"Exit3", m.Exit3},
+    const QStringList names = {
+        "File1",
+        "Open1",
+        "Save3",
+        "Clear1",
+        "About1",
+        "Exit1",
+        "Edit2",
+        "Cut2",
+        "Copy1",
+        "Paste2",
+        "Undo2",
+        "SelectAll1",
+        "AddKeyword2",
+        "List__1",
+        "List__2",
+        "List__3",
+        "Search1",
+        "Find1",
+        "FindAgain1",
+        "Replace1",
+        "Compile2",
+        "BuildMakefile1",
+        "Compile1",
+        "BuildandRun1",
+        "Run1",
+        "LaunchSIOCONS1",
+        "BuildOutput1",
+        "m_help",
+        "PopupMenu1",
+        "AddFile1",
+        "DeleteFile1",
+        "Exit2",
+        "pop1",
+        "ToggleJumpTable1",
+        "RebuildJumpTable1",
+        "ToggleWordWrap1",
+        "ToggleSyntaxColoring1",
+        "InsertFile1",
+        "Cut1",
+        "Copy2",
+        "Paste1",
+        "Undo1",
+        "SelectAll2",
+        "AddKeyword1",
+        "List_1",
+        "List_2",
+        "List_3",
+        "SaveFile2",
+        "CloseFile1",
+        "Exit3",
+        "SchemaFiles1",
+        "Reopen1", // disabled, without handlers
     };
-    static_assert(sizeof(kelvane::common::MainMenu) == std::size(entries) * sizeof(void*),
-                  "a member of the menu record is missing from this table");
-    for (const auto& [name, entry] : entries) {
-        ASSERT_NE(entry, nullptr) << name;
-        const QList<QObject*> named = ide().findChildren<QObject*>(QString::fromLatin1(name));
-        EXPECT_EQ(named, QList<QObject*>{const_cast<QObject*>(entry)}) << name;
+    for (const QString& name : names)
+        EXPECT_EQ(ide().findChildren<QObject*>(name).size(), 1) << name.toStdString();
+
+    // Every named menu and entry reachable from the bar and the two pop-up menus.
+    QStringList found;
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+        for (const QAction* action : actions) {
+            if (QMenu* sub = action->menu()) {
+                if (!sub->objectName().isEmpty()) found << sub->objectName();
+                walk(sub->actions());
+            } else if (!action->objectName().isEmpty())
+                found << action->objectName();
+        }
+    };
+    walk(ide().menuBar()->actions());
+    for (const char* popup : {"PopupMenu1", "pop1"}) {
+        found << QString::fromLatin1(popup);
+        walk(child<QMenu>(popup)->actions());
     }
+    QStringList expected = names;
+    expected.sort();
+    found.sort();
+    EXPECT_EQ(found, expected);
 }
 
 TEST_F(MainWindow, PopupMenusOpenWithShiftF10) {
@@ -144,11 +161,10 @@ TEST_F(MainWindow, PopupMenusOpenWithShiftF10) {
     ide().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&ide()));
     for (QWidget* owner :
-         {static_cast<QWidget*>(ide().editorPage->findChild<QListWidget*>(QStringLiteral("fip"))),
-          static_cast<QWidget*>(ide().editorPage->prgwin())}) {
-        QMenu* menu = owner == ide().editorPage->findChild<QListWidget*>(QStringLiteral("fip"))
-                          ? ide().schemaMenu
-                          : ide().pop1;
+         {static_cast<QWidget*>(editorPage()->findChild<QListWidget*>(QStringLiteral("fip"))),
+          static_cast<QWidget*>(editorPage()->prgwin())}) {
+        QMenu* menu =
+            owner == editorPage()->findChild<QListWidget*>(QStringLiteral("fip")) ? schemaMenu() : pop1();
         owner->setFocus();
         QTest::keyClick(owner, Qt::Key_F10, Qt::ShiftModifier);
         EXPECT_TRUE(menu->isVisible()) << owner->objectName().toStdString();

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -58,8 +59,8 @@ TEST_F(NothingLost, AFullDiskKeepsEveryFileTheProgramWritesAndSaysSo) {
         {"main.c", true, [&] { trigger("Save3"); }},
         {"main.mak", false, [&] { trigger("BuildMakefile1"); }},
         {"build.bat", false, [&] { trigger("Compile1"); }},
-        {"psxio.txt", false, [&] { ide().consoleCommands->Memo4DblClick(); }},
-        {"list.BSF", true, [&] { ide().batchCommands->SaveFile1Click(); }},
+        {"psxio.txt", false, [&] { consoleCommands()->Memo4DblClick(); }},
+        {"list.BSF", true, [&] { batchCommands()->SaveFile1Click(); }},
     };
     // Each kind written once with room to spare: that is the content a full disk must not lose.
     QMap<QString, QByteArray> before;
@@ -75,13 +76,13 @@ TEST_F(NothingLost, AFullDiskKeepsEveryFileTheProgramWritesAndSaysSo) {
     const qsizetype launched = desk.launched.size();
 
     // Every kind now holds something new to write.
-    ide().editorPage->prgwin()->loadText(QStringLiteral("int main(void) { return 1; }\n"));
+    editorPage()->prgwin()->loadText(QStringLiteral("int main(void) { return 1; }\n"));
     child<QCheckBox>("CheckBox7")->setChecked(true);
     child<QCheckBox>("CheckBox13")->setChecked(true);
     program->f_comm->clearlog();
     program->f_comm->addlog(QStringLiteral("dir\nMAIN.EXE\n>>"));
     ide().batchList().add(QStringLiteral("load@main"));
-    ide().siocons->SpinEdit1->setValue(700);
+    siocons()->sendFiles()->syncDelayBox()->setValue(700);
     ide().workspace().settings.synctime = 700;
     work.fill();
     settings.fill();
@@ -121,7 +122,7 @@ TEST_F(NothingLost, AFileWithANulByteIsNotCutWithoutTheUsersConsent) {
     ASSERT_EQ(desk.boxes.size(), 1);
     EXPECT_EQ(desk.boxes[0].title, "NUL Byte in File");
     EXPECT_TRUE(desk.boxes[0].text.contains("after 8 of its 21 bytes")) << desk.boxes[0].text.toStdString();
-    EXPECT_EQ(ide().editorPage->prgwin()->toPlainText(), "int a;\n");
+    EXPECT_EQ(editorPage()->prgwin()->toPlainText(), "int a;\n");
 
     // Saving over it asks; No keeps every byte.
     desk.answerFile(workFile("main.c"));
@@ -157,9 +158,9 @@ TEST_F(NothingLost, ASyncDelayOutOfRangeIsAppliedAndStoredAsTheBoxShowsIt) {
         writeBytes(programFile("defs.dat"), record.encode());
         start();
         ide().FormActivate();
-        const int shown = ide().siocons->SpinEdit1->value();
+        const int shown = siocons()->sendFiles()->syncDelayBox()->value();
         EXPECT_EQ(shown, stored > 0 ? 2000 : 0);
-        EXPECT_EQ(program->f_comm->Timer1()->interval(), shown);
+        EXPECT_EQ(program->f_comm().Timer1()->interval(), shown);
         ASSERT_TRUE(ide().FormClose());
         EXPECT_EQ(SettingsRecord::decode(readBytes(programFile("defs.dat"))).synctime, shown);
         program.reset();
@@ -197,7 +198,7 @@ TEST_F(NothingLost, SettingsFilesThatCouldNotBeReadAreNotOverwrittenAtClose) {
 TEST_F(NothingLost, ANamedPipeCalledReadmeDoesNotHoldUpTheStart) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(workFile("readme")).constData(), 0644), 0);
     start(); // opening the pipe would wait for a writer for ever
-    EXPECT_TRUE(program->frmAboutbox != nullptr);
+    EXPECT_NE(ide().findChild<QDialog*>("frmAboutbox"), nullptr);
 }
 
 } // namespace

@@ -46,8 +46,8 @@ TEST_F(PortsFile, APathWithAnAccentChosenInThePickerOpensAndTheOtherLinesKeepThe
     EXPECT_TRUE(desk.boxes.isEmpty()) << desk.boxes.value(0).text.toStdString();
 
     child<QPushButton>("btnConnect")->click();
-    ASSERT_TRUE(program->f_comm->isOpen()) << desk.boxes.value(0).text.toStdString();
-    EXPECT_EQ(program->f_comm->device(), device);
+    ASSERT_TRUE(program->f_comm().isOpen()) << desk.boxes.value(0).text.toStdString();
+    EXPECT_EQ(program->f_comm().device(), device);
 }
 
 } // namespace

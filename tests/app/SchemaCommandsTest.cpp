@@ -47,7 +47,7 @@ protected:
         desk.boxes.clear();
         desk.fileDialogs.clear();
         jumpRebuilds = 0;
-        ide().schema->buildjumps = [this] { ++jumpRebuilds; };
+        QObject::connect(schema(), &kelvane::app::SchemaCommands::jumpsRequested, [this] { ++jumpRebuilds; });
     }
 
     QString makeDir(const QString& name) {
@@ -55,9 +55,9 @@ protected:
         return workFile(name);
     }
 
-    kelvane::editor::TSRichEdit* editor() { return ide().editorPage->prgwin(); }
-    QLabel* label1() { return ide().editorPage->findChild<QLabel*>(QStringLiteral("Label1")); }
-    QListWidget* fip() { return ide().editorPage->findChild<QListWidget*>(QStringLiteral("fip")); }
+    kelvane::editor::TSRichEdit* editor() { return editorPage()->prgwin(); }
+    QLabel* label1() { return editorPage()->findChild<QLabel*>(QStringLiteral("Label1")); }
+    QListWidget* fip() { return editorPage()->findChild<QListWidget*>(QStringLiteral("fip")); }
 
     QStringList fipEntries() {
         QStringList entries;
@@ -74,13 +74,13 @@ protected:
 
     void open(const QString& path) {
         desk.answerFile(path);
-        ide().schema->Open1Click();
+        schema()->Open1Click();
     }
 
     // Puts entries in the schema as if they had been listed there.
     void listEntries(const QStringList& entries) {
         ide().workspace().schema = entries;
-        ide().schema->showSchema();
+        schema()->showSchema();
     }
 
     int jumpRebuilds = 0;
@@ -130,8 +130,7 @@ TEST_F(SchemaCommandsTest, OpenLoadsTheFileMakesItsFolderTheWorkingDirectoryAndL
         EXPECT_EQ(ide().workingDirectory().prefix(), QString(QDir(dir).absolutePath() + "/"));
         EXPECT_EQ(editor()->toPlainText(), asEditorText(c.source));
         EXPECT_FALSE(editor()->modified());
-        EXPECT_EQ(editor()->font().family(),
-                  ide().editorOptions->findChild<QLabel*>("Label12")->font().family());
+        EXPECT_EQ(editor()->font().family(), editorOptions()->findChild<QLabel*>("Label12")->font().family());
         EXPECT_EQ(editor()->font().pointSize(), 23);
         EXPECT_TRUE(editor()->font().bold());
         EXPECT_EQ(label1()->text(), "Current file: " + QFileInfo(mainPath).absoluteFilePath());
@@ -150,13 +149,13 @@ TEST_F(SchemaCommandsTest, CancelledOpenAfterASchemaLoadOnlyRebuildsTheJumpTable
     startIn(workDir());
     open(QDir(dir).filePath("main.c"));
     select("pad.c");
-    ide().schema->fipDblClick();
+    schema()->fipDblClick();
     ASSERT_EQ(ide().workspace().currentFile, "pad.c");
     const QString label = label1()->text();
     const int rebuilds = jumpRebuilds;
 
     desk.cancelDialog();
-    ide().schema->Open1Click();
+    schema()->Open1Click();
 
     EXPECT_EQ(jumpRebuilds, rebuilds + 1);
     EXPECT_EQ(ide().workspace().currentFile, "pad.c");
@@ -166,7 +165,7 @@ TEST_F(SchemaCommandsTest, CancelledOpenAfterASchemaLoadOnlyRebuildsTheJumpTable
     EXPECT_EQ(QDir::currentPath(), QDir(dir).canonicalPath());
 
     desk.cancelDialog();
-    ide().schema->Save3Click();
+    schema()->Save3Click();
     ASSERT_EQ(desk.fileDialogs.size(), 3);
     EXPECT_EQ(desk.fileDialogs[2].proposedName, "pad.c");
     EXPECT_EQ(desk.fileDialogs[2].defaultExt, "c");
@@ -235,16 +234,16 @@ TEST_F(SchemaCommandsTest, LoadFromSchemaFollowsTheWorkingDirectoryAndNeedsASele
     writeBytes(QDir(second).filePath("pad.c"), "int second;\r\n");
     startIn(workDir());
     open(QDir(first).filePath("main.c"));
-    ASSERT_TRUE(ide().workd->setDirectory(second));
+    ASSERT_TRUE(workd()->setDirectory(second));
     EXPECT_EQ(ide().workingDirectory().prefix(), QString(QDir(second).canonicalPath() + "/"));
 
     fip()->clearSelection();
-    ide().schema->fipDblClick();
+    schema()->fipDblClick();
     EXPECT_EQ(editor()->toPlainText(), "#include \"pad.h\"\n");
     EXPECT_EQ(ide().workspace().currentFile, "main.c");
 
     select("pad.c");
-    ide().schema->fipDblClick();
+    schema()->fipDblClick();
     EXPECT_EQ(editor()->toPlainText(), "int second;\n");
     EXPECT_EQ(label1()->text(), "Current file: " + QDir(second).canonicalPath() + "/pad.c");
 }
@@ -281,7 +280,7 @@ TEST_F(SchemaCommandsTest, ModifiedTextIsOfferedForSavingOnceBeforeItIsReplaced)
                 desk.cancelDialog();
         }
         desk.cancelDialog();
-        ide().schema->Open1Click();
+        schema()->Open1Click();
 
         ASSERT_EQ(desk.boxes.size(), 1);
         EXPECT_EQ(desk.boxes[0].text, "File has been modified.~~Do you want to save?");
@@ -309,9 +308,9 @@ TEST_F(SchemaCommandsTest, AddFileAppendsTheNameAndRemoveFileDropsTheSelectedEnt
     const QString prefix = ide().workingDirectory().prefix();
 
     desk.answerFile(QDir(elsewhere).filePath("extra.c"));
-    ide().schemaMenu->findChild<QAction*>("AddFile1")->trigger();
+    schemaMenu()->findChild<QAction*>("AddFile1")->trigger();
     desk.cancelDialog();
-    ide().schema->AddFile1Click();
+    schema()->AddFile1Click();
 
     ASSERT_EQ(desk.fileDialogs.size(), 3);
     EXPECT_EQ(desk.fileDialogs[1].title, "Add to Schema");
@@ -321,11 +320,11 @@ TEST_F(SchemaCommandsTest, AddFileAppendsTheNameAndRemoveFileDropsTheSelectedEnt
     EXPECT_EQ(QDir::currentPath(), QDir(dir).canonicalPath());
 
     fip()->clearSelection();
-    ide().schema->DeleteFile1Click();
+    schema()->DeleteFile1Click();
     EXPECT_EQ(fipEntries(), QStringList({"main.c", "libps.h", "pad.h", "pad.h", "extra.c"}));
 
     fip()->setCurrentRow(3);
-    ide().schemaMenu->findChild<QAction*>("DeleteFile1")->trigger();
+    schemaMenu()->findChild<QAction*>("DeleteFile1")->trigger();
     EXPECT_EQ(fipEntries(), QStringList({"main.c", "libps.h", "pad.h", "extra.c"}));
     EXPECT_EQ(ide().workspace().schema, fipEntries());
 }
@@ -372,7 +371,7 @@ TEST_F(SchemaCommandsTest, SaveProposesTheCurrentFileAndItsExtension) {
         ide().workspace().currentFile = QString::fromLatin1(c.file);
         desk.fileDialogs.clear();
         desk.cancelDialog();
-        ide().schema->Save3Click();
+        schema()->Save3Click();
         ASSERT_EQ(desk.fileDialogs.size(), 1);
         EXPECT_EQ(desk.fileDialogs[0].proposedName, QString::fromLatin1(c.file));
         EXPECT_EQ(desk.fileDialogs[0].defaultExt, QString::fromLatin1(c.defaultExt));
@@ -417,7 +416,7 @@ TEST_F(SchemaCommandsTest, OpeningAndSavingKeepsTheTextAndWritesCrLfLineEnds) {
         EXPECT_EQ(editor()->toPlainText().size(), asEditorText(c.file).size());
 
         desk.answerFile(saved);
-        ide().schema->Save3Click();
+        schema()->Save3Click();
 
         EXPECT_EQ(readBytes(saved), c.saved);
     }
@@ -435,7 +434,7 @@ TEST_F(SchemaCommandsTest, SaveThatCannotWriteShowsAnErrorAndLeavesTheOldFileAlo
         desk.boxes.clear();
         desk.answerFile(target);
         desk.answerError();
-        ide().schema->Save3Click();
+        schema()->Save3Click();
         ASSERT_EQ(desk.boxes.size(), 1);
         EXPECT_TRUE(desk.boxes[0].error);
         EXPECT_FALSE(QFileInfo(target).isFile());
@@ -458,7 +457,7 @@ TEST_F(SchemaCommandsTest, CloseEmptiesTheEditorWithoutAskingAndKeepsTheSchema) 
 
         ide().findChild<QAction*>(QString::fromLatin1(action))->trigger();
 
-        EXPECT_EQ(ide().editorPage->findChild<QListWidget*>(QStringLiteral("funcs"))->count(), 0);
+        EXPECT_EQ(editorPage()->findChild<QListWidget*>(QStringLiteral("funcs"))->count(), 0);
         EXPECT_EQ(ide().jumpList().count(), 0);
         EXPECT_EQ(editor()->toPlainText(), "");
         EXPECT_EQ(label1()->text(), "Current file: (None)");

@@ -58,11 +58,11 @@ TEST_F(WorkspaceSettings, FirstStartCreatesDefaultsAndCloseWritesOnlyListsWithLi
     EXPECT_EQ(readBytes(programFile("cols.dat")), hex("0F000000 0F000000 0F000000 0F000000 0F000000 0F000000"
                                                       "00000000 00000000 00000000 00000000 00000000 00000000"
                                                       "000000000000 000000000000 000000000000 000000000000"));
-    EXPECT_EQ(ide().editorOptions->findChild<QLabel*>("Label7")->text(), "MS Sans Serif");
-    EXPECT_EQ(ide().sbar->panelText(5), "Syntax OFF");
-    EXPECT_EQ(ide().sbar->panelText(6), "Wrap OFF");
+    EXPECT_EQ(editorOptions()->findChild<QLabel*>("Label7")->text(), "MS Sans Serif");
+    EXPECT_EQ(sbar()->panelText(5), "Syntax OFF");
+    EXPECT_EQ(sbar()->panelText(6), "Wrap OFF");
 
-    ide().syntaxPage->findChild<QPlainTextEdit*>("Memo2")->setPlainText("sprite\nGsOT");
+    syntaxPage()->findChild<QPlainTextEdit*>("Memo2")->setPlainText("sprite\nGsOT");
     ASSERT_TRUE(ide().FormClose());
     EXPECT_FALSE(QFile::exists(programFile("key1.dat")));
     EXPECT_EQ(readBytes(programFile("key2.dat")), QByteArray("sprite\r\nGsOT\r\n"));
@@ -75,40 +75,35 @@ TEST_F(WorkspaceSettings, StoredRecordIsAppliedToTheControls) {
     start();
     const QColor background(0x20, 0x40, 0x80);
     const QColor fontColor(0x56, 0x34, 0x12);
-    EXPECT_EQ(ide().editorPage->prgwin()->palette().color(QPalette::Base), background);
-    EXPECT_EQ(EditorOptionsPage::labelBackground(ide().editorOptions->findChild<QLabel*>("Label12")),
-              background);
-    EXPECT_EQ(EditorOptionsPage::labelBackground(ide().editorOptions->findChild<QLabel*>("Label3")),
-              background);
-    EXPECT_EQ(EditorOptionsPage::labelBackground(ide().editorOptions->findChild<QLabel*>("Label4")),
-              background);
-    EXPECT_EQ(EditorOptionsPage::labelTextColor(ide().editorOptions->findChild<QLabel*>("Label4")),
-              fontColor);
-    EXPECT_EQ(EditorOptionsPage::labelTextColor(ide().editorOptions->findChild<QLabel*>("Label12")),
-              fontColor);
-    EXPECT_EQ(ide().editorOptions->findChild<QLabel*>("Label7")->text(), "Courier");
-    EXPECT_EQ(ide().editorOptions->findChild<QLabel*>("Label12")->font().family(), "Courier");
-    EXPECT_EQ(ide().editorOptions->findChild<QLabel*>("Label12")->font().pointSize(), 12);
-    EXPECT_TRUE(ide().editorOptions->findChild<QLabel*>("Label12")->font().bold());
+    EXPECT_EQ(editorPage()->prgwin()->palette().color(QPalette::Base), background);
+    EXPECT_EQ(EditorOptionsPage::labelBackground(editorOptions()->findChild<QLabel*>("Label12")), background);
+    EXPECT_EQ(EditorOptionsPage::labelBackground(editorOptions()->findChild<QLabel*>("Label3")), background);
+    EXPECT_EQ(EditorOptionsPage::labelBackground(editorOptions()->findChild<QLabel*>("Label4")), background);
+    EXPECT_EQ(EditorOptionsPage::labelTextColor(editorOptions()->findChild<QLabel*>("Label4")), fontColor);
+    EXPECT_EQ(EditorOptionsPage::labelTextColor(editorOptions()->findChild<QLabel*>("Label12")), fontColor);
+    EXPECT_EQ(editorOptions()->findChild<QLabel*>("Label7")->text(), "Courier");
+    EXPECT_EQ(editorOptions()->findChild<QLabel*>("Label12")->font().family(), "Courier");
+    EXPECT_EQ(editorOptions()->findChild<QLabel*>("Label12")->font().pointSize(), 12);
+    EXPECT_TRUE(editorOptions()->findChild<QLabel*>("Label12")->font().bold());
     // The font dialog opens with the stored colour.
     EXPECT_EQ(kelvane::common::colorFromValue(ide().editorLook().pickedColor()), fontColor);
     // The editor keeps its own font until a file is loaded.
-    EXPECT_NE(ide().editorPage->prgwin()->font().family(), "Courier");
+    EXPECT_NE(editorPage()->prgwin()->font().family(), "Courier");
 
-    EXPECT_TRUE(ide().editorPage->findChild<QTabWidget*>(QStringLiteral("jumps"))->isHidden());
-    EXPECT_TRUE(ide().editorPage->findChild<QFrame*>(QStringLiteral("Panel1"))->isHidden());
-    EXPECT_EQ(ide().siocons->ComboBox1->currentText(), "COMM 3");
-    EXPECT_EQ(ide().siocons->ComboBox2->currentText(), "57600");
-    EXPECT_EQ(ide().siocons->SpinEdit1->value(), 250);
+    EXPECT_TRUE(editorPage()->findChild<QTabWidget*>(QStringLiteral("jumps"))->isHidden());
+    EXPECT_TRUE(editorPage()->findChild<QFrame*>(QStringLiteral("Panel1"))->isHidden());
+    EXPECT_EQ(siocons()->sendFiles()->portList()->currentText(), "COMM 3");
+    EXPECT_EQ(siocons()->sendFiles()->speedList()->currentText(), "57600");
+    EXPECT_EQ(siocons()->sendFiles()->syncDelayBox()->value(), 250);
     EXPECT_FALSE(ide().workspace().settings.syntaxon);
-    EXPECT_EQ(ide().sbar->panelText(5), "Syntax OFF");
-    EXPECT_EQ(ide().sbar->panelText(6), "Wrap ON");
-    EXPECT_EQ(ide().editorPage->prgwin()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(sbar()->panelText(5), "Syntax OFF");
+    EXPECT_EQ(sbar()->panelText(6), "Wrap ON");
+    EXPECT_EQ(editorPage()->prgwin()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 
     // Close stores the list positions and the pane's visibility, and the colouring switch as off.
-    ide().siocons->ComboBox1->setCurrentIndex(3);
-    ide().siocons->ComboBox2->setCurrentIndex(6);
-    ide().editorPage->setJumpsVisible(true);
+    siocons()->sendFiles()->portList()->setCurrentIndex(3);
+    siocons()->sendFiles()->speedList()->setCurrentIndex(6);
+    editorPage()->setJumpsVisible(true);
     ASSERT_TRUE(ide().FormClose());
     QByteArray expected = StoredDefs;
     expected.replace(12, 8, hex("06000000 03000000"));
@@ -119,7 +114,7 @@ TEST_F(WorkspaceSettings, StoredRecordIsAppliedToTheControls) {
 TEST_F(WorkspaceSettings, LongRecordIsReadByItsStartAndRewrittenWhole) {
     writeBytes(programFile("defs.dat"), StoredDefs + QByteArray("trailing junk"));
     start();
-    EXPECT_EQ(ide().editorOptions->findChild<QLabel*>("Label7")->text(), "Courier");
+    EXPECT_EQ(editorOptions()->findChild<QLabel*>("Label7")->text(), "Courier");
     ASSERT_TRUE(ide().FormClose());
     EXPECT_EQ(readBytes(programFile("defs.dat")).size(), 80);
 }
@@ -128,12 +123,11 @@ TEST_F(WorkspaceSettings, KeywordFilesLoadWithAnyLineEndAndEmptiedListsKeepTheir
     writeBytes(programFile("key1.dat"), "GsInitGraph\rGsSortClear\nPadRead\r\nend\0ignored");
     writeBytes(programFile("key3.dat"), "old\r\nwords\r\n");
     start();
-    EXPECT_EQ(memoLines(ide().syntaxPage->findChild<QPlainTextEdit*>("Memo1")),
+    EXPECT_EQ(memoLines(syntaxPage()->findChild<QPlainTextEdit*>("Memo1")),
               QStringList({"GsInitGraph", "GsSortClear", "PadRead", "end"}));
-    EXPECT_EQ(memoLines(ide().syntaxPage->findChild<QPlainTextEdit*>("Memo3")),
-              QStringList({"old", "words"}));
+    EXPECT_EQ(memoLines(syntaxPage()->findChild<QPlainTextEdit*>("Memo3")), QStringList({"old", "words"}));
 
-    ide().syntaxPage->findChild<QPlainTextEdit*>("Memo3")->clear();
+    syntaxPage()->findChild<QPlainTextEdit*>("Memo3")->clear();
     ASSERT_TRUE(ide().FormClose());
     EXPECT_EQ(readBytes(programFile("key1.dat")),
               QByteArray("GsInitGraph\r\nGsSortClear\r\nPadRead\r\nend\r\n"));
@@ -142,8 +136,7 @@ TEST_F(WorkspaceSettings, KeywordFilesLoadWithAnyLineEndAndEmptiedListsKeepTheir
     // The emptied list comes back at the next start.
     program.reset();
     start();
-    EXPECT_EQ(memoLines(ide().syntaxPage->findChild<QPlainTextEdit*>("Memo3")),
-              QStringList({"old", "words"}));
+    EXPECT_EQ(memoLines(syntaxPage()->findChild<QPlainTextEdit*>("Memo3")), QStringList({"old", "words"}));
 }
 
 TEST_F(WorkspaceSettings, ShortRecordIsReportedAndTheControlsKeepTheirDesignValues) {
@@ -153,9 +146,9 @@ TEST_F(WorkspaceSettings, ShortRecordIsReportedAndTheControlsKeepTheirDesignValu
     ASSERT_EQ(desk.boxes.size(), 1);
     EXPECT_TRUE(desk.boxes[0].error);
     EXPECT_TRUE(desk.boxes[0].text.startsWith("Read beyond end of file"));
-    EXPECT_EQ(ide().editorOptions->findChild<QLabel*>("Label7")->text(), "Arial");
-    EXPECT_EQ(ide().siocons->SpinEdit1->value(), 100);
-    EXPECT_EQ(ide().sbar->panelText(6), "");
+    EXPECT_EQ(editorOptions()->findChild<QLabel*>("Label7")->text(), "Arial");
+    EXPECT_EQ(siocons()->sendFiles()->syncDelayBox()->value(), 100);
+    EXPECT_EQ(sbar()->panelText(6), "");
 }
 
 TEST_F(WorkspaceSettings, FailedCloseKeepsTheWindowOpenAndCanBeRetried) {
@@ -163,7 +156,7 @@ TEST_F(WorkspaceSettings, FailedCloseKeepsTheWindowOpenAndCanBeRetried) {
     writeBytes(programFile("key1.dat"), "old\r\n");
     start();
     ide().show();
-    ide().syntaxPage->findChild<QPlainTextEdit*>("Memo1")->setPlainText("new");
+    syntaxPage()->findChild<QPlainTextEdit*>("Memo1")->setPlainText("new");
 
     // A folder where the style table should go makes its write fail.
     ASSERT_TRUE(QFile::remove(programFile("cols.dat")));
@@ -175,7 +168,7 @@ TEST_F(WorkspaceSettings, FailedCloseKeepsTheWindowOpenAndCanBeRetried) {
     EXPECT_TRUE(desk.boxes[0].error);
     EXPECT_EQ(readBytes(programFile("key1.dat")), QByteArray("old\r\n"))
         << "steps after the failure are skipped";
-    EXPECT_EQ(ide().syntaxPage->findChild<QPlainTextEdit*>("Memo1")->toPlainText(), "new");
+    EXPECT_EQ(syntaxPage()->findChild<QPlainTextEdit*>("Memo1")->toPlainText(), "new");
     EXPECT_EQ(program->f_comm->channel().iobuf().size(), 64000);
 
     ASSERT_TRUE(QDir().rmdir(programFile("cols.dat")));
@@ -189,38 +182,38 @@ TEST_F(WorkspaceSettings, ActivationMarksDisconnectedShowsAboutAndAppliesPortSet
     start();
     ide().workspace().connected = true;
     ide().workspace().daplaying = true;
-    ide().siocons->ComboBox3->setCurrentIndex(4);
+    siocons()->yarozePc()->ComboBox3->setCurrentIndex(4);
     const int aboutBefore = desk.modalsShown;
 
     ide().FormActivate();
     EXPECT_FALSE(ide().workspace().connected);
     EXPECT_FALSE(ide().workspace().daplaying);
-    EXPECT_EQ(ide().siocons->ComboBox3->currentText(), "9600");
+    EXPECT_EQ(siocons()->yarozePc()->ComboBox3->currentText(), "9600");
     EXPECT_EQ(desk.modalsShown, aboutBefore + 1);
-    EXPECT_EQ(program->f_comm->comPort(), 3);
-    EXPECT_EQ(program->f_comm->baudRate(), 57600);
-    EXPECT_EQ(program->f_comm->Timer1()->interval(), 250);
+    EXPECT_EQ(program->f_comm().comPort(), 3);
+    EXPECT_EQ(program->f_comm().baudRate(), 57600);
+    EXPECT_EQ(program->f_comm().Timer1()->interval(), 250);
     // The function list scrolls sideways over 500 pixels, whatever its headers' widths.
     ide()
         .editorPage->findChild<QListWidget*>(QStringLiteral("funcs"))
         ->addItem(QStringLiteral("int main(void)"));
-    EXPECT_EQ(ide().editorPage->findChild<QListWidget*>(QStringLiteral("funcs"))->sizeHintForColumn(0), 500);
+    EXPECT_EQ(editorPage()->findChild<QListWidget*>(QStringLiteral("funcs"))->sizeHintForColumn(0), 500);
 
     // Hiding the progress window hands activation back, and the steps run again.
-    program->fprog->show();
-    program->fprog->hide();
+    program->fprog().show();
+    program->fprog().hide();
     EXPECT_EQ(desk.modalsShown, aboutBefore + 2);
 }
 
 TEST_F(WorkspaceSettings, TransferLogTopStaysAt240WhateverTheWindowSize) {
     start();
     ide().show();
-    ide().mainPages->setCurrentWidget(ide().siocons);
+    mainPages()->setCurrentWidget(siocons());
     for (const QSize size : {QSize(660, 437), QSize(900, 700), QSize(500, 380)}) {
         ide().resize(size);
         QCoreApplication::processEvents();
-        EXPECT_EQ(ide().siocons->Memo4->geometry().top(), 240);
-        EXPECT_EQ(ide().siocons->Memo4->geometry().bottom(), ide().siocons->height() - 1);
+        EXPECT_EQ(siocons()->transferLog()->geometry().top(), 240);
+        EXPECT_EQ(siocons()->transferLog()->geometry().bottom(), siocons()->height() - 1);
     }
 }
 
@@ -234,11 +227,11 @@ TEST(ProgressWindow, SetupBreaksLinesAtTildesAndGaugeFollowsUpdate) {
     for (const Case& c : {Case{"Building Makefile..~~One moment..", "Building Makefile..\n\nOne moment.."},
                           Case{"No tilde here", "No tilde here"}}) {
         fprog.setup(c.text);
-        EXPECT_EQ(fprog.Label1->text(), c.shown);
+        EXPECT_EQ(fprog.findChild<QLabel*>("Label1")->text(), c.shown);
     }
     fprog.update(42);
-    EXPECT_EQ(fprog.Gauge1->value(), 42);
-    EXPECT_EQ(fprog.Gauge1->text(), "42%");
+    EXPECT_EQ(fprog.findChild<QProgressBar*>("Gauge1")->value(), 42);
+    EXPECT_EQ(fprog.findChild<QProgressBar*>("Gauge1")->text(), "42%");
 }
 
 class AboutWindow : public ProgramFixture {};
@@ -246,10 +239,11 @@ class AboutWindow : public ProgramFixture {};
 TEST_F(AboutWindow, ShowsTheReadmeOfTheCurrentDirectoryOrNothing) {
     writeBytes(workFile("readme"), "Kelvane notes\r\nline two \xE9\r\n");
     kelvane::app::TfrmAboutbox with;
-    EXPECT_EQ(with.Memo1->toPlainText(), QString::fromLatin1("Kelvane notes\nline two \xE9\n"));
+    EXPECT_EQ(with.findChild<QPlainTextEdit*>("Memo1")->toPlainText(),
+              QString::fromLatin1("Kelvane notes\nline two \xE9\n"));
     QFile::remove(workFile("readme"));
     kelvane::app::TfrmAboutbox without;
-    EXPECT_EQ(without.Memo1->toPlainText(), "");
+    EXPECT_EQ(without.findChild<QPlainTextEdit*>("Memo1")->toPlainText(), "");
     EXPECT_TRUE(without.isModal());
 }
 
@@ -262,8 +256,8 @@ TEST_F(WorkspaceSettings, UnreadableKeywordFileIsReportedAndTheLaterStepsAreSkip
     ASSERT_EQ(desk.boxes.size(), 1);
     EXPECT_TRUE(desk.boxes[0].text.startsWith("Cannot open file")) << desk.boxes[0].text.toStdString();
     EXPECT_TRUE(desk.boxes[0].text.contains("key2.dat"));
-    EXPECT_EQ(memoLines(ide().syntaxPage->findChild<QPlainTextEdit*>("Memo1")), QStringList({"first"}));
+    EXPECT_EQ(memoLines(syntaxPage()->findChild<QPlainTextEdit*>("Memo1")), QStringList({"first"}));
     // The settings record was never read: its controls keep their design values.
-    EXPECT_EQ(ide().siocons->SpinEdit1->value(), 100);
-    EXPECT_EQ(ide().editorOptions->findChild<QLabel*>("Label7")->text(), "Arial");
+    EXPECT_EQ(siocons()->sendFiles()->syncDelayBox()->value(), 100);
+    EXPECT_EQ(editorOptions()->findChild<QLabel*>("Label7")->text(), "Arial");
 }

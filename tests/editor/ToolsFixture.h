@@ -2,6 +2,7 @@
 
 #include "QtPrinters.h"
 #include "ScriptedDesk.h"
+#include "common/MenuEntry.h"
 #include "common/StatusPanels.h"
 #include "common/Workspace.h"
 #include "editor/ColorGrid.h"
@@ -44,32 +45,22 @@ protected:
         sbar = new kelvane::common::StatusPanels(window.get());
         window->setStatusBar(sbar);
 
-        QMenu* edit = window->menuBar()->addMenu(QStringLiteral("Edit"));
-        QMenu* search = window->menuBar()->addMenu(QStringLiteral("&Search"));
-        auto* pop1 = new QMenu(window.get());
-        kelvane::common::MainMenu menu;
-        menu.List__1 = addEntry(edit, "List__1");
-        menu.List__2 = addEntry(edit, "List__2");
-        menu.List__3 = addEntry(edit, "List__3");
-        menu.List_1 = addEntry(pop1, "List_1");
-        menu.List_2 = addEntry(pop1, "List_2");
-        menu.List_3 = addEntry(pop1, "List_3");
-        menu.ToggleJumpTable1 = addEntry(pop1, "ToggleJumpTable1");
-        menu.RebuildJumpTable1 = addEntry(pop1, "RebuildJumpTable1");
-        menu.Find1 = addEntry(search, "Find1");
-        menu.Find1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-        menu.FindAgain1 = addEntry(search, "FindAgain1");
-        menu.FindAgain1->setShortcut(QKeySequence(Qt::Key_F3));
-        menu.Replace1 = addEntry(search, "Replace1");
-        menu.Replace1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-
         using namespace kelvane::editor;
         syntax->showKeywords(scheme);
         editor->showJumps(jumps);
-        const EditorControls controls{editor, syntax, sbar, window.get(), menu, &scheme, &jumps};
+        const EditorControls controls{editor, syntax, sbar, window.get(), &scheme, &jumps};
         syntaxCommands = new SyntaxCommands(desk, controls, window.get());
         jumpTable = new JumpTable(ws, desk, controls, syntaxCommands, window.get());
         findReplace = new FindReplace(ws, desk, controls, window.get());
+        // The tools add their entries as they do to the main window's menus.
+        QMenu* edit = window->menuBar()->addMenu(QStringLiteral("Edit"));
+        syntaxCommands->addKeywordEntries(kelvane::common::addSubmenu(edit, "AddKeyword2", "Add Keyword"),
+                                          QStringLiteral("List__"));
+        findReplace->addSearchEntries(window->menuBar()->addMenu(QStringLiteral("&Search")));
+        auto* pop1 = new QMenu(window.get());
+        jumpTable->addPopupEntries(pop1);
+        syntaxCommands->addKeywordEntries(kelvane::common::addSubmenu(pop1, "AddKeyword1", "Add Keyword"),
+                                          QStringLiteral("List_"));
         QObject::connect(syntaxCommands, &SyntaxCommands::recolourRequested,
                          [this](int first, int last) { requests.emplace_back(first, last); });
         window->resize(660, 437);
@@ -121,11 +112,4 @@ protected:
     kelvane::editor::JumpTable* jumpTable = nullptr;
     kelvane::editor::FindReplace* findReplace = nullptr;
     std::vector<std::pair<int, int>> requests; // recolouring requests, first and last line
-
-private:
-    QAction* addEntry(QMenu* menu, const char* name) {
-        QAction* action = menu->addAction(QString::fromLatin1(name));
-        action->setObjectName(QString::fromLatin1(name));
-        return action;
-    }
 };

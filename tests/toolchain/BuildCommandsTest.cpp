@@ -37,8 +37,9 @@ TEST_F(BuildCommandsTest, BuildMakefileWritesTheExampleUnderTheProgressWindow) {
     EXPECT_EQ(readBytes(workFile("main.mak")), fixture("example.mak"));
     EXPECT_EQ(hidden.count(), 1) << "shown, then hidden";
     EXPECT_FALSE(fprog->isVisible());
-    EXPECT_EQ(fprog->Label1->text(), QStringLiteral("Building Makefile..\n\nOne moment.."));
-    EXPECT_EQ(fprog->Gauge1->value(), 0);
+    EXPECT_EQ(fprog->findChild<QLabel*>("Label1")->text(),
+              QStringLiteral("Building Makefile..\n\nOne moment.."));
+    EXPECT_EQ(fprog->findChild<QProgressBar*>("Gauge1")->value(), 0);
     EXPECT_TRUE(desk.boxes.isEmpty());
     EXPECT_EQ(workFiles(), QStringList{"main.mak"});
 }
@@ -130,7 +131,8 @@ TEST_F(BuildCommandsTest, EmptySchemaShowsTheMessageAndWritesNothing) {
     ASSERT_EQ(desk.boxes.size(), 1);
     expectBox(0, QStringLiteral("Nothing to build..  Load a file first"), kCompileError);
     EXPECT_EQ(hidden.count(), 0);
-    EXPECT_TRUE(fprog->Label1->text().isEmpty()) << "the progress window was never set up";
+    EXPECT_TRUE(fprog->findChild<QLabel*>("Label1")->text().isEmpty())
+        << "the progress window was never set up";
     EXPECT_TRUE(workFiles().isEmpty());
     EXPECT_TRUE(commands->makefile().isEmpty());
 }

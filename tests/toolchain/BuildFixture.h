@@ -35,18 +35,6 @@ protected:
         QDir::setCurrent(m_workDir.path());
 
         window = std::make_unique<QMainWindow>();
-        QMenu* compile = window->menuBar()->addMenu(QStringLiteral("&Compile"));
-        const auto entry = [compile](const char* name) {
-            QAction* action = compile->addAction(QString::fromLatin1(name));
-            action->setObjectName(QString::fromLatin1(name));
-            return action;
-        };
-        kelvane::common::MainMenu menu;
-        menu.BuildMakefile1 = entry("BuildMakefile1");
-        menu.Compile1 = entry("Compile1");
-        menu.BuildandRun1 = entry("BuildandRun1");
-        menu.Run1 = entry("Run1");
-        menu.LaunchSIOCONS1 = entry("LaunchSIOCONS1");
         options = new kelvane::toolchain::OptionsPage(window.get());
         warnings = new kelvane::toolchain::WarningsPage(window.get());
         ComboBox1 = new QComboBox(window.get());
@@ -55,8 +43,7 @@ protected:
         ComboBox2->addItems({"9600", "14400", "19200", "28800", "33600", "57600", "115200"});
         fprog = std::make_unique<kelvane::common::Tfprog>();
         commands = new kelvane::toolchain::BuildCommands(
-            ws, folder, desk, kelvane::toolchain::BuildCommands::Controls{options, warnings, menu},
-            window.get());
+            ws, folder, desk, kelvane::toolchain::BuildCommands::Controls{options, warnings}, window.get());
         // The line the lists show goes to Run and Launch SIOCONS as the main window hands it over.
         const auto lineChanged = [this] {
             commands->setLine(ComboBox1->currentIndex(),
@@ -65,6 +52,7 @@ protected:
         QObject::connect(ComboBox1, &QComboBox::currentIndexChanged, window.get(), lineChanged);
         QObject::connect(ComboBox2, &QComboBox::currentIndexChanged, window.get(), lineChanged);
         lineChanged();
+        commands->addCompileEntries(window->menuBar()->addMenu(QStringLiteral("&Compile")));
         commands->setProgressWindow(fprog.get());
     }
     void TearDown() override {

@@ -58,8 +58,8 @@ protected:
         ports.close();
         comm.setProgramDir(m_programDir.path());
         comm.Timer1()->setInterval(10);
-        comm.bind(desk, page.Memo4);
-        page.sendFiles->follow(comm.batch());
+        comm.bind(desk, page.transferLog());
+        page.sendFiles()->follow(comm.batch());
         commands =
             std::make_unique<BatchCommands>(ws, desk,
                                             BatchCommands::Controls{&page, &comm, nullptr,
@@ -68,7 +68,7 @@ protected:
                                                                         QDir::setCurrent(dir);
                                                                     },
                                                                     [this] { return failedBuild; }, &batch});
-        page.sendFiles->showBatch(batch);
+        page.sendFiles()->showBatch(batch);
         comm.setcom(0);
         comm.setSpeed(115200);
     }
@@ -91,9 +91,9 @@ protected:
 
     void setLines(const QStringList& lines) { batch.replace(lines); }
 
-    QListWidget* list() { return page.sendFiles->findChild<QListWidget*>(QStringLiteral("ListBox1")); }
+    QListWidget* list() { return page.sendFiles()->findChild<QListWidget*>(QStringLiteral("ListBox1")); }
     void trigger(const char* name) {
-        QAction* action = page.sendFiles->findChild<QAction*>(QString::fromLatin1(name));
+        QAction* action = page.sendFiles()->findChild<QAction*>(QString::fromLatin1(name));
         ASSERT_NE(action, nullptr) << name;
         action->trigger();
     }
@@ -129,8 +129,8 @@ TEST_P(SendRefusals, ShowTheirBoxAndLeaveTheGaugesAlone) {
         setLines({});
     else
         setLines({QStringLiteral("go")});
-    page.sendFiles->findChild<QProgressBar*>(QStringLiteral("afile"))->setValue(37);
-    page.sendFiles->findChild<QProgressBar*>(QStringLiteral("cfile"))->setValue(12);
+    page.sendFiles()->findChild<QProgressBar*>(QStringLiteral("afile"))->setValue(37);
+    page.sendFiles()->findChild<QProgressBar*>(QStringLiteral("cfile"))->setValue(12);
     desk.answerBox();
     trigger(GetParam().item);
     ASSERT_EQ(desk.boxes.size(), 1);
@@ -138,8 +138,8 @@ TEST_P(SendRefusals, ShowTheirBoxAndLeaveTheGaugesAlone) {
     EXPECT_EQ(desk.boxes[0].text, QString::fromLatin1(GetParam().text));
     EXPECT_EQ(desk.boxes[0].icon, kelvane::common::IconInformation);
     EXPECT_EQ(desk.boxes[0].sound, kelvane::common::SoundInformation);
-    EXPECT_EQ(page.sendFiles->findChild<QProgressBar*>(QStringLiteral("afile"))->value(), 37);
-    EXPECT_EQ(page.sendFiles->findChild<QProgressBar*>(QStringLiteral("cfile"))->value(), 12);
+    EXPECT_EQ(page.sendFiles()->findChild<QProgressBar*>(QStringLiteral("afile"))->value(), 37);
+    EXPECT_EQ(page.sendFiles()->findChild<QProgressBar*>(QStringLiteral("cfile"))->value(), 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,7 +164,7 @@ TEST_F(Batch, AMissingDataFileStopsTheSendBeforeAnyByte) {
     EXPECT_TRUE(desk.boxes[0].error);
     EXPECT_TRUE(desk.boxes[0].text.startsWith(QStringLiteral("File not found")))
         << desk.boxes[0].text.toStdString();
-    EXPECT_EQ(page.sendFiles->findChild<QProgressBar*>(QStringLiteral("afile"))->value(), 0);
+    EXPECT_EQ(page.sendFiles()->findChild<QProgressBar*>(QStringLiteral("afile"))->value(), 0);
     comm.sendmsg(QStringLiteral("Z"));
     EXPECT_EQ(sim.wire(1), QByteArray("Z"));
 }
@@ -264,8 +264,8 @@ TEST_F(Batch, SendAllAndRunLoadsDataAndProgramAndStartsIt) {
     EXPECT_TRUE(desk.boxes.isEmpty());
     EXPECT_EQ(comm.download().batchTotal(), 3200);
     EXPECT_EQ(comm.download().batchSent(), 3200);
-    EXPECT_EQ(page.sendFiles->findChild<QProgressBar*>(QStringLiteral("afile"))->value(), 100);
-    EXPECT_EQ(page.sendFiles->findChild<QProgressBar*>(QStringLiteral("cfile"))->value(), 100);
+    EXPECT_EQ(page.sendFiles()->findChild<QProgressBar*>(QStringLiteral("afile"))->value(), 100);
+    EXPECT_EQ(page.sendFiles()->findChild<QProgressBar*>(QStringLiteral("cfile"))->value(), 100);
     EXPECT_EQ(sim.peek(0x80180000, data.size()), data);
     EXPECT_EQ(sim.peek(0x80140000, code.size()), code);
     EXPECT_TRUE(sim.wire().endsWith("sr epc 80140000\rgo\r"));
@@ -292,7 +292,8 @@ TEST_F(Batch, ASendWithBlocksNotAcknowledgedSaysSoAndStartsNothing) {
               QStringLiteral("COMM 1 (%1): 1 of 3 blocks were not acknowledged while main.exe was "
                              "sent.\nThe Net Yaroze may not hold what was sent: send it again.")
                   .arg(dropping.device()));
-    EXPECT_TRUE(page.Memo4->toPlainText().contains(QStringLiteral("1 of 3 blocks were not acknowledged")));
+    EXPECT_TRUE(
+        page.transferLog()->toPlainText().contains(QStringLiteral("1 of 3 blocks were not acknowledged")));
     EXPECT_FALSE(dropping.wire().contains("go\r")) << "the program was started";
 }
 
@@ -449,8 +450,8 @@ TEST_F(Batch, AddFileAppendsTheFullPath) {
 
 TEST_F(Batch, TheSpeedListChangesTheSpeedAtOnce) {
     connectLink();
-    page.sendFiles->findChild<QComboBox*>(QStringLiteral("ComboBox2"))->setCurrentIndex(5);
-    emit page.sendFiles->findChild<QComboBox*>(QStringLiteral("ComboBox2"))->activated(5);
+    page.sendFiles()->findChild<QComboBox*>(QStringLiteral("ComboBox2"))->setCurrentIndex(5);
+    emit page.sendFiles()->findChild<QComboBox*>(QStringLiteral("ComboBox2"))->activated(5);
     EXPECT_EQ(comm.baudRate(), 57600);
     EXPECT_TRUE(comm.isOpen());
     EXPECT_TRUE(SimulatorProcess::waitUntil([&] { return sim.pcRate() == 57600; }));

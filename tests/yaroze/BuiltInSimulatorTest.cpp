@@ -5,6 +5,7 @@
 #include "yaroze/LinkStateLine.h"
 #include "yaroze/PortPickerDialog.h"
 #include "yaroze/SIOConsPage.h"
+#include "yaroze/SendFilesPage.h"
 #include "yaroze/SimulatorChoice.h"
 #include "yaroze/SimulatorRun.h"
 #include "yaroze/Tf_comm.h"
@@ -55,10 +56,10 @@ protected:
         file.write(userPorts);
         file.close();
         comm.Timer1()->setInterval(10);
-        comm.bind(desk, page.Memo4);
-        page.linkState->watch(comm, [] { return false; });
+        comm.bind(desk, page.transferLog());
+        page.linkState()->watch(comm, [] { return false; });
         commands = std::make_unique<YarozePcCommands>(ws, desk, &page, &comm);
-        page.ComboBox2->setCurrentIndex(6);
+        page.sendFiles()->speedList()->setCurrentIndex(6);
         comm.setcom(0);
         comm.setSpeed(115200);
     }
@@ -78,7 +79,7 @@ protected:
         QFile file(portsPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
     }
-    QString logText() const { return page.Memo4->toPlainText(); }
+    QString logText() const { return page.transferLog()->toPlainText(); }
 
     // Device... on the selected COMM n: picks the row that reads text, or types text when no row does.
     void choose(const QString& text) {
@@ -132,21 +133,21 @@ TEST_F(BuiltIn, ChoosingItStartsItAndTheLinkTalksToIt) {
     EXPECT_EQ(commands->simulatedPort(), 1);
     EXPECT_EQ(comm.device(), device);
     EXPECT_EQ(portsBytes(), userPorts);
-    EXPECT_EQ(page.ComboBox1->toolTip(),
+    EXPECT_EQ(page.sendFiles()->portList()->toolTip(),
               QStringLiteral("COMM 1 is the Simulated Net Yaroze (built in) on %1, for this run only; "
                              "ports.dat is unchanged")
                   .arg(device));
 
     comm.openport();
-    page.Edit6->setText(QStringLiteral("dir"));
-    page.SpeedButton6->click();
+    page.yarozePc()->Edit6->setText(QStringLiteral("dir"));
+    page.yarozePc()->SpeedButton6->click();
     EXPECT_TRUE(SimulatorProcess::waitUntil([&] { return logText().endsWith(QStringLiteral("----\n>>")); }))
         << logText().toStdString();
     EXPECT_TRUE(logText().split(QLatin1Char('\n')).contains(QStringLiteral("Directory of cdrom:\\")));
-    page.linkState->refresh();
-    EXPECT_TRUE(page.linkState->text().startsWith(
+    page.linkState()->refresh();
+    EXPECT_TRUE(page.linkState()->text().startsWith(
         QStringLiteral("COMM 1 (Simulated Net Yaroze (built in)) · 115200 bit/s · port open")))
-        << page.linkState->text().toStdString();
+        << page.linkState()->text().toStdString();
     EXPECT_EQ(portsBytes(), userPorts);
 }
 
@@ -197,7 +198,7 @@ TEST_F(BuiltIn, ChosenForAnotherPortItMovesThere) {
     choose(QStringLiteral("Simulated Net Yaroze (built in)"));
     ASSERT_NE(commands->simulator(), nullptr);
     const qint64 id = commands->simulator()->processId();
-    page.ComboBox1->setCurrentIndex(1);
+    page.sendFiles()->portList()->setCurrentIndex(1);
     choose(QStringLiteral("Simulated Net Yaroze (built in)"));
     EXPECT_EQ(commands->simulator()->processId(), id) << "the same simulator";
     EXPECT_EQ(commands->simulatedPort(), 2);

@@ -17,7 +17,7 @@ namespace {
 class Console : public ConsoleFixture {
 protected:
     QAction* action(const char* name) {
-        auto* found = page.sendFiles->findChild<QAction*>(QString::fromLatin1(name));
+        auto* found = page.sendFiles()->findChild<QAction*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
@@ -54,10 +54,10 @@ TEST_F(Console, CommandsDuringADownloadAreRefusedAndTheDownloadArrivesWhole) {
     bool pressed = false;
     soon([&] {
         EXPECT_TRUE(comm.transferRunning());
-        page.yarozePc->SpeedButton10->click(); // cls
-        page.yarozeDir->SpeedButton8->click(); // dir
-        page.yarozePc->SpeedButton12->click(); // dr
-        comm.setcom(0);                        // as the main window's activation does
+        page.yarozePc()->SpeedButton10->click(); // cls
+        page.yarozeDir()->SpeedButton8->click(); // dir
+        page.yarozePc()->SpeedButton12->click(); // dr
+        comm.setcom(0);                          // as the main window's activation does
         pressed = true;
     });
     comm.sendfile(QStringLiteral("dload@data.bin@80100000"), work.path());
@@ -74,7 +74,7 @@ TEST_F(Console, CommandsDuringADownloadAreRefusedAndTheDownloadArrivesWhole) {
     // Once the download has ended, commands go out again.
     QTest::qWait(50);
     ASSERT_TRUE(comm.isOpen());
-    page.yarozePc->SpeedButton10->click();
+    page.yarozePc()->SpeedButton10->click();
     EXPECT_TRUE(SimulatorProcess::waitUntil([&] { return sim->wire().endsWith("cls\r"); }));
 }
 
@@ -92,7 +92,7 @@ TEST_F(Console, ADirectoryDoubleClickDuringADownloadSendsNothingAndSaysWhy) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(data);
     file.close();
-    QListWidget* dirbox = page.yarozeDir->dirbox;
+    QListWidget* dirbox = page.yarozeDir()->dirbox;
     dirbox->addItem(QStringLiteral("002:DATA"));
     sim->clearWire();
 
@@ -188,9 +188,9 @@ TEST_F(Console, ConnectQuestionDecidesWhatIsSent) {
 
 TEST_F(Console, SetTakesTheDelayWithoutAConnection) {
     startSimulator();
-    page.SpinEdit1->setValue(250);
+    page.sendFiles()->syncDelayBox()->setValue(250);
     desk.answerBox();
-    page.sendFiles->findChild<QPushButton*>(QStringLiteral("SpeedButton9"))->click();
+    page.sendFiles()->findChild<QPushButton*>(QStringLiteral("SpeedButton9"))->click();
     expectInfoBox(0, QStringLiteral("New Value"), QStringLiteral("New Comm Sync Delay set to : 250ms"));
     EXPECT_EQ(desk.boxes.size(), 1);
     EXPECT_EQ(comm.Timer1()->interval(), 250);
@@ -200,7 +200,7 @@ TEST_F(Console, SetTakesTheDelayWithoutAConnection) {
 }
 
 TEST_F(Console, EditingTheDelayWithoutSetChangesNothing) {
-    page.SpinEdit1->setValue(500);
+    page.sendFiles()->syncDelayBox()->setValue(500);
     EXPECT_EQ(comm.Timer1()->interval(), 10);
     EXPECT_EQ(ws.settings.synctime, 100);
 }
@@ -211,20 +211,20 @@ TEST_F(Console, AddGoCommandAppendsGoToTheBatchList) {
     batch.add(QStringLiteral("load@main.exe"));
     action("AddGOCommand1")->trigger();
     EXPECT_EQ(batch.lines(), (QStringList{QStringLiteral("load@main.exe"), QStringLiteral("go")}));
-    ASSERT_EQ(page.sendFiles->findChild<QListWidget*>(QStringLiteral("ListBox1"))->count(), 2);
-    EXPECT_EQ(page.sendFiles->findChild<QListWidget*>(QStringLiteral("ListBox1"))->item(1)->text(),
+    ASSERT_EQ(page.sendFiles()->findChild<QListWidget*>(QStringLiteral("ListBox1"))->count(), 2);
+    EXPECT_EQ(page.sendFiles()->findChild<QListWidget*>(QStringLiteral("ListBox1"))->item(1)->text(),
               QStringLiteral("go"));
 }
 
 TEST_F(Console, ForceDisconnectClosesEmptiesTheListAndSaysSo) {
     startSimulator();
     connected();
-    page.yarozeDir->dirbox->addItems({QStringLiteral("001:."), QStringLiteral("002:DATA")});
+    page.yarozeDir()->dirbox->addItems({QStringLiteral("001:."), QStringLiteral("002:DATA")});
     desk.answerBox();
     action("ForceDisconnect1")->trigger();
     EXPECT_FALSE(comm.isOpen());
     EXPECT_FALSE(ws.connected);
-    EXPECT_EQ(page.yarozeDir->dirbox->count(), 0);
+    EXPECT_EQ(page.yarozeDir()->dirbox->count(), 0);
     expectInfoBox(
         0, QStringLiteral("Yaroze Disconnect"),
         QStringLiteral("Yaroze has been forcefully disconnected.~~You will need to reboot your yaroze now."));
@@ -247,13 +247,13 @@ TEST_F(Console, ShowRegistersClearsTheLogFirstAndTheOthersKeepIt) {
     startSimulator();
     connected();
     comm.addlog(QStringLiteral("kept"));
-    page.yarozePc->SpeedButton10->click();
-    page.yarozePc->SpeedButton11->click();
-    page.yarozePc->SpeedButton14->click();
+    page.yarozePc()->SpeedButton10->click();
+    page.yarozePc()->SpeedButton11->click();
+    page.yarozePc()->SpeedButton14->click();
     EXPECT_EQ(sim->wire(11), QByteArray("cls\rcb\rrdb\r"));
     EXPECT_TRUE(SimulatorProcess::waitUntil([&] { return logLines().join('\n').contains("rdb\n>>"); }));
     EXPECT_EQ(logLines().first(), QStringLiteral("kept"));
-    page.yarozePc->SpeedButton12->click();
+    page.yarozePc()->SpeedButton12->click();
     EXPECT_FALSE(logLines().contains(QStringLiteral("kept")));
     EXPECT_TRUE(SimulatorProcess::waitUntil([&] { return logLines().join('\n').contains("epc="); }))
         << logLines().join('\n').toStdString();
@@ -263,14 +263,14 @@ TEST_F(Console, ShowRegistersClearsTheLogFirstAndTheOthersKeepIt) {
 TEST_F(Console, AudioPlayStartsOnABracketAndStopSendsACr) {
     startSimulator();
     connected();
-    page.yarozePc->SpinEdit2->setValue(12);
-    page.yarozePc->SpeedButton7->click();
+    page.yarozePc()->SpinEdit2->setValue(12);
+    page.yarozePc()->SpeedButton7->click();
     EXPECT_TRUE(ws.daplaying);
-    EXPECT_EQ(page.yarozePc->SpeedButton7->text(), QStringLiteral("STOP"));
+    EXPECT_EQ(page.yarozePc()->SpeedButton7->text(), QStringLiteral("STOP"));
     EXPECT_FALSE(sim->take(QStringLiteral("play 12")).isEmpty());
-    page.yarozePc->SpeedButton7->click();
+    page.yarozePc()->SpeedButton7->click();
     EXPECT_FALSE(ws.daplaying);
-    EXPECT_EQ(page.yarozePc->SpeedButton7->text(), QStringLiteral("DA (Audio) Play"));
+    EXPECT_EQ(page.yarozePc()->SpeedButton7->text(), QStringLiteral("DA (Audio) Play"));
     EXPECT_FALSE(sim->take(QStringLiteral("play stopped")).isEmpty());
     EXPECT_TRUE(desk.boxes.isEmpty());
     expectNothingMoreThan("play 12\r\r");
@@ -279,10 +279,10 @@ TEST_F(Console, AudioPlayStartsOnABracketAndStopSendsACr) {
 TEST_F(Console, AudioPlayRefusedSendsALoneCrAndKeepsTheCaption) {
     startSimulator();
     connected();
-    page.yarozePc->SpinEdit2->setValue(1); // the simulated disc has no audio on track 1
-    page.yarozePc->SpeedButton7->click();
+    page.yarozePc()->SpinEdit2->setValue(1); // the simulated disc has no audio on track 1
+    page.yarozePc()->SpeedButton7->click();
     EXPECT_FALSE(ws.daplaying);
-    EXPECT_EQ(page.yarozePc->SpeedButton7->text(), QStringLiteral("DA (Audio) Play"));
+    EXPECT_EQ(page.yarozePc()->SpeedButton7->text(), QStringLiteral("DA (Audio) Play"));
     EXPECT_TRUE(logLines().join('\n').contains(QStringLiteral("parameter")));
     expectNothingMoreThan("play 1\r\r");
 }
@@ -290,10 +290,10 @@ TEST_F(Console, AudioPlayRefusedSendsALoneCrAndKeepsTheCaption) {
 TEST_F(Console, AudioPlayWaitEndsWhenTheTargetStaysSilent) {
     startSimulator({QStringLiteral("--silent-after"), QStringLiteral("0")});
     connected();
-    page.yarozePc->SpinEdit2->setValue(12);
-    page.yarozePc->SpeedButton7->click();
+    page.yarozePc()->SpinEdit2->setValue(12);
+    page.yarozePc()->SpeedButton7->click();
     EXPECT_FALSE(ws.daplaying);
-    EXPECT_EQ(page.yarozePc->SpeedButton7->text(), QStringLiteral("DA (Audio) Play"));
+    EXPECT_EQ(page.yarozePc()->SpeedButton7->text(), QStringLiteral("DA (Audio) Play"));
     EXPECT_TRUE(logLines().last().contains(QStringLiteral("no answer")))
         << logLines().join('\n').toStdString();
     expectNothingMoreThan("play 12\r");
@@ -302,16 +302,16 @@ TEST_F(Console, AudioPlayWaitEndsWhenTheTargetStaysSilent) {
 TEST_F(Console, AudioPlaySecondClickDuringTheWaitStops) {
     startSimulator({QStringLiteral("--silent-after"), QStringLiteral("0")});
     connected();
-    page.yarozePc->SpinEdit2->setValue(12);
+    page.yarozePc()->SpinEdit2->setValue(12);
     QString captionInWait;
     soon([&] {
-        captionInWait = page.yarozePc->SpeedButton7->text();
-        page.yarozePc->SpeedButton7->click();
+        captionInWait = page.yarozePc()->SpeedButton7->text();
+        page.yarozePc()->SpeedButton7->click();
     });
-    page.yarozePc->SpeedButton7->click();
+    page.yarozePc()->SpeedButton7->click();
     EXPECT_EQ(captionInWait, QStringLiteral("STOP"));
     EXPECT_FALSE(ws.daplaying);
-    EXPECT_EQ(page.yarozePc->SpeedButton7->text(), QStringLiteral("DA (Audio) Play"));
+    EXPECT_EQ(page.yarozePc()->SpeedButton7->text(), QStringLiteral("DA (Audio) Play"));
     EXPECT_TRUE(logLines().last().contains(QStringLiteral("stopped"))) << logLines().join('\n').toStdString();
     expectNothingMoreThan("play 12\r\r");
 }
@@ -319,13 +319,13 @@ TEST_F(Console, AudioPlaySecondClickDuringTheWaitStops) {
 TEST_F(Console, AudioPlayWaitEndsOnForceDisconnect) {
     startSimulator({QStringLiteral("--silent-after"), QStringLiteral("0")});
     connected();
-    page.yarozePc->SpinEdit2->setValue(12);
+    page.yarozePc()->SpinEdit2->setValue(12);
     desk.answerBox();
     soon([&] { action("ForceDisconnect1")->trigger(); });
-    page.yarozePc->SpeedButton7->click();
+    page.yarozePc()->SpeedButton7->click();
     EXPECT_FALSE(comm.isOpen());
     EXPECT_FALSE(ws.daplaying);
-    EXPECT_EQ(page.yarozePc->SpeedButton7->text(), QStringLiteral("DA (Audio) Play"));
+    EXPECT_EQ(page.yarozePc()->SpeedButton7->text(), QStringLiteral("DA (Audio) Play"));
     EXPECT_TRUE(logLines().last().contains(QStringLiteral("port is closed")))
         << logLines().join('\n').toStdString();
 }
@@ -342,7 +342,7 @@ TEST_F(Console, DoubleClickOnTheLogSavesItAsPsxioTxt) {
     for (const char* line : {"dir", "001:.", ">>"})
         comm.addlog(QString::fromLatin1(line));
     page.show();
-    QTest::mouseDClick(page.Memo4->viewport(), Qt::LeftButton);
+    QTest::mouseDClick(page.transferLog()->viewport(), Qt::LeftButton);
     QFile saved(QDir(work.path()).filePath(QStringLiteral("psxio.txt")));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("dir\r\n001:.\r\n>>\r\n"));
@@ -352,14 +352,14 @@ TEST_F(Console, DoubleClickOnTheLogSavesItAsPsxioTxt) {
 
 TEST_F(Console, PageChangeKeepsTheLogTopAt240) {
     page.resize(700, 500);
-    page.Memo4->setGeometry(0, 300, 700, 50);
-    page.mpc->setCurrentIndex(1);
-    EXPECT_EQ(page.Memo4->geometry().top(), 240);
-    EXPECT_EQ(page.Memo4->geometry().bottom(), 499);
-    page.Memo4->setGeometry(0, 200, 700, 50);
+    page.transferLog()->setGeometry(0, 300, 700, 50);
+    page.subPages()->setCurrentIndex(1);
+    EXPECT_EQ(page.transferLog()->geometry().top(), 240);
+    EXPECT_EQ(page.transferLog()->geometry().bottom(), 499);
+    page.transferLog()->setGeometry(0, 200, 700, 50);
     commands->mpcChange();
-    EXPECT_EQ(page.Memo4->geometry().top(), 240);
-    EXPECT_EQ(page.Memo4->height(), 260);
+    EXPECT_EQ(page.transferLog()->geometry().top(), 240);
+    EXPECT_EQ(page.transferLog()->height(), 260);
 }
 
 } // namespace

@@ -36,13 +36,13 @@ protected:
         comm.setProgramDir(m_programDir.path());
         comm.Timer1()->setInterval(10);
         page.resize(800, 600);
-        comm.bind(desk, page.Memo4);
-        page.sendFiles->follow(comm.batch());
+        comm.bind(desk, page.transferLog());
+        page.sendFiles()->follow(comm.batch());
         commands = std::make_unique<kelvane::yaroze::ConsoleCommands>(
             ws, desk,
             kelvane::yaroze::ConsoleCommands::Controls{
                 &page, &comm, &window, {}, [] { return QDateTime(); }, &batch});
-        page.sendFiles->showBatch(batch);
+        page.sendFiles()->showBatch(batch);
         commands->setQuietLimit(QuietMs);
     }
 
@@ -72,7 +72,7 @@ protected:
 
     QStringList logLines() const {
         // What the window shows, which must be what the log holds.
-        const QString shown = page.Memo4->toPlainText();
+        const QString shown = page.transferLog()->toPlainText();
         const QStringList lines = shown.isEmpty() ? QStringList() : shown.split(QLatin1Char('\n'));
         EXPECT_EQ(lines, comm.log().lines());
         return lines;
@@ -80,8 +80,8 @@ protected:
 
     QStringList dirLines() const {
         QStringList lines;
-        for (int i = 0; i < page.yarozeDir->dirbox->count(); ++i)
-            lines << page.yarozeDir->dirbox->item(i)->text();
+        for (int i = 0; i < page.yarozeDir()->dirbox->count(); ++i)
+            lines << page.yarozeDir()->dirbox->item(i)->text();
         return lines;
     }
 

@@ -25,10 +25,10 @@ namespace {
 
 class Directory : public ConsoleFixture {
 protected:
-    void press() { page.yarozeDir->SpeedButton8->click(); }
+    void press() { page.yarozeDir()->SpeedButton8->click(); }
 
     void doubleClick(const QString& line) {
-        QListWidget* box = page.yarozeDir->dirbox;
+        QListWidget* box = page.yarozeDir()->dirbox;
         const auto found = box->findItems(line, Qt::MatchExactly);
         ASSERT_FALSE(found.isEmpty())
             << line.toStdString() << " not in " << dirLines().join('|').toStdString();
@@ -36,7 +36,7 @@ protected:
         emit box->itemDoubleClicked(found.first());
     }
 
-    QString label() const { return page.yarozeDir->Label28->text(); }
+    QString label() const { return page.yarozeDir()->Label28->text(); }
 
     // A simulator that answers the first CR and then takes nothing more from the line, so that
     // the test writes the reply to "dir" itself.
@@ -53,7 +53,7 @@ const QString kRule(40, QLatin1Char('-'));
 
 TEST_F(Directory, ListingAndCurrentDirectoryComeFromTheTarget) {
     startSimulator();
-    page.sendFiles->findChild<QPushButton*>(QStringLiteral("btnConnect"))->click();
+    page.sendFiles()->findChild<QPushButton*>(QStringLiteral("btnConnect"))->click();
     ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return logLines().join('\n').contains(">>"); }));
     press();
     EXPECT_EQ(sim->wire(8), QByteArray("\rdir\rcd\r"));
@@ -99,8 +99,8 @@ TEST_F(Directory, DoubleClickTableSendsWhatTheLineAsks) {
     connected();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line.toStdString());
-        page.yarozeDir->dirbox->clear();
-        page.yarozeDir->dirbox->addItem(row.line);
+        page.yarozeDir()->dirbox->clear();
+        page.yarozeDir()->dirbox->addItem(row.line);
         sim->clearWire();
         doubleClick(row.line);
         expectNothingMoreThan(row.wire.isEmpty() ? QByteArray() : row.wire + "dir\rcd\r");
@@ -111,7 +111,7 @@ TEST_F(Directory, DoubleClickTableSendsWhatTheLineAsks) {
 TEST_F(Directory, DoubleClickWhileNotConnectedSendsTheCdThenAsks) {
     startSimulator();
     comm.openport();
-    page.yarozeDir->dirbox->addItem(QStringLiteral("002:DATA"));
+    page.yarozeDir()->dirbox->addItem(QStringLiteral("002:DATA"));
     desk.answerBox(kelvane::common::AnswerNo);
     doubleClick(QStringLiteral("002:DATA"));
     ASSERT_EQ(desk.boxes.size(), 1);
@@ -123,7 +123,7 @@ TEST_F(Directory, DoubleClickWhileNotConnectedSendsTheCdThenAsks) {
 TEST_F(Directory, ASecondPressBeforeTheAnswerIsRefusedAndDirGoesOutOnce) {
     startSimulator({QStringLiteral("--silent-after"), QStringLiteral("0")});
     connected();
-    page.yarozeDir->dirbox->addItem(QStringLiteral("001:."));
+    page.yarozeDir()->dirbox->addItem(QStringLiteral("001:."));
     desk.answerBox();
     QStringList duringWait;
     soon([&] {
@@ -147,7 +147,7 @@ TEST_F(Directory, ForceDisconnectDuringTheWaitEndsItAndLiftsTheMarker) {
     startSimulator({QStringLiteral("--silent-after"), QStringLiteral("0")});
     connected();
     desk.answerBox();
-    soon([&] { page.sendFiles->findChild<QAction*>(QStringLiteral("ForceDisconnect1"))->trigger(); });
+    soon([&] { page.sendFiles()->findChild<QAction*>(QStringLiteral("ForceDisconnect1"))->trigger(); });
     press();
     EXPECT_FALSE(comm.isOpen());
     EXPECT_FALSE(ws.connected);

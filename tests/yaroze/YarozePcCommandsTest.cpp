@@ -6,6 +6,7 @@
 #include "base/LineSettings.h"
 #include "common/Workspace.h"
 #include "yaroze/SIOConsPage.h"
+#include "yaroze/SendFilesPage.h"
 #include "yaroze/Tf_comm.h"
 #include "yaroze/YarozePcPage.h"
 
@@ -39,11 +40,11 @@ protected:
         ws.programDir = m_programDir.path();
         writePorts({sim.device()});
         comm.Timer1()->setInterval(10);
-        comm.bind(desk, page.Memo4);
+        comm.bind(desk, page.transferLog());
         commands = std::make_unique<YarozePcCommands>(ws, desk, &page, &comm);
-        page.ComboBox2->setCurrentIndex(6);
-        comm.setcom(page.ComboBox1->currentIndex());
-        comm.setSpeed(kelvane::base::lineSpeedAt(page.ComboBox2->currentIndex()));
+        page.sendFiles()->speedList()->setCurrentIndex(6);
+        comm.setcom(page.sendFiles()->portList()->currentIndex());
+        comm.setSpeed(kelvane::base::lineSpeedAt(page.sendFiles()->speedList()->currentIndex()));
     }
 
     void writePorts(const QStringList& lines) {
@@ -52,17 +53,17 @@ protected:
         file.write(lines.join(QStringLiteral("\n")).toLatin1() + "\n");
     }
 
-    QString logText() const { return page.Memo4->toPlainText(); }
+    QString logText() const { return page.transferLog()->toPlainText(); }
 
     void setBaudTo57600AndCheckBothEnds() {
-        page.ComboBox3->setCurrentIndex(5);
-        page.SpeedButton5->click();
+        page.yarozePc()->ComboBox3->setCurrentIndex(5);
+        page.yarozePc()->SpeedButton5->click();
         EXPECT_FALSE(sim.take(QStringLiteral("save 57600")).isEmpty()) << "the monitor never heard save";
         EXPECT_EQ(sim.rate(), 57600);
         EXPECT_EQ(sim.pcRate(), 57600);
         EXPECT_TRUE(comm.isOpen());
         EXPECT_EQ(comm.baudRate(), 57600);
-        EXPECT_EQ(page.ComboBox2->currentIndex(), 5);
+        EXPECT_EQ(page.sendFiles()->speedList()->currentIndex(), 5);
         EXPECT_EQ(sim.wire(16), QByteArray("\rbaud 57600\r\rsave\r"));
         EXPECT_TRUE(SimulatorProcess::waitUntil([&] {
             return logText().endsWith(QStringLiteral("Saved: 57600 bps\n>>"));
@@ -93,8 +94,8 @@ TEST_F(YarozePc, SetBaudOnYarozeOpensAClosedPortFirst) {
 
 TEST_F(YarozePc, SendCommandSendsTheTextAndItsAnswerReachesTheLog) {
     comm.openport();
-    page.Edit6->setText(QStringLiteral("dir"));
-    page.SpeedButton6->click();
+    page.yarozePc()->Edit6->setText(QStringLiteral("dir"));
+    page.yarozePc()->SpeedButton6->click();
     EXPECT_EQ(sim.wire(4), QByteArray("dir\r"));
     EXPECT_TRUE(SimulatorProcess::waitUntil([&] { return logText().endsWith(QStringLiteral("----\n>>")); }));
     const QStringList lines = logText().split(QLatin1Char('\n'));
@@ -105,20 +106,20 @@ TEST_F(YarozePc, SendCommandSendsTheTextAndItsAnswerReachesTheLog) {
 
 TEST_F(YarozePc, SendCommandWithAnEmptyBoxSendsASingleCr) {
     comm.openport();
-    page.SpeedButton6->click();
+    page.yarozePc()->SpeedButton6->click();
     EXPECT_EQ(sim.wire(1), QByteArray("\r"));
 }
 
 TEST_F(YarozePc, ReturnInTheCommandBoxSendsItToo) {
     comm.openport();
-    page.Edit6->setText(QStringLiteral("cls"));
-    QTest::keyClick(page.Edit6, Qt::Key_Return);
+    page.yarozePc()->Edit6->setText(QStringLiteral("cls"));
+    QTest::keyClick(page.yarozePc()->Edit6, Qt::Key_Return);
     EXPECT_EQ(sim.wire(4), QByteArray("cls\r"));
 }
 
 TEST_F(YarozePc, SendCommandOnAClosedPortDoesNothing) {
-    page.Edit6->setText(QStringLiteral("cb"));
-    page.SpeedButton6->click();
+    page.yarozePc()->Edit6->setText(QStringLiteral("cb"));
+    page.yarozePc()->SpeedButton6->click();
     comm.openport();
     comm.sendmsg(QStringLiteral("!"));
     EXPECT_EQ(sim.wire(1), QByteArray("!"));
@@ -128,7 +129,7 @@ TEST_F(YarozePc, SendCommandOnAClosedPortDoesNothing) {
 TEST_F(YarozePc, APortThatCannotOpenIsNamedInTheErrorBox) {
     writePorts({QStringLiteral("/dev/kelvane-no-such-port")});
     desk.answerError();
-    page.SpeedButton5->click();
+    page.yarozePc()->SpeedButton5->click();
     ASSERT_EQ(desk.boxes.size(), 1);
     EXPECT_TRUE(desk.boxes[0].error);
     EXPECT_TRUE(
@@ -144,23 +145,25 @@ TEST_F(YarozePc, ALinkThatHangsUpIsReportedAndThePageGoesOn) {
     ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return !desk.boxes.isEmpty(); }));
     EXPECT_TRUE(desk.boxes[0].text.contains(QStringLiteral("hung up or was unplugged")));
     EXPECT_FALSE(comm.isOpen());
-    page.SpeedButton6->click();
+    page.yarozePc()->SpeedButton6->click();
     EXPECT_EQ(desk.boxes.size(), 1);
 }
 
 TEST_F(YarozePc, ThePortListsTooltipsNameEachDevice) {
-    EXPECT_EQ(page.ComboBox1->toolTip(), QStringLiteral("COMM 1 is %1, set in ports.dat").arg(sim.device()));
-    EXPECT_EQ(page.ComboBox1->itemData(1, Qt::ToolTipRole).toString(),
+    EXPECT_EQ(page.sendFiles()->portList()->toolTip(),
+              QStringLiteral("COMM 1 is %1, set in ports.dat").arg(sim.device()));
+    EXPECT_EQ(page.sendFiles()->portList()->itemData(1, Qt::ToolTipRole).toString(),
               QStringLiteral("COMM 2 is /dev/ttyUSB1, the default; set another in ports.dat"));
     writePorts({sim.device(), QStringLiteral("/dev/ttyACM0")});
-    page.ComboBox1->setCurrentIndex(1);
-    EXPECT_EQ(page.ComboBox1->toolTip(), QStringLiteral("COMM 2 is /dev/ttyACM0, set in ports.dat"));
+    page.sendFiles()->portList()->setCurrentIndex(1);
+    EXPECT_EQ(page.sendFiles()->portList()->toolTip(),
+              QStringLiteral("COMM 2 is /dev/ttyACM0, set in ports.dat"));
 }
 
 // The break is the one byte Ctrl+C on the wire, nothing before or after it.
 TEST_F(YarozePc, BreakSendsTheBreakByteAlone) {
     comm.openport();
-    page.yarozePc->btnBreak->click();
+    page.yarozePc()->btnBreak->click();
     comm.sendmsg(QStringLiteral("!"));
     EXPECT_EQ(sim.wire(2), QByteArray("\x03!"));
     EXPECT_TRUE(desk.boxes.isEmpty());
@@ -168,7 +171,7 @@ TEST_F(YarozePc, BreakSendsTheBreakByteAlone) {
 
 TEST_F(YarozePc, BreakOpensAClosedPortFirst) {
     ASSERT_FALSE(comm.isOpen());
-    page.yarozePc->btnBreak->click();
+    page.yarozePc()->btnBreak->click();
     EXPECT_TRUE(comm.isOpen());
     EXPECT_EQ(sim.wire(1), QByteArray("\x03"));
 }
@@ -176,21 +179,21 @@ TEST_F(YarozePc, BreakOpensAClosedPortFirst) {
 // Its caption is its accessible name; Alt+B on the page and Ctrl+Break anywhere on the SIOCons
 // page press it.
 TEST_F(YarozePc, BreakHasItsKeys) {
-    QPushButton* button = page.yarozePc->btnBreak;
+    QPushButton* button = page.yarozePc()->btnBreak;
     EXPECT_EQ(button->text(), QStringLiteral("&Break"));
     EXPECT_EQ(button->accessibleName(), QStringLiteral("Break"));
     EXPECT_EQ(button->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
     page.resize(900, 560);
     page.show();
-    page.mpc->setCurrentWidget(page.TabSheet9);
+    page.subPages()->setCurrentWidget(page.yarozePc());
     page.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
     comm.openport();
-    page.Edit6->setFocus();
-    QTest::keyClick(page.Edit6, Qt::Key_B, Qt::AltModifier);
+    page.yarozePc()->Edit6->setFocus();
+    QTest::keyClick(page.yarozePc()->Edit6, Qt::Key_B, Qt::AltModifier);
     EXPECT_EQ(sim.wire(1), QByteArray("\x03"));
-    page.Memo4->setFocus();
-    QTest::keyClick(page.Memo4, Qt::Key_Pause, Qt::ControlModifier);
+    page.transferLog()->setFocus();
+    QTest::keyClick(page.transferLog(), Qt::Key_Pause, Qt::ControlModifier);
     EXPECT_EQ(sim.wire(2), QByteArray("\x03\x03"));
 }
 
@@ -215,7 +218,7 @@ TEST_F(YarozePc, BreakStopsALoopingProgramAndTheNextDownloadWorks) {
     // Whatever the start said is over; from here on the program only loops.
     QTest::qWait(500);
     comm.clearlog();
-    page.yarozePc->btnBreak->click();
+    page.yarozePc()->btnBreak->click();
     EXPECT_TRUE(SimulatorProcess::waitUntil([&] { return logText().endsWith(QStringLiteral(">>")); }, 5000))
         << "no prompt after the break: " << logText().toStdString();
     EXPECT_TRUE(desk.boxes.isEmpty());
@@ -251,7 +254,7 @@ TEST_F(YarozePc, BreakIsRefusedWhileATransferRuns) {
     bool pressed = false;
     QTimer::singleShot(0, [&] {
         EXPECT_TRUE(comm.transferRunning());
-        page.yarozePc->btnBreak->click();
+        page.yarozePc()->btnBreak->click();
         pressed = true;
     });
     comm.sendfile(QStringLiteral("dload@data.bin@80100000"), work.path());
