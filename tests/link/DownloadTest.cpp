@@ -305,7 +305,7 @@ TEST_F(Download, ThreeSectionsLandAndNothingElseIsSent) {
     EXPECT_EQ(comm.getexe(QDir(dir.path()).filePath(QStringLiteral("three.exe"))), 5200);
     comm.sendfile(QStringLiteral("load@three.exe"), dir.path());
     for (const auto& s : exe.sections)
-        EXPECT_EQ(sim().peek(s.vaddr, static_cast<int>(s.data.size())), s.data) << s.name.toStdString();
+        EXPECT_EQ(sim().peek(s.vaddr, s.data.size()), s.data) << s.name.toStdString();
     const QByteArray wire = sim().wire();
     EXPECT_EQ(wire.count("bwr\r"), 3);
     EXPECT_EQ(logLines().filter(QStringLiteral("Sending PS EXE Section")).size(), 3);

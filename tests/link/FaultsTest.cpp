@@ -66,8 +66,7 @@ TEST_F(Faults, ASendWithBlocksNotAcknowledgedSaysHowMany) {
     }
     EXPECT_TRUE(logLines().contains(QStringLiteral("2 of 5 blocks were not acknowledged")))
         << logLines().join('|').toStdString();
-    EXPECT_EQ(sim().peek(0x80100000, static_cast<int>(data.size())), data)
-        << "the blocks went on after each missing Y";
+    EXPECT_EQ(sim().peek(0x80100000, data.size()), data) << "the blocks went on after each missing Y";
     EXPECT_TRUE(comm.isOpen());
 }
 
