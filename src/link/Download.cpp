@@ -52,7 +52,7 @@ Notice Download::run(BatchStep step) {
         checkAcknowledged(step);
         return {};
     case BatchStep::Kind::Executable: {
-        const Notice notice = sendExecutable(step);
+        Notice notice = sendExecutable(step);
         if (notice.isEmpty()) checkAcknowledged(step);
         return notice;
     }

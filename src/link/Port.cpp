@@ -108,7 +108,7 @@ QIODevice* Port::io() const {
 QString Port::device() const {
     const QString dir = m_programDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_programDir;
     if (!m_namedDevice.isEmpty()) return m_namedDevice;
-    const QString run = m_runDevices.value(m_comPort);
+    QString run = m_runDevices.value(m_comPort);
     if (!run.isEmpty()) return run;
     return PortMap::load(dir).device(m_comPort);
 }

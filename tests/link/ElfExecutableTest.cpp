@@ -79,8 +79,6 @@ void PrintTo(const Piece& p, std::ostream* os) {
         << " of " << p.memorySize << "}";
 }
 
-} // namespace
-
 DownloadElf startingAt(std::uint32_t entry, std::vector<Segment> segments) {
     DownloadElf e = elf(std::move(segments));
     e.entry = entry;
@@ -94,6 +92,8 @@ QByteArray farApart(int count) {
         segments.push_back(Segment{0x80100000u + 0x1000u * std::uint32_t(i), pattern(16, i)});
     return startingAt(0x80100000u, segments).bytes();
 }
+
+} // namespace
 
 const QString kWanted = QStringLiteral(
     "A load takes a 32-bit, little-endian MIPS executable (ELF type ET_EXEC) or an ECOFF one.");

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                            QByteArray(2 * LineAssembler::WrapAt + 5, 'x'),
                            {QString(LineAssembler::WrapAt, 'x'), QString(LineAssembler::WrapAt, 'x')},
                            "xxxxx"}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 TEST(LineAssembler, DroppedPartialStartsAFreshLine) {
     LineAssembler text;

@@ -60,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(Block, Checksums,
                                            ChecksumCase{"TwoHighBytesWrap", QByteArray::fromHex("8080"), 0},
                                            ChecksumCase{"Carries", QByteArray(3, '\xff'), 0xFD},
                                            ChecksumCase{"FullBlock", QByteArray(2048, '\x01'), 0}),
-                         [](const ::testing::TestParamInfo<ChecksumCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<ChecksumCase>& test) {
+                             return std::string(test.param.name);
                          });
 
 TEST_F(MonitorChannel, ACountOfZeroSendsTheHeaderAndTheClosingCrOnly) {

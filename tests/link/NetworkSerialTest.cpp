@@ -180,7 +180,9 @@ TEST_F(NetworkSerial, AConnectionThatCannotBeMadeSaysWhy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device.toStdString());
         EXPECT_EQ(failedOpen(c.device), c.message);
-        if (&c == &cases[0]) EXPECT_FALSE(comm.log().attached()) << "a failed open starts no transfer log";
+        if (&c == &cases[0]) {
+            EXPECT_FALSE(comm.log().attached()) << "a failed open starts no transfer log";
+        }
         opensAgainOnTheSimulator();
     }
 }

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         MapCase{"AHugeFileGivesTheSameDevices",
                 QByteArray("/dev/a\n/dev/b\n/dev/c\n/dev/d\n") + QByteArray(8 * 1024 * 1024, '\0'),
                 {"/dev/a", "/dev/b", "/dev/c", "/dev/d"}}),
-    [](const ::testing::TestParamInfo<MapCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<MapCase>& test) { return std::string(test.param.name); });
 
 // The heap this process may grow by from now on; what a death test's child sets before it runs.
 void limitHeapGrowth(rlim_t bytes) {
@@ -156,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(Open, OpenFailureCases,
                                                        true,
                                                        OpenFailure::Other,
                                                        {"57600 bit/s", "Odd"}}),
-                         [](const ::testing::TestParamInfo<FailureCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<FailureCase>& test) {
+                             return std::string(test.param.name);
                          });
 
 } // namespace

@@ -133,9 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
              "is not "
              "run.",
              "sending"}),
-    [](const ::testing::TestParamInfo<Case>& info) {
+    [](const ::testing::TestParamInfo<Case>& test) {
         std::string name;
-        for (const char* c = info.param.what; *c; ++c)
+        for (const char* c = test.param.what; *c; ++c)
             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
         return name;
     });

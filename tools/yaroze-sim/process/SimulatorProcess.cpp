@@ -95,7 +95,7 @@ void SimulatorProcess::clearWire() {
     take(QStringLiteral("clear-wire"));
 }
 
-QByteArray SimulatorProcess::peek(quint32 address, int length) {
+QByteArray SimulatorProcess::peek(quint32 address, qsizetype length) {
     command(QStringLiteral("peek %1 %2").arg(address, 8, 16, QLatin1Char('0')).arg(length));
     return QByteArray::fromHex(take(QStringLiteral("peek ")).mid(5).toLatin1());
 }

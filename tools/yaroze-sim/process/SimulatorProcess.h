@@ -31,7 +31,7 @@ public:
     // Every byte received from the PC so far, once there are at least atLeast of them.
     QByteArray wire(qint64 atLeast = 0, int timeoutMs = 5000);
     void clearWire();
-    QByteArray peek(quint32 address, int length);
+    QByteArray peek(quint32 address, qsizetype length);
     bool dump(const QString& path);
     // Sends bytes to the PC as the monitor would; returns once they are on the line.
     void send(const QByteArray& bytes, int timeoutMs = 20000);
