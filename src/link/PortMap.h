@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/LineSettings.h"
 #include "link/PortError.h"
 
 #include <QString>
@@ -16,7 +17,7 @@ namespace kelvane::link {
 // start of the file is read, however large it is.
 class PortMap {
 public:
-    static constexpr int Count = 4;
+    static constexpr int Count = kelvane::base::CommPortCount;
     static constexpr const char* FileName = "ports.dat";
     // How much of the file is read: four lines of the longest path a system takes (4096 bytes)
     // fit many times over.
