@@ -73,13 +73,12 @@ void BM_SendAllAndRunAt115200(benchmark::State& state) {
         wire += wireBytes(s.size);
     const double wireSeconds = double(wire) * 10.0 / 115200.0;
     for (auto _ : state) {
-        comm.download().startBatch(2 * 100 * 1024 +
-                                   comm.getexe(QDir(dir.path()).filePath(QStringLiteral("MAIN.EXE"))));
+        // The size pass, as Send All and Run makes it before anything goes out.
+        const kelvane::link::BatchPlan plan = kelvane::link::BatchPlan::make(lines, dir.path());
         const double cpuBefore = cpuSeconds();
         QElapsedTimer clock;
         clock.start();
-        for (const QString& line : lines)
-            comm.sendfile(line, dir.path());
+        comm.runBatch(plan, {});
         const double elapsed = double(clock.nsecsElapsed()) / 1e9;
         state.SetIterationTime(elapsed);
         state.counters["elapsed_over_wire"] = elapsed / wireSeconds;

@@ -17,13 +17,13 @@ class QTimer;
 namespace kelvane::link {
 
 // The link core as one object: the port "sioport" with its sync timer "Timer1", the monitor channel
-// spoken over it, the downloads, and the transfer log they write. It holds no widget: the window's
-// link object (target's Tf_comm) binds the log, the gauges and the notices to its controls, and a
-// console program runs it under a QCoreApplication.
+// spoken over it, the downloads and their batch run, and the transfer log they write. It holds no
+// widget: the window's link object (yaroze's Tf_comm) binds the log and the notices to its controls,
+// the Send Files page's gauges follow the batch run, and a console program runs it under a
+// QCoreApplication.
 //
 // Operations that fail throw PortError (the port) or IoError (a file). Refused steps come out of
-// refused, with the text the message box shows; failures outside a running operation out of
-// portFailed.
+// refused, with the text the user is shown; failures outside a running operation out of portFailed.
 class Link : public QObject {
     Q_OBJECT
 public:
@@ -31,8 +31,8 @@ public:
 
     explicit Link(QObject* parent = nullptr);
 
-    // The parts, to follow (their signals) and to read. Outside the link core they are changed only
-    // through the commands below; the mutable ones are for the link core's own tests.
+    // The parts, to follow (their signals) and to read. The window and the console program change
+    // them only through the commands below; the mutable ones are for the link's tests and benchmarks.
     const Port& port() const { return m_port; }
     const MonitorChannel& channel() const { return m_channel; }
     const Download& download() const { return m_download; }
@@ -114,7 +114,7 @@ public:
 signals:
     // A port failure outside a running operation, in plain words.
     void portFailed(const QString& message);
-    // A batch line that was not sent, and why, as the message box reads.
+    // A batch line that was not sent, and why (plain text, "\n" between lines).
     void refused(const kelvane::link::Notice& notice);
     // The port's settings or its open state changed (a close also comes out of the port's closing).
     void changed();
