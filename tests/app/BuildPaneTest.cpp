@@ -141,6 +141,8 @@ TEST_F(BuildPane, WithoutACrossCompilerNothingStartsAndThePaneSaysWhatToInstall)
     EXPECT_TRUE(shown.join('\n').contains(QStringLiteral("sudo apt install gcc-mipsel-linux-gnu")))
         << shown.join('\n').toStdString();
     EXPECT_EQ(shown.last(), QStringLiteral("Build not started"));
+    EXPECT_EQ(child<QLabel>("buildState")->text(), QStringLiteral("Last build: none in this run"))
+        << "nothing ran, so there is no last build to report";
     EXPECT_FALSE(buildCommands()->buildRunning());
     EXPECT_FALSE(QFile::exists(workFile("main.o")));
 }
