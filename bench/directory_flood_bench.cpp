@@ -6,6 +6,7 @@
 #include "QuietDesk.h"
 #include "SimulatorProcess.h"
 #include "common/Workspace.h"
+#include "session/BatchList.h"
 #include "yaroze/ConsoleCommands.h"
 #include "yaroze/SIOConsPage.h"
 #include "yaroze/SendFilesPage.h"
@@ -13,6 +14,7 @@
 #include "yaroze/YarozeDirPage.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -49,10 +51,13 @@ struct Console {
         page.show();
         QApplication::processEvents();
         // The window's view of the log is part of what a flood costs.
-        comm.bind(desk, page.transferLog(), page.sendFiles()->cfile, page.sendFiles()->afile);
+        comm.bind(desk, page.transferLog());
+        page.sendFiles()->follow(comm.batch());
         commands = std::make_unique<kelvane::yaroze::ConsoleCommands>(
-            ws, desk, kelvane::yaroze::ConsoleCommands::Controls{&page, &comm, &window, {}});
-        page.sendFiles()->btnConnect->click();
+            ws, desk,
+            kelvane::yaroze::ConsoleCommands::Controls{
+                &page, &comm, &window, {}, [] { return QDateTime(); }, &batch});
+        page.sendFiles()->findChild<QPushButton*>(QStringLiteral("btnConnect"))->click();
         connected = SimulatorProcess::waitUntil([this] { return log().contains(QLatin1String(">>")); });
     }
     ~Console() { comm.closecom(); }
@@ -65,6 +70,7 @@ struct Console {
     QuietDesk desk;
     kelvane::common::Workspace ws;
     QMainWindow window;
+    kelvane::session::BatchList batch;
     kelvane::yaroze::SIOConsPage page;
     kelvane::yaroze::Tf_comm comm;
     std::unique_ptr<kelvane::yaroze::ConsoleCommands> commands;

@@ -63,7 +63,7 @@ struct Window {
         ide->show();
         QApplication::processEvents();
     }
-    TSRichEdit* prgwin() const { return ide->editorPage->prgwin(); }
+    TSRichEdit* prgwin() const { return ide->findChild<kelvane::editor::EditorPage*>()->prgwin(); }
     void open() { ide->findChild<QAction*>(QStringLiteral("Open1"))->trigger(); }
     void paint() { prgwin()->viewport()->repaint(); }
     void run(const char* entry) {

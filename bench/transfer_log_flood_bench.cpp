@@ -23,7 +23,8 @@ void BM_TalkingTargetFillsTheLog(benchmark::State& state) {
     page.resize(800, 600);
     page.show();
     kelvane::yaroze::Tf_comm comm;
-    comm.bind(desk, page.transferLog(), page.sendFiles()->cfile, page.sendFiles()->afile);
+    comm.bind(desk, page.transferLog());
+    page.sendFiles()->follow(comm.batch());
     comm.log().attach();
     QByteArray round;
     for (int i = 0; i < kRound; ++i)

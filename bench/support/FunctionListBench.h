@@ -36,7 +36,7 @@ inline void timeBuildjumps(benchmark::State& state, const QStringList& lines) {
     kelvane::session::JumpListModel jumps;
     page.showJumps(jumps);
     page.prgwin()->loadText(lines.join(QLatin1Char('\n')));
-    JumpTable table(ws, desk, JumpTable::Controls{&page, nullptr, nullptr, nullptr, {}, nullptr, &jumps});
+    JumpTable table(ws, desk, JumpTable::Controls{&page, nullptr, nullptr, nullptr, nullptr, &jumps});
     for (auto _ : state) {
         jumps.clear();
         table.buildjumps();

@@ -106,7 +106,7 @@ QMenu* EditorCommands::addEditEntries(QMenu* edit) {
                             {QKeySequence(Qt::CTRL | Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Insert),
                              QKeySequence(Qt::SHIFT | Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::Key_Z)},
                             true);
-    m_ui.editor->prgwin->installEventFilter(
+    m_ui.editor->prgwin()->installEventFilter(
         new EditShortcuts({m_editMenu.cut, m_editMenu.copy, m_editMenu.paste, m_editMenu.undo}, this));
     return m_editMenu.addKeyword;
 }

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "No Load Done",
                 false,
                 joined(joined(kFirstStep, kGoRefused), {"finished"})}),
-    [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RunCase>& param) { return std::string(param.param.name); });
 
 // A file gone between the size pass and its send ends the batch with IoError; the file and the
 // batch are still said to be over, so that nothing shows a send still going.

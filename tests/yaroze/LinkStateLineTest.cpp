@@ -27,7 +27,7 @@ TEST(LinkStateLine, FollowsThePortsSettingsAtOnce) {
     line.watch(link, [] { return false; });
     link.setcom(0);
     EXPECT_EQ(line.text(), QStringLiteral("COMM 1 (/dev/kelvane-a) · 115200 bit/s · port closed"));
-    link.setbaud(0);
+    link.setSpeed(9600);
     EXPECT_EQ(line.text(), QStringLiteral("COMM 1 (/dev/kelvane-a) · 9600 bit/s · port closed"));
     link.setcom(1);
     EXPECT_EQ(line.text(), QStringLiteral("COMM 2 (/dev/kelvane-b) · 9600 bit/s · port closed"));
