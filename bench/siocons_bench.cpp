@@ -49,13 +49,13 @@ void BM_SioconsHeadless256KiBAt115200(benchmark::State& state) {
             state.SkipWithError("nothing came on the wire within 10 s");
             break;
         }
-        firstByteMs = clock.nsecsElapsed() / 1e6;
+        firstByteMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         if (!SimulatorProcess::waitUntil([&] { return run.state() == QProcess::NotRunning; }, 120000) ||
             run.exitCode() != 0) {
             state.SkipWithError(qPrintable(QStringLiteral("siocons failed: ") + run.readAllStandardError()));
             break;
         }
-        const double seconds = clock.nsecsElapsed() / 1e9;
+        const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         // Ten bits a byte on the line: start, eight data bits, stop.
         overWire = seconds / (double(kBytes) * 10 / kRate);
         if (sim.peek(0x80100000, kBytes) != data) state.SkipWithError("the data did not land whole");
