@@ -225,7 +225,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Harness& l = harness();
     const QByteArray input = fuzzBytes(data, size);
-    const int lf = input.indexOf('\n');
+    const qsizetype lf = input.indexOf('\n');
     const QString line = QString::fromLatin1(lf < 0 ? input : input.left(lf));
     const QByteArray bytes = lf < 0 ? QByteArray() : input.mid(lf + 1);
 

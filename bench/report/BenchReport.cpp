@@ -378,8 +378,8 @@ int main(int argc, char** argv) {
         const QJsonObject* slow = result(QStringLiteral("BM_SimulatorCpuWhileALoopRuns/5"));
         const QJsonObject* paced = result(QStringLiteral("BM_SimulatorCpuWhileALoopRuns/34"));
         const QJsonObject* free = result(QStringLiteral("BM_SimulatorCpuWhileALoopRuns/0"));
-        auto cpu = [](const QJsonObject* bench) {
-            return number(bench->value(QStringLiteral("cpu_s_per_s")).toDouble(), 2);
+        auto cpu = [](const QJsonObject* sample) {
+            return number(sample->value(QStringLiteral("cpu_s_per_s")).toDouble(), 2);
         };
         row(QStringLiteral("simulator CPU while a looping program runs and keys are typed"),
             slow && paced && free ? QStringLiteral("%1 CPU s/s with --cpu-mhz 5, %2 with 34, %3 without")
