@@ -97,8 +97,8 @@ TEST_F(BuildPane, AnErrorIsARowThatLeadsToItsLineAndTheFixedProgramBuilds) {
         << shown.at(1).toStdString();
     EXPECT_TRUE(shown.at(1).endsWith(QStringLiteral("(found on the search path)")));
     EXPECT_TRUE(shown.contains(QStringLiteral("$ make -f main.mak")));
-    EXPECT_TRUE(ide()
-                    .siocons->sendFiles()
+    EXPECT_TRUE(siocons()
+                    ->sendFiles()
                     ->findChild<QLabel*>(QStringLiteral("buildState"))
                     ->text()
                     .contains(QStringLiteral("FAILED")));
@@ -120,8 +120,8 @@ TEST_F(BuildPane, AnErrorIsARowThatLeadsToItsLineAndTheFixedProgramBuilds) {
     writeBytes(workFile("main.c"), "int main(void)\r\n{\r\n    return 0;\r\n}\r\n");
     EXPECT_EQ(compile(), QStringLiteral("Build finished"));
     EXPECT_EQ(rows()->topLevelItemCount(), 0);
-    EXPECT_TRUE(ide()
-                    .siocons->sendFiles()
+    EXPECT_TRUE(siocons()
+                    ->sendFiles()
                     ->findChild<QLabel*>(QStringLiteral("buildState"))
                     ->text()
                     .startsWith(QStringLiteral("Last build: finished")));

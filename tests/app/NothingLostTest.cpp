@@ -46,8 +46,8 @@ TEST_F(NothingLost, AFullDiskKeepsEveryFileTheProgramWritesAndSaysSo) {
     QDir::setCurrent(workDir());
     start();
     openMain("int main(void) { return 0; }\r\n");
-    program->f_comm->log().attach();
-    program->f_comm->addlog(QStringLiteral("dir\n>>"));
+    program->f_comm().log().attach();
+    program->f_comm().addlog(QStringLiteral("dir\n>>"));
     ide().batchList().add(QStringLiteral("go"));
 
     struct Kind {
@@ -79,8 +79,8 @@ TEST_F(NothingLost, AFullDiskKeepsEveryFileTheProgramWritesAndSaysSo) {
     editorPage()->prgwin()->loadText(QStringLiteral("int main(void) { return 1; }\n"));
     child<QCheckBox>("CheckBox7")->setChecked(true);
     child<QCheckBox>("CheckBox13")->setChecked(true);
-    program->f_comm->clearlog();
-    program->f_comm->addlog(QStringLiteral("dir\nMAIN.EXE\n>>"));
+    program->f_comm().clearlog();
+    program->f_comm().addlog(QStringLiteral("dir\nMAIN.EXE\n>>"));
     ide().batchList().add(QStringLiteral("load@main"));
     siocons()->sendFiles()->syncDelayBox()->setValue(700);
     ide().workspace().settings.synctime = 700;

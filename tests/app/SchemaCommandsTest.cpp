@@ -483,8 +483,8 @@ TEST_F(SchemaCommandsTest, ExitWarnsAboutKeywordListsThenClosesTheWindow) {
         SCOPED_TRACE(c.name);
         startIn(workDir());
         for (int n = 1; n <= 3; ++n) {
-            ide()
-                .syntaxPage->findChild<QPlainTextEdit*>(QStringLiteral("Memo%1").arg(n))
+            syntaxPage()
+                ->findChild<QPlainTextEdit*>(QStringLiteral("Memo%1").arg(n))
                 ->setPlainText(QString::fromLatin1(c.memos[n - 1]));
             QFile::remove(programFile(SettingsFiles::keywordFile(n)));
         }

@@ -169,7 +169,7 @@ TEST_F(WorkspaceSettings, FailedCloseKeepsTheWindowOpenAndCanBeRetried) {
     EXPECT_EQ(readBytes(programFile("key1.dat")), QByteArray("old\r\n"))
         << "steps after the failure are skipped";
     EXPECT_EQ(syntaxPage()->findChild<QPlainTextEdit*>("Memo1")->toPlainText(), "new");
-    EXPECT_EQ(program->f_comm->channel().iobuf().size(), 64000);
+    EXPECT_EQ(program->f_comm().channel().iobuf().size(), 64000);
 
     ASSERT_TRUE(QDir().rmdir(programFile("cols.dat")));
     EXPECT_TRUE(ide().close());
@@ -194,9 +194,7 @@ TEST_F(WorkspaceSettings, ActivationMarksDisconnectedShowsAboutAndAppliesPortSet
     EXPECT_EQ(program->f_comm().baudRate(), 57600);
     EXPECT_EQ(program->f_comm().Timer1()->interval(), 250);
     // The function list scrolls sideways over 500 pixels, whatever its headers' widths.
-    ide()
-        .editorPage->findChild<QListWidget*>(QStringLiteral("funcs"))
-        ->addItem(QStringLiteral("int main(void)"));
+    editorPage()->findChild<QListWidget*>(QStringLiteral("funcs"))->addItem(QStringLiteral("int main(void)"));
     EXPECT_EQ(editorPage()->findChild<QListWidget*>(QStringLiteral("funcs"))->sizeHintForColumn(0), 500);
 
     // Hiding the progress window hands activation back, and the steps run again.
