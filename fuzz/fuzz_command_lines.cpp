@@ -1,6 +1,7 @@
 // What a user types where a device or a command line is read: the lines of "ports.dat" (socket://
 // addresses among them), the lines the device picker writes, and the console program's options.
 #include "FuzzInput.h"
+#include "base/LineSettings.h"
 #include "base/TextFile.h"
 #include "link/PortChoices.h"
 #include "link/PortMap.h"
@@ -31,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const QString& line : lines) {
         const kelvane::siocons::SioconsOptions o =
             kelvane::siocons::parseSioconsOptions(line.split(QLatin1Char(' '), Qt::SkipEmptyParts));
-        if (o.error.isEmpty() &&
-            (o.comPort < 1 || o.comPort > 4 || !kelvane::siocons::sioconsSpeeds().contains(o.baud)))
+        if (o.error.isEmpty() && (o.comPort < 1 || o.comPort > 4 || !kelvane::base::isLineSpeed(o.baud)))
             __builtin_trap(); // an accepted command line names a real port and speed
         (void)kelvane::siocons::comPortOfBase(line);
     }

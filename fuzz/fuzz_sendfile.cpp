@@ -154,7 +154,7 @@ struct Harness {
         // No sync delay: each step runs one pass of events.
         comm->setSyncTime(0);
         comm->setcom(0);
-        comm->setbaud(6);
+        comm->setSpeed(115200);
         comm->openport();
         if (!comm->isOpen()) std::abort();
     }
