@@ -35,8 +35,8 @@ public:
     void setStyles(const StyleTable& table);
     // Colour indexes and font flags of syntax type (0..5); other types are ignored.
     void setColours(int type, int foreground, int background);
-    void setFlag(Flag flag, int type, bool on);
-    bool flag(Flag flag, int type) const;
+    void setFlag(Flag which, int type, bool on);
+    bool flag(Flag which, int type) const;
 
 signals:
     // List n changed; appended when text was only added at its end by Add Keyword.
