@@ -42,7 +42,7 @@ struct Console {
         ports.open(QIODevice::WriteOnly);
         ports.write(sim.device().toLatin1() + "\n");
         ports.close();
-        ws.programDir = programDir.path();
+        ws.setProgramDir(programDir.path());
         comm.setProgramDir(programDir.path());
         comm.setSyncTime(100);
         comm.setcom(0);

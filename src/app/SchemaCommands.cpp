@@ -94,7 +94,7 @@ void SchemaCommands::addEditorMenuEntries(QMenu* popup) {
 
 FileDialogSetup SchemaCommands::fileset(int kind, const QString& title, const QString& filter,
                                         const QString& defaultExt) const {
-    return kelvane::common::fileset(kind, title, filter, m_ws.currentFile, defaultExt);
+    return kelvane::common::fileset(kind, title, filter, m_ws.currentFile(), defaultExt);
 }
 
 void SchemaCommands::codechange() {
@@ -179,12 +179,12 @@ void SchemaCommands::Open1Click() {
         m_ui.editor->showCurrentFile(kCurrentFile + QDir::toNativeSeparators(file.absoluteFilePath()));
         m_ui.jumps->clear();
         const QString dir = workDir();
-        m_ws.schema =
+        m_ws.setSchema(
             schemaFromSource(file.fileName(), m_ui.editor->prgwin()->lines(), [&dir](const QString& name) {
                 return QFileInfo::exists(resolveFile(dir, name));
-            });
+            }));
         showSchema();
-        m_ws.currentFile = file.fileName();
+        m_ws.setCurrentFile(file.fileName());
     }
     emit jumpsRequested();
 }
@@ -202,7 +202,7 @@ void SchemaCommands::fipDblClick() {
     }
     m_ui.jumps->clear();
     if (!loadIntoEditor(path)) return;
-    m_ws.currentFile = entry;
+    m_ws.setCurrentFile(entry);
     m_ui.editor->showCurrentFile(kCurrentFile + m_folder.prefix() + entry);
     emit jumpsRequested();
 }
@@ -218,14 +218,15 @@ bool SchemaCommands::openAt(const QString& path, int line, int column) {
     // A folder, a named pipe, a device or a huge file is refused before the editor is touched.
     if (!mayLoad(path)) return false;
     auto* prgwin = m_ui.editor->prgwin();
-    const QString shown = m_ws.currentFile.isEmpty() ? QString() : resolveFile(workDir(), m_ws.currentFile);
+    const QString shown =
+        m_ws.currentFile().isEmpty() ? QString() : resolveFile(workDir(), m_ws.currentFile());
     // The file already in the editor stays as it is, edits and all.
     if (shown.isEmpty() || QFileInfo(shown).canonicalFilePath() != file.canonicalFilePath()) {
         codechange();
         m_ui.jumps->clear();
         if (!loadIntoEditor(file.absoluteFilePath())) return false;
-        m_ws.currentFile = QDir(workDir()).relativeFilePath(file.absoluteFilePath());
-        m_ui.editor->showCurrentFile(kCurrentFile + m_folder.prefix() + m_ws.currentFile);
+        m_ws.setCurrentFile(QDir(workDir()).relativeFilePath(file.absoluteFilePath()));
+        m_ui.editor->showCurrentFile(kCurrentFile + m_folder.prefix() + m_ws.currentFile());
         emit jumpsRequested();
     }
     const int lineStart = prgwin->lineIndex(std::clamp(line - 1, 0, prgwin->lineCount() - 1));
@@ -241,19 +242,19 @@ bool SchemaCommands::openAt(const QString& path, int line, int column) {
 void SchemaCommands::AddFile1Click() {
     const auto chosen = m_desk.openFile(fileset(0, QStringLiteral("Add to Schema"), SourceFilter));
     if (!chosen) return;
-    m_ws.schema.append(QFileInfo(*chosen).fileName());
+    m_ws.addSchemaEntry(QFileInfo(*chosen).fileName());
     showSchema();
 }
 
 void SchemaCommands::DeleteFile1Click() {
     const int row = m_ui.editor->selectedSchemaRow();
     if (row < 0) return;
-    m_ws.schema.removeAt(row);
+    m_ws.removeSchemaEntry(row);
     showSchema();
 }
 
 void SchemaCommands::Save3Click() {
-    QString ext = extensionOf(m_ws.currentFile);
+    QString ext = extensionOf(m_ws.currentFile());
     if (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
     const auto chosen = m_desk.saveFile(fileset(1, QStringLiteral("Save file"), SourceFilter, ext));
     if (chosen && !mayOverwrite(*chosen)) return;
@@ -310,7 +311,7 @@ void SchemaCommands::m_helpClick() {
 }
 
 void SchemaCommands::showSchema() {
-    m_ui.editor->showSchema(m_ws.schema);
+    m_ui.editor->showSchema(m_ws.schema());
 }
 
 } // namespace kelvane::app

@@ -63,7 +63,7 @@ using namespace kelvane::base;
 TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMainWindow(parent), m_desk(desk) {
     setObjectName(QStringLiteral("frmIDE"));
     setWindowTitle(QStringLiteral("Kelvane  0.9ß"));
-    m_ws.programDir = programDir;
+    m_ws.setProgramDir(programDir);
     m_workingDir = new kelvane::session::WorkingDirectory(this);
 
     mainPages = new QTabWidget(this);
@@ -138,10 +138,10 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     // The record follows the lists as they change, so that activation, which applies the record's
     // port and speed, keeps what the lists show.
     connect(siocons->sendFiles()->portList(), &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0) m_ws.settings.comidx = index;
+        if (index >= 0) m_ws.settings().comidx = index;
     });
     connect(siocons->sendFiles()->speedList(), &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0) m_ws.settings.baudidx = index;
+        if (index >= 0) m_ws.settings().baudidx = index;
     });
     connect(m_buildReport, &kelvane::session::BuildReport::ended, this,
             [this](const kelvane::session::BuildOutcome& outcome) {
@@ -284,7 +284,7 @@ void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvan
         siocons->sendFiles()->follow(m_comm->batch());
         buildCommands->setPortRelease([this] { m_comm->closecom(); });
         buildCommands->setRunDevice([this](int comPort) { return m_comm->port().runDevice(comPort); });
-        siocons->linkState()->watch(*m_comm, [this] { return m_ws.connected; });
+        siocons->linkState()->watch(*m_comm, [this] { return m_ws.connected(); });
         yarozePc = new kelvane::yaroze::YarozePcCommands(m_ws, m_desk, siocons, m_comm, this);
         const kelvane::yaroze::TargetControls controls{
             siocons,
@@ -301,7 +301,7 @@ void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvan
 
 void TfrmIDE::FormCreate() {
     warningsPage->setOptLevel(0);
-    const SettingsFiles files(m_ws.programDir);
+    const SettingsFiles files(m_ws.programDir());
     // In reading order; a file leaves the list once it has been read and applied.
     QStringList unread{SettingsFiles::colsFile(), SettingsFiles::keywordFile(1),
                        SettingsFiles::keywordFile(2), SettingsFiles::keywordFile(3),
@@ -340,7 +340,7 @@ void TfrmIDE::FormCreate() {
 }
 
 void TfrmIDE::readCompilerSetting(QStringList& problems) {
-    const SettingsFiles files(m_ws.programDir);
+    const SettingsFiles files(m_ws.programDir());
     kelvane::toolchain::OptionsPage* field = optionsPage;
     try {
         const QString command = files.readCompiler();
@@ -362,11 +362,11 @@ void TfrmIDE::readCompilerSetting(QStringList& problems) {
 }
 
 void TfrmIDE::setdefs() {
-    const SettingsFiles files(m_ws.programDir);
-    m_ws.settings = files.readDefs();
+    const SettingsFiles files(m_ws.programDir());
+    m_ws.settings() = files.readDefs();
     // Applied and written back as the box shows it.
-    m_ws.settings.synctime = m_ws.settings.clampedSyncTime();
-    const SettingsRecord& rec = m_ws.settings;
+    m_ws.settings().synctime = m_ws.settings().clampedSyncTime();
+    const SettingsRecord& rec = m_ws.settings();
 
     editorPage->prgwin()->setBackgroundColor(colorFromValue(rec.bgcolor));
     loadLook(m_look, rec);
@@ -377,24 +377,24 @@ void TfrmIDE::setdefs() {
     siocons->sendFiles()->speedList()->setCurrentIndex(rec.baudidx);
     siocons->sendFiles()->syncDelayBox()->setValue(rec.synctime);
 
-    m_ws.settings.syntaxon = false;
+    m_ws.settings().syntaxon = false;
     sbar->setPanelText(5, QStringLiteral("Syntax OFF"));
     sbar->setPanelText(6, rec.wrapon ? QStringLiteral("Wrap ON") : QStringLiteral("Wrap OFF"));
     editorPage->prgwin()->setWordWrap(rec.wrapon);
 }
 
 void TfrmIDE::FormActivate() {
-    m_ws.connected = false;
-    m_ws.daplaying = false;
+    m_ws.setConnected(false);
+    m_ws.setDaplaying(false);
     if (consoleCommands) consoleCommands->showDaplaying();
     siocons->yarozePc()->ComboBox3->setCurrentIndex(0);
     editorPage->setFuncsExtent(500);
     showAbout();
     if (m_comm) {
-        m_comm->setcom(m_ws.settings.comidx);
+        m_comm->setcom(m_ws.settings().comidx);
         // The record keeps the list position; the link takes bits per second.
-        m_comm->setSpeed(kelvane::base::lineSpeedAt(m_ws.settings.baudidx));
-        m_comm->setSyncTime(m_ws.settings.synctime);
+        m_comm->setSpeed(kelvane::base::lineSpeedAt(m_ws.settings().baudidx));
+        m_comm->setSyncTime(m_ws.settings().synctime);
     }
 }
 
@@ -403,14 +403,14 @@ void TfrmIDE::FormResize() {
 }
 
 bool TfrmIDE::FormClose() {
-    m_ws.settings.jumpvis = editorPage->jumpsVisible();
-    m_ws.settings.baudidx = siocons->sendFiles()->speed();
-    m_ws.settings.comidx = siocons->sendFiles()->port();
-    const SettingsFiles files(m_ws.programDir);
+    m_ws.settings().jumpvis = editorPage->jumpsVisible();
+    m_ws.settings().baudidx = siocons->sendFiles()->speed();
+    m_ws.settings().comidx = siocons->sendFiles()->port();
+    const SettingsFiles files(m_ws.programDir());
     const auto keep = [this](const QString& name) { return m_unreadSettings.contains(name); };
     try {
-        storeLook(m_look, m_ws.settings);
-        if (!keep(SettingsFiles::defsFile())) files.writeDefs(m_ws.settings);
+        storeLook(m_look, m_ws.settings());
+        if (!keep(SettingsFiles::defsFile())) files.writeDefs(m_ws.settings());
         if (!keep(SettingsFiles::colsFile())) files.writeStyles(m_scheme.styles());
         for (int n = 1; n <= kelvane::session::SyntaxScheme::Lists; ++n) {
             const QStringList lines = m_scheme.keywordLines(n);

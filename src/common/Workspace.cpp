@@ -5,7 +5,7 @@
 namespace kelvane::common {
 
 QString Workspace::programFile(const QString& name) const {
-    return QDir(programDir).filePath(name);
+    return QDir(m_programDir).filePath(name);
 }
 
 } // namespace kelvane::common

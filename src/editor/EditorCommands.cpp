@@ -180,9 +180,10 @@ void EditorCommands::prgwinSelectionChange() {
 }
 
 void EditorCommands::ToggleWordWrap1Click() {
-    m_ws.settings.wrapon = !m_ws.settings.wrapon;
-    m_ui.sbar->setPanelText(6, m_ws.settings.wrapon ? QStringLiteral("Wrap ON") : QStringLiteral("Wrap OFF"));
-    m_ui.editor->prgwin()->setWordWrap(m_ws.settings.wrapon);
+    m_ws.settings().wrapon = !m_ws.settings().wrapon;
+    m_ui.sbar->setPanelText(6,
+                            m_ws.settings().wrapon ? QStringLiteral("Wrap ON") : QStringLiteral("Wrap OFF"));
+    m_ui.editor->prgwin()->setWordWrap(m_ws.settings().wrapon);
 }
 
 void EditorCommands::InsertFile1Click() {

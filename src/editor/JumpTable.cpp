@@ -51,7 +51,7 @@ void JumpTable::RebuildJumpTable1Click() {
 void JumpTable::ToggleJumpTable1Click() {
     const bool show = !m_ui.editor->jumpsVisible();
     m_ui.editor->setJumpsVisible(show);
-    m_ws.settings.jumpvis = show;
+    m_ws.settings().jumpvis = show;
 }
 
 void JumpTable::recolourVisible() {

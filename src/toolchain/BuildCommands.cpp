@@ -92,20 +92,20 @@ void BuildCommands::setLine(int portIndex, int bitsPerSecond) {
 }
 
 bool BuildCommands::schemaLoaded() {
-    if (!m_ws.schema.isEmpty()) return true;
+    if (!m_ws.schema().isEmpty()) return true;
     m_desk.showmsg(kNothingLoaded, kCompileError, IconExclamation, ButtonsOk, SoundNone);
     return false;
 }
 
 bool BuildCommands::buildMakefile() {
     m_makefile.clear();
-    if (m_ws.schema.isEmpty()) {
+    if (m_ws.schema().isEmpty()) {
         m_desk.showmsg(QStringLiteral("Nothing to build..  Load a file first"), kCompileError,
                        IconExclamation, ButtonsOk, SoundNone);
         return false;
     }
     const MakefileOptions options = makefileOptions();
-    if (const QString refusal = makefileRefusal(m_ws.schema, options); !refusal.isEmpty()) {
+    if (const QString refusal = makefileRefusal(m_ws.schema(), options); !refusal.isEmpty()) {
         m_desk.showmsg(refusal, kCompileError, IconExclamation, ButtonsOk, SoundNone);
         return false;
     }
@@ -114,9 +114,9 @@ bool BuildCommands::buildMakefile() {
         m_fprog->update(0);
         m_fprog->setup(QStringLiteral("Building Makefile..~~One moment.."));
     }
-    m_makefile = makefileLines(m_ws.schema, options);
+    m_makefile = makefileLines(m_ws.schema(), options);
     try {
-        writeTextLines(QDir(workDir()).filePath(makefileName(m_ws.schema)), m_makefile);
+        writeTextLines(QDir(workDir()).filePath(makefileName(m_ws.schema())), m_makefile);
     } catch (const IoError& e) {
         // The progress window stays up: the run ended before its last step.
         m_desk.showError(e.message());
@@ -138,7 +138,7 @@ void BuildCommands::Compile1Click() {
     const QString dir = workDir();
     const QString path = QDir(dir).filePath(QStringLiteral("build.bat"));
     try {
-        writeTextLines(path, buildBatLines(m_ws.schema.first(), m_ui.options->pauseAfterCompile()));
+        writeTextLines(path, buildBatLines(m_ws.schema().first(), m_ui.options->pauseAfterCompile()));
     } catch (const IoError& e) {
         m_desk.showError(e.message());
         return;

@@ -55,7 +55,7 @@ BatchCommands::BatchCommands(kelvane::common::Workspace& ws, kelvane::common::De
 
 kelvane::common::FileDialogSetup BatchCommands::fileset(int kind, const QString& title, const QString& filter,
                                                         const QString& defaultExt) const {
-    return kelvane::common::fileset(kind, title, filter, m_ws.currentFile, defaultExt);
+    return kelvane::common::fileset(kind, title, filter, m_ws.currentFile(), defaultExt);
 }
 
 QString BatchCommands::workingDirectory() const {
@@ -162,7 +162,7 @@ void BatchCommands::send(Send which) {
             return;
         }
     }
-    if (!m_ws.connected) {
+    if (!m_ws.connected()) {
         m_desk.showmsg(QStringLiteral("Please Connect to the Yaroze first"), QStringLiteral("Not Connected"),
                        kelvane::common::IconInformation, kelvane::common::ButtonsOk,
                        kelvane::common::SoundInformation);

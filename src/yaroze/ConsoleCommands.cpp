@@ -77,7 +77,7 @@ void ConsoleCommands::runTag(ConsoleTag tag) {
         // Force Disconnect is how a running transfer is broken; the others would write into it.
         if (tag != ConsoleTag::ForceDisconnect && tag != ConsoleTag::AddGo && tag != ConsoleTag::SetSync)
             m_ui.comm->refuseDuringTransfer();
-        if (tag != ConsoleTag::Connect && tag != ConsoleTag::SetSync && !m_ws.connected) {
+        if (tag != ConsoleTag::Connect && tag != ConsoleTag::SetSync && !m_ws.connected()) {
             const int answer =
                 m_desk.showmsg(tr("The PC is not connected to the Yaroze.~~Do you want to connect now?"),
                                tr("Not Connected"), kelvane::common::IconInformation,
@@ -135,14 +135,14 @@ void ConsoleCommands::command(ConsoleTag tag) {
 void ConsoleCommands::connectTarget() {
     m_ui.comm->openport();
     send(QStringLiteral("\r"));
-    m_ws.connected = true;
+    m_ws.setConnected(true);
     m_ui.page->linkState()->refresh();
 }
 
 void ConsoleCommands::forceDisconnect() {
     // A forced end drops what a transfer still had queued instead of waiting for it to go out.
     m_ui.comm->closeNow();
-    m_ws.connected = false;
+    m_ws.setConnected(false);
     m_ui.page->linkState()->refresh();
     m_ui.page->yarozeDir()->dirbox->clear();
     if (m_ui.window) {
@@ -156,7 +156,7 @@ void ConsoleCommands::forceDisconnect() {
 void ConsoleCommands::setSyncDelay() {
     const int value = m_ui.page->sendFiles()->syncDelay();
     m_ui.comm->setSyncTime(value);
-    m_ws.settings.synctime = value;
+    m_ws.settings().synctime = value;
     info(tr("New Comm Sync Delay set to : %1ms").arg(value), tr("New Value"));
 }
 
@@ -169,16 +169,16 @@ void ConsoleCommands::runGo() {
 }
 
 void ConsoleCommands::showDaplaying() {
-    m_ui.page->yarozePc()->SpeedButton7->setText(m_ws.daplaying ? kStopCaption : kPlayCaption);
+    m_ui.page->yarozePc()->SpeedButton7->setText(m_ws.daplaying() ? kStopCaption : kPlayCaption);
 }
 
 void ConsoleCommands::setDaplaying(bool on) {
-    m_ws.daplaying = on;
+    m_ws.setDaplaying(on);
     showDaplaying();
 }
 
 void ConsoleCommands::audioPlay() {
-    if (m_ws.daplaying) {
+    if (m_ws.daplaying()) {
         setDaplaying(false);
         if (m_audioWait) m_audioWait->stop();
         send(QStringLiteral("\r"));
@@ -208,7 +208,7 @@ void ConsoleCommands::audioPlay() {
     ReplyWait wait(m_ui.comm->port(), m_ui.comm->log(), m_quietMs);
     m_audioWait = &wait;
     const ReplyWait::End end =
-        wait.run([&] { return reply() != Reply::None; }, [this] { return !m_ws.daplaying; });
+        wait.run([&] { return reply() != Reply::None; }, [this] { return !m_ws.daplaying(); });
     m_audioWait = nullptr;
 
     if (end == ReplyWait::End::Answer) {

@@ -30,7 +30,7 @@ using kelvane::link::PortMap;
 YarozePcCommands::YarozePcCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk,
                                    SIOConsPage* page, kelvane::yaroze::Tf_comm* comm, QObject* parent)
     : QObject(parent), m_ws(ws), m_desk(desk), m_page(page), m_comm(comm) {
-    m_comm->setProgramDir(m_ws.programDir);
+    m_comm->setProgramDir(m_ws.programDir());
     connect(m_page->yarozePc()->SpeedButton5, &QPushButton::clicked, this,
             &YarozePcCommands::SpeedButton5Click);
     connect(m_page->yarozePc()->SpeedButton6, &QPushButton::clicked, this,
@@ -102,7 +102,7 @@ void YarozePcCommands::btnBreakClick() {
 }
 
 void YarozePcCommands::showPortDevices() {
-    const PortMap ports = PortMap::load(m_ws.programDir);
+    const PortMap ports = PortMap::load(m_ws.programDir());
     QComboBox* list = m_page->sendFiles()->portList();
     const auto describe = [this, &ports](int comPort) {
         const QString device = ports.device(comPort);
@@ -118,7 +118,7 @@ void YarozePcCommands::showPortDevices() {
 
 QString YarozePcCommands::currentChoice(int comPort) const {
     if (!m_comm->port().runDevice(comPort).isEmpty()) return builtInSimulatorName();
-    return PortMap::load(m_ws.programDir).device(comPort);
+    return PortMap::load(m_ws.programDir()).device(comPort);
 }
 
 void YarozePcCommands::pickDevice() {
@@ -159,7 +159,7 @@ void YarozePcCommands::useDevice(int comPort, const QString& chosen) {
         m_simulatedPort = comPort;
     } else {
         try {
-            kelvane::link::writePortChoice(m_ws.programDir, comPort, chosen);
+            kelvane::link::writePortChoice(m_ws.programDir(), comPort, chosen);
         } catch (const kelvane::base::IoError& e) {
             m_desk.showError(e.message());
             return;

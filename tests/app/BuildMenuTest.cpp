@@ -20,7 +20,7 @@ protected:
         writeBytes(workFile("pad.c"), "int pad;\r\n");
         desk.answerFile(workFile("main.c"));
         child<QAction>("Open1")->trigger();
-        ASSERT_EQ(ide().workspace().schema, (QStringList{"main.c", "libps.h", "pad.c"}));
+        ASSERT_EQ(ide().workspace().schema(), (QStringList{"main.c", "libps.h", "pad.c"}));
     }
     static QByteArray fixture(const char* name) {
         return readBytes(QStringLiteral(KELVANE_FIXTURES "/build/") + QString::fromLatin1(name));

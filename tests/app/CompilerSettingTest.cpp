@@ -113,7 +113,7 @@ TEST_F(CompilerSetting, ACcDatThatIsAFolderIsNamedAndTheWindowStillCloses) {
     restart();
     ASSERT_TRUE(QDir().mkdir(programFile("cc.dat")));
     field()->setText("mipsel-custom-gcc");
-    ide().workspace().settings.synctime = 777;
+    ide().workspace().settings().synctime = 777;
     desk.answerError();
     ASSERT_TRUE(ide().close()) << "the window stayed open";
     ASSERT_EQ(desk.boxes.size(), 1);

@@ -195,7 +195,7 @@ TEST_F(EditorToolsWindow, TypingAsksForTheCaretLineAndNothingIsColoured) {
     EXPECT_EQ(requests[0], std::make_pair(caret, caret));
     EXPECT_EQ(requests[1], std::make_pair(caret, caret));
     EXPECT_EQ(sbar()->panelText(5), "Syntax OFF");
-    EXPECT_FALSE(ide().workspace().settings.syntaxon);
+    EXPECT_FALSE(ide().workspace().settings().syntaxon);
 }
 
 TEST_F(EditorToolsWindow, SearchMenuFindsAndReplacesInTheLoadedFile) {

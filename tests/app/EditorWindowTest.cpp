@@ -229,7 +229,7 @@ TEST_F(EditorWindow, WordWrapTwiceReturnsToTheStartAndIsStoredAtClose) {
         action("ToggleWordWrap1")->trigger();
         EXPECT_EQ(panel(6), text);
         EXPECT_EQ(prgwin()->lineWrapMode(), mode);
-        EXPECT_EQ(ide().workspace().settings.wrapon, mode == QPlainTextEdit::WidgetWidth);
+        EXPECT_EQ(ide().workspace().settings().wrapon, mode == QPlainTextEdit::WidgetWidth);
     }
     action("ToggleWordWrap1")->trigger();
     closeAndRestart();
@@ -381,7 +381,7 @@ TEST_F(EditorWindow, FontSelectedStoresNameCutTo50SizeStyleBitsAndTheSampleColou
 TEST_F(EditorWindow, CancelledDialogsChangeNothing) {
     start();
     load("text");
-    const QByteArray before = ide().workspace().settings.encode();
+    const QByteArray before = ide().workspace().settings().encode();
     const QPalette editorPalette = prgwin()->palette();
     const QFont editorFont = prgwin()->font();
     for (QPushButton* button :
@@ -389,7 +389,7 @@ TEST_F(EditorWindow, CancelledDialogsChangeNothing) {
         desk.cancelDialog();
         button->click();
     }
-    EXPECT_EQ(ide().workspace().settings.encode(), before);
+    EXPECT_EQ(ide().workspace().settings().encode(), before);
     EXPECT_EQ(prgwin()->palette(), editorPalette);
     EXPECT_EQ(prgwin()->font(), editorFont);
     EXPECT_EQ(optionLabel("Label7")->text(), "MS Sans Serif");

@@ -83,7 +83,7 @@ TEST_F(NothingLost, AFullDiskKeepsEveryFileTheProgramWritesAndSaysSo) {
     program->f_comm().addlog(QStringLiteral("dir\nMAIN.EXE\n>>"));
     ide().batchList().add(QStringLiteral("load@main"));
     siocons()->sendFiles()->syncDelayBox()->setValue(700);
-    ide().workspace().settings.synctime = 700;
+    ide().workspace().settings().synctime = 700;
     work.fill();
     settings.fill();
     for (const Kind& kind : kinds) {

@@ -79,7 +79,7 @@ protected:
 
     // Puts entries in the schema as if they had been listed there.
     void listEntries(const QStringList& entries) {
-        ide().workspace().schema = entries;
+        ide().workspace().setSchema(entries);
         schema()->showSchema();
     }
 
@@ -135,8 +135,8 @@ TEST_F(SchemaCommandsTest, OpenLoadsTheFileMakesItsFolderTheWorkingDirectoryAndL
         EXPECT_TRUE(editor()->font().bold());
         EXPECT_EQ(label1()->text(), "Current file: " + QFileInfo(mainPath).absoluteFilePath());
         EXPECT_EQ(fipEntries(), c.schema);
-        EXPECT_EQ(ide().workspace().schema, c.schema);
-        EXPECT_EQ(ide().workspace().currentFile, QString::fromLatin1(c.mainName));
+        EXPECT_EQ(ide().workspace().schema(), c.schema);
+        EXPECT_EQ(ide().workspace().currentFile(), QString::fromLatin1(c.mainName));
         EXPECT_EQ(jumpRebuilds, 1);
         EXPECT_TRUE(desk.boxes.isEmpty());
     }
@@ -150,7 +150,7 @@ TEST_F(SchemaCommandsTest, CancelledOpenAfterASchemaLoadOnlyRebuildsTheJumpTable
     open(QDir(dir).filePath("main.c"));
     select("pad.c");
     schema()->fipDblClick();
-    ASSERT_EQ(ide().workspace().currentFile, "pad.c");
+    ASSERT_EQ(ide().workspace().currentFile(), "pad.c");
     const QString label = label1()->text();
     const int rebuilds = jumpRebuilds;
 
@@ -158,7 +158,7 @@ TEST_F(SchemaCommandsTest, CancelledOpenAfterASchemaLoadOnlyRebuildsTheJumpTable
     schema()->Open1Click();
 
     EXPECT_EQ(jumpRebuilds, rebuilds + 1);
-    EXPECT_EQ(ide().workspace().currentFile, "pad.c");
+    EXPECT_EQ(ide().workspace().currentFile(), "pad.c");
     EXPECT_EQ(editor()->toPlainText(), "int pads;\n");
     EXPECT_EQ(label1()->text(), label);
     EXPECT_EQ(fipEntries(), QStringList({"main.c", "libps.h", "pad.c", "pad.h"}));
@@ -198,18 +198,18 @@ TEST_F(SchemaCommandsTest, LoadFromSchemaLoadsTheSelectedEntryFromTheWorkingDire
         select(entry);
         const QString textBefore = editor()->toPlainText();
         const QString labelBefore = label1()->text();
-        const QString fileBefore = ide().workspace().currentFile;
+        const QString fileBefore = ide().workspace().currentFile();
         desk.boxes.clear();
         if (!c.loads) desk.answerBox(AnswerOk);
 
         emit fip()->itemDoubleClicked(fip()->currentItem());
 
         EXPECT_EQ(fipEntries(), schema);
-        EXPECT_EQ(ide().workspace().schema, schema);
+        EXPECT_EQ(ide().workspace().schema(), schema);
         if (c.loads) {
             EXPECT_TRUE(desk.boxes.isEmpty());
             EXPECT_EQ(editor()->toPlainText(), asEditorText(readBytes(QDir(dir).filePath(c.loads))));
-            EXPECT_EQ(ide().workspace().currentFile, entry);
+            EXPECT_EQ(ide().workspace().currentFile(), entry);
             EXPECT_EQ(label1()->text(), "Current file: " + prefix + entry);
             EXPECT_FALSE(editor()->modified());
         } else {
@@ -221,7 +221,7 @@ TEST_F(SchemaCommandsTest, LoadFromSchemaLoadsTheSelectedEntryFromTheWorkingDire
             EXPECT_EQ(desk.boxes[0].buttons, ButtonsOk);
             EXPECT_EQ(editor()->toPlainText(), textBefore);
             EXPECT_EQ(label1()->text(), labelBefore);
-            EXPECT_EQ(ide().workspace().currentFile, fileBefore);
+            EXPECT_EQ(ide().workspace().currentFile(), fileBefore);
         }
     }
 }
@@ -240,7 +240,7 @@ TEST_F(SchemaCommandsTest, LoadFromSchemaFollowsTheWorkingDirectoryAndNeedsASele
     fip()->clearSelection();
     schema()->fipDblClick();
     EXPECT_EQ(editor()->toPlainText(), "#include \"pad.h\"\n");
-    EXPECT_EQ(ide().workspace().currentFile, "main.c");
+    EXPECT_EQ(ide().workspace().currentFile(), "main.c");
 
     select("pad.c");
     schema()->fipDblClick();
@@ -326,7 +326,7 @@ TEST_F(SchemaCommandsTest, AddFileAppendsTheNameAndRemoveFileDropsTheSelectedEnt
     fip()->setCurrentRow(3);
     schemaMenu()->findChild<QAction*>("DeleteFile1")->trigger();
     EXPECT_EQ(fipEntries(), QStringList({"main.c", "libps.h", "pad.h", "extra.c"}));
-    EXPECT_EQ(ide().workspace().schema, fipEntries());
+    EXPECT_EQ(ide().workspace().schema(), fipEntries());
 }
 
 TEST_F(SchemaCommandsTest, SaveWritesTheTextWithCrLfUnderTheChosenNameAndChangesNothingElse) {
@@ -354,7 +354,7 @@ TEST_F(SchemaCommandsTest, SaveWritesTheTextWithCrLfUnderTheChosenNameAndChanges
         EXPECT_EQ(readBytes(target), QByteArray("int a;\r\nint b;"));
         EXPECT_EQ(readBytes(main), QByteArray("int a;\r\n"));
         EXPECT_TRUE(editor()->modified());
-        EXPECT_EQ(ide().workspace().currentFile, "main.c");
+        EXPECT_EQ(ide().workspace().currentFile(), "main.c");
         EXPECT_EQ(label1()->text(), label);
         EXPECT_TRUE(desk.boxes.isEmpty());
     }
@@ -368,7 +368,7 @@ TEST_F(SchemaCommandsTest, SaveProposesTheCurrentFileAndItsExtension) {
     startIn(workDir());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        ide().workspace().currentFile = QString::fromLatin1(c.file);
+        ide().workspace().setCurrentFile(QString::fromLatin1(c.file));
         desk.fileDialogs.clear();
         desk.cancelDialog();
         schema()->Save3Click();
@@ -462,9 +462,9 @@ TEST_F(SchemaCommandsTest, CloseEmptiesTheEditorWithoutAskingAndKeepsTheSchema) 
         EXPECT_EQ(editor()->toPlainText(), "");
         EXPECT_EQ(label1()->text(), "Current file: (None)");
         EXPECT_FALSE(editor()->modified());
-        EXPECT_EQ(ide().workspace().currentFile, "main.c");
+        EXPECT_EQ(ide().workspace().currentFile(), "main.c");
         EXPECT_EQ(fipEntries(), schema);
-        EXPECT_EQ(ide().workspace().schema, schema);
+        EXPECT_EQ(ide().workspace().schema(), schema);
         EXPECT_TRUE(desk.boxes.isEmpty());
     }
 }

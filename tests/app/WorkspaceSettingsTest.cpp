@@ -95,7 +95,7 @@ TEST_F(WorkspaceSettings, StoredRecordIsAppliedToTheControls) {
     EXPECT_EQ(siocons()->sendFiles()->portList()->currentText(), "COMM 3");
     EXPECT_EQ(siocons()->sendFiles()->speedList()->currentText(), "57600");
     EXPECT_EQ(siocons()->sendFiles()->syncDelayBox()->value(), 250);
-    EXPECT_FALSE(ide().workspace().settings.syntaxon);
+    EXPECT_FALSE(ide().workspace().settings().syntaxon);
     EXPECT_EQ(sbar()->panelText(5), "Syntax OFF");
     EXPECT_EQ(sbar()->panelText(6), "Wrap ON");
     EXPECT_EQ(editorPage()->prgwin()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
@@ -180,14 +180,14 @@ TEST_F(WorkspaceSettings, FailedCloseKeepsTheWindowOpenAndCanBeRetried) {
 TEST_F(WorkspaceSettings, ActivationMarksDisconnectedShowsAboutAndAppliesPortSettings) {
     writeBytes(programFile("defs.dat"), StoredDefs);
     start();
-    ide().workspace().connected = true;
-    ide().workspace().daplaying = true;
+    ide().workspace().setConnected(true);
+    ide().workspace().setDaplaying(true);
     siocons()->yarozePc()->ComboBox3->setCurrentIndex(4);
     const int aboutBefore = desk.modalsShown;
 
     ide().FormActivate();
-    EXPECT_FALSE(ide().workspace().connected);
-    EXPECT_FALSE(ide().workspace().daplaying);
+    EXPECT_FALSE(ide().workspace().connected());
+    EXPECT_FALSE(ide().workspace().daplaying());
     EXPECT_EQ(siocons()->yarozePc()->ComboBox3->currentText(), "9600");
     EXPECT_EQ(desk.modalsShown, aboutBefore + 1);
     EXPECT_EQ(program->f_comm().comPort(), 3);

@@ -147,6 +147,6 @@ TEST_F(JumpTableTest, ToggleHidesAndShowsThePaneWithItsSplitter) {
         entry("ToggleJumpTable1")->trigger();
         EXPECT_EQ(editor->findChild<QTabWidget*>(QStringLiteral("jumps"))->isHidden(), !visible);
         EXPECT_EQ(editor->findChild<QFrame*>(QStringLiteral("Panel1"))->isHidden(), !visible);
-        EXPECT_EQ(ws.settings.jumpvis, visible);
+        EXPECT_EQ(ws.settings().jumpvis, visible);
     }
 }

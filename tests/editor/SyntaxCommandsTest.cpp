@@ -282,5 +282,5 @@ TEST_F(SyntaxRecolourTest, EveryKeyAsksForTheCaretLineOfPanelZeroAndChangesNothi
     EXPECT_EQ(prgwin()->selLength(), 4);
     EXPECT_EQ(prgwin()->verticalScrollBar()->value(), scroll);
     EXPECT_FALSE(prgwin()->modified());
-    EXPECT_FALSE(ws.settings.syntaxon);
+    EXPECT_FALSE(ws.settings().syntaxon);
 }

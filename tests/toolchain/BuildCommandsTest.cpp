@@ -29,7 +29,7 @@ protected:
 };
 
 TEST_F(BuildCommandsTest, BuildMakefileWritesTheExampleUnderTheProgressWindow) {
-    ws.schema = {"main.c", "libps.h", "pad.c"};
+    ws.setSchema({"main.c", "libps.h", "pad.c"});
     check("CheckBox5")->setChecked(true);
     check("CheckBox7")->setChecked(true);
     QSignalSpy hidden(fprog.get(), &Tfprog::hidden);
@@ -58,7 +58,7 @@ TEST_F(BuildCommandsTest, HostileIncludeNamesWriteNoMakefileAndRunNothing) {
         SCOPED_TRACE(c.shown);
         const QString include = QString::fromUtf8(c.include);
         writeBytes(workFile(include), "");
-        ws.schema = {"main.c", "pad.h", include};
+        ws.setSchema({"main.c", "pad.h", include});
         desk.boxes.clear();
         desk.answerBox();
         trigger("BuildMakefile1");
@@ -78,7 +78,7 @@ TEST_F(BuildCommandsTest, HostileIncludeNamesWriteNoMakefileAndRunNothing) {
 }
 
 TEST_F(BuildCommandsTest, BuildAndRunWithAHostileNameStartsNothing) {
-    ws.schema = {"main.c", "a;b.c"};
+    ws.setSchema({"main.c", "a;b.c"});
     desk.answerBox();
     trigger("BuildandRun1");
     expectBox(
@@ -93,7 +93,7 @@ TEST_F(BuildCommandsTest, BuildAndRunWithAHostileNameStartsNothing) {
 }
 
 TEST_F(BuildCommandsTest, BuildMakefileReadsEveryControl) {
-    ws.schema = {"main.c", "pad.c"};
+    ws.setSchema({"main.c", "pad.c"});
     opts()->setItemIndex(2);
     check("CheckBox8")->setChecked(true);
     check("CheckBox10")->setChecked(true);
@@ -102,7 +102,7 @@ TEST_F(BuildCommandsTest, BuildMakefileReadsEveryControl) {
     commands->BuildMakefile1Click();
     EXPECT_EQ(readBytes(workFile("main.mak")), fixture("strip.mak"));
 
-    ws.schema = {"main.c"};
+    ws.setSchema({"main.c"});
     opts()->setItemIndex(0);
     check("CheckBox8")->setChecked(false);
     check("CheckBox10")->setChecked(false);
@@ -115,10 +115,10 @@ TEST_F(BuildCommandsTest, BuildMakefileReadsEveryControl) {
 }
 
 TEST_F(BuildCommandsTest, BuildMakefileWritesInTheWorkingDirectoryUnderTheProgramName) {
-    ws.schema = {"pad.h", "main.c"};
+    ws.setSchema({"pad.h", "main.c"});
     commands->BuildMakefile1Click();
     EXPECT_EQ(readBytes(workFile("pad.mak")), fixture("header-first.mak"));
-    ws.schema = {"my.prog.c"};
+    ws.setSchema({"my.prog.c"});
     check("CheckBox5")->setChecked(true);
     commands->BuildMakefile1Click();
     EXPECT_EQ(readBytes(workFile("my.mak")), fixture("dotted.mak"));
@@ -138,7 +138,7 @@ TEST_F(BuildCommandsTest, EmptySchemaShowsTheMessageAndWritesNothing) {
 }
 
 TEST_F(BuildCommandsTest, FailedWriteShowsTheRuntimeTextAndLeavesTheProgressWindowUp) {
-    ws.schema = {"main.c"};
+    ws.setSchema({"main.c"});
     ASSERT_TRUE(QDir(workDir()).mkdir("main.mak"));
     desk.answerError();
     commands->BuildMakefile1Click();
@@ -155,7 +155,7 @@ TEST_F(BuildCommandsTest, FailedWriteShowsTheRuntimeTextAndLeavesTheProgressWind
 }
 
 TEST_F(BuildCommandsTest, CompileWritesBuildBatAndLaunchesItsFullPath) {
-    ws.schema = {"main.c", "pad.c"};
+    ws.setSchema({"main.c", "pad.c"});
     trigger("Compile1");
     EXPECT_EQ(readBytes(workFile("build.bat")), QByteArray("L\r\nmake -f main.mak\r\nexit\r\n"));
     ASSERT_EQ(desk.launched.size(), 1);
@@ -164,7 +164,7 @@ TEST_F(BuildCommandsTest, CompileWritesBuildBatAndLaunchesItsFullPath) {
     EXPECT_EQ(workFiles(), QStringList{"build.bat"}) << "Compile writes no makefile";
 
     check("CheckBox13")->setChecked(true);
-    ws.schema = {"pad.h"};
+    ws.setSchema({"pad.h"});
     trigger("Compile1");
     EXPECT_EQ(readBytes(workFile("build.bat")), QByteArray("L\r\nmake -f pad.mak\r\npause\r\nexit\r\n"));
     EXPECT_EQ(desk.launched.size(), 2);
@@ -174,7 +174,7 @@ TEST_F(BuildCommandsTest, CompileWritesBuildBatAndLaunchesItsFullPath) {
 TEST_F(BuildCommandsTest, CompileUsesTheWorkingDirectoryPrefix) {
     ASSERT_TRUE(QDir(workDir()).mkdir("game"));
     ASSERT_TRUE(folder.enter(workFile("game")));
-    ws.schema = {"main.c"};
+    ws.setSchema({"main.c"});
     commands->Compile1Click();
     EXPECT_EQ(readBytes(workFile("game/build.bat")), QByteArray("L\r\nmake -f main.mak\r\nexit\r\n"));
     ASSERT_EQ(desk.launched.size(), 1);
@@ -183,7 +183,7 @@ TEST_F(BuildCommandsTest, CompileUsesTheWorkingDirectoryPrefix) {
 }
 
 TEST_F(BuildCommandsTest, CompileThatCannotWriteStartsNothing) {
-    ws.schema = {"main.c"};
+    ws.setSchema({"main.c"});
     ASSERT_TRUE(QDir(workDir()).mkdir("build.bat"));
     desk.answerError();
     commands->Compile1Click();
@@ -207,7 +207,7 @@ TEST_F(BuildCommandsTest, CommandsRefuseAnEmptySchemaOnce) {
 TEST_F(BuildCommandsTest, RunWarnsThenStartsSioconsInTheWorkingDirectory) {
     ASSERT_TRUE(QDir(workDir()).mkdir("game"));
     ASSERT_TRUE(folder.enter(workFile("game")));
-    ws.schema = {"main.c"};
+    ws.setSchema({"main.c"});
     ComboBox1->setCurrentIndex(0);
     ComboBox2->setCurrentIndex(6);
     desk.answerBox();
@@ -221,7 +221,7 @@ TEST_F(BuildCommandsTest, RunWarnsThenStartsSioconsInTheWorkingDirectory) {
 }
 
 TEST_F(BuildCommandsTest, RunWithAnEmptyLoadFileKeepsTheSpace) {
-    ws.schema = {"main.c"};
+    ws.setSchema({"main.c"});
     ComboBox1->setCurrentIndex(2);
     ComboBox2->setCurrentIndex(0);
     edit("Edit3")->clear();
@@ -234,7 +234,7 @@ TEST_F(BuildCommandsTest, RunWithAnEmptyLoadFileKeepsTheSpace) {
 // The built-in simulator stands for COMM 1 in this run only: Run and Launch SIOCONS name its device,
 // since ports.dat does not hold it; COMM 2 keeps the line as it was.
 TEST_F(BuildCommandsTest, RunAndLaunchNameTheBuiltInSimulatorsDevice) {
-    ws.schema = {"main.c"};
+    ws.setSchema({"main.c"});
     const QString sim = QStringLiteral("/tmp/kelvane-sim-Ab12/simulated-net-yaroze");
     commands->setRunDevice([&sim](int comPort) { return comPort == 1 ? sim : QString(); });
     ComboBox2->setCurrentIndex(6);
@@ -259,7 +259,7 @@ TEST_F(BuildCommandsTest, RunInAWorkingDirectoryThatIsGoneStartsNothing) {
     ASSERT_TRUE(QDir(workDir()).mkdir("gone"));
     ASSERT_TRUE(folder.enter(workFile("gone")));
     ASSERT_TRUE(QDir(workDir()).rmdir("gone"));
-    ws.schema = {"main.c"};
+    ws.setSchema({"main.c"});
     desk.answerBox();
     desk.answerError();
     commands->Run1Click();
@@ -271,7 +271,7 @@ TEST_F(BuildCommandsTest, RunInAWorkingDirectoryThatIsGoneStartsNothing) {
 }
 
 TEST_F(BuildCommandsTest, BuildAndRunWritesTheMakefileThenRunsWithoutCompiling) {
-    ws.schema = {"main.c", "libps.h", "pad.c"};
+    ws.setSchema({"main.c", "libps.h", "pad.c"});
     check("CheckBox5")->setChecked(true);
     check("CheckBox7")->setChecked(true);
     ComboBox1->setCurrentIndex(3);
@@ -288,7 +288,7 @@ TEST_F(BuildCommandsTest, BuildAndRunWritesTheMakefileThenRunsWithoutCompiling) 
 }
 
 TEST_F(BuildCommandsTest, BuildAndRunStopsWhenTheMakefileCannotBeWritten) {
-    ws.schema = {"main.c"};
+    ws.setSchema({"main.c"});
     ASSERT_TRUE(QDir(workDir()).mkdir("main.mak"));
     desk.answerError();
     commands->BuildandRun1Click();

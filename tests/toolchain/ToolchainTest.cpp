@@ -69,7 +69,7 @@ protected:
         writeBytes(workFile("main.c"), kMain);
         writeBytes(workFile("pad.h"), kPadHeader);
         writeBytes(workFile("pad.c"), kPad);
-        ws.schema = {"main.c", "pad.c", "pad.h"};
+        ws.setSchema({"main.c", "pad.c", "pad.h"});
     }
 
     // Runs make in the working directory; its output, both channels.

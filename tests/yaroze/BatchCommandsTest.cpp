@@ -51,7 +51,7 @@ protected:
         ASSERT_TRUE(sim.started()) << sim.error().toStdString();
         m_oldDir = QDir::currentPath();
         QDir::setCurrent(work.path());
-        ws.programDir = m_programDir.path();
+        ws.setProgramDir(m_programDir.path());
         QFile ports(QDir(m_programDir.path()).filePath(QStringLiteral("ports.dat")));
         ASSERT_TRUE(ports.open(QIODevice::WriteOnly));
         ports.write(sim.device().toLatin1() + "\n");
@@ -78,7 +78,7 @@ protected:
     void connectLink() {
         comm.openport();
         ASSERT_TRUE(comm.isOpen());
-        ws.connected = true;
+        ws.setConnected(true);
         sim.clearWire();
     }
 
@@ -124,7 +124,7 @@ struct RefusalCase {
 class SendRefusals : public Batch, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(SendRefusals, ShowTheirBoxAndLeaveTheGaugesAlone) {
-    ws.connected = GetParam().connected;
+    ws.setConnected(GetParam().connected);
     if (GetParam().connected)
         setLines({});
     else
@@ -277,7 +277,7 @@ TEST_F(Batch, ASendWithBlocksNotAcknowledgedSaysSoAndStartsNothing) {
     SimulatorProcess dropping{{QStringLiteral("--rate"), QStringLiteral("115200"),
                                QStringLiteral("--drop-ack"), QStringLiteral("2")}};
     ASSERT_TRUE(dropping.started()) << dropping.error().toStdString();
-    QFile ports(QDir(ws.programDir).filePath(QStringLiteral("ports.dat")));
+    QFile ports(QDir(ws.programDir()).filePath(QStringLiteral("ports.dat")));
     ASSERT_TRUE(ports.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ports.write(dropping.device().toLatin1() + "\n");
     ports.close();

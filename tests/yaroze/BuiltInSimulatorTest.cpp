@@ -50,7 +50,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(m_programDir.isValid());
-        ws.programDir = m_programDir.path();
+        ws.setProgramDir(m_programDir.path());
         QFile file(portsPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(userPorts);

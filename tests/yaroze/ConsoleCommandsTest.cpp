@@ -164,7 +164,7 @@ TEST_F(Console, ConnectQuestionDecidesWhatIsSent) {
                      " answer " + std::to_string(row.answer));
         comm.closecom();
         if (row.wasConnected) comm.openport();
-        ws.connected = row.wasConnected;
+        ws.setConnected(row.wasConnected);
         sim->clearWire();
         desk.boxes.clear();
         if (row.answer) desk.answerBox(row.answer);
@@ -180,7 +180,7 @@ TEST_F(Console, ConnectQuestionDecidesWhatIsSent) {
             EXPECT_TRUE(desk.boxes.isEmpty());
         }
         const bool yes = row.answer == AnswerYes || !row.answer;
-        EXPECT_EQ(ws.connected, yes);
+        EXPECT_EQ(ws.connected(), yes);
         EXPECT_EQ(comm.isOpen(), yes);
         expectNothingMoreThan(row.wire);
     }
@@ -194,15 +194,15 @@ TEST_F(Console, SetTakesTheDelayWithoutAConnection) {
     expectInfoBox(0, QStringLiteral("New Value"), QStringLiteral("New Comm Sync Delay set to : 250ms"));
     EXPECT_EQ(desk.boxes.size(), 1);
     EXPECT_EQ(comm.Timer1()->interval(), 250);
-    EXPECT_EQ(ws.settings.synctime, 250);
+    EXPECT_EQ(ws.settings().synctime, 250);
     EXPECT_FALSE(comm.isOpen());
-    EXPECT_FALSE(ws.connected);
+    EXPECT_FALSE(ws.connected());
 }
 
 TEST_F(Console, EditingTheDelayWithoutSetChangesNothing) {
     page.sendFiles()->syncDelayBox()->setValue(500);
     EXPECT_EQ(comm.Timer1()->interval(), 10);
-    EXPECT_EQ(ws.settings.synctime, 100);
+    EXPECT_EQ(ws.settings().synctime, 100);
 }
 
 TEST_F(Console, AddGoCommandAppendsGoToTheBatchList) {
@@ -223,7 +223,7 @@ TEST_F(Console, ForceDisconnectClosesEmptiesTheListAndSaysSo) {
     desk.answerBox();
     action("ForceDisconnect1")->trigger();
     EXPECT_FALSE(comm.isOpen());
-    EXPECT_FALSE(ws.connected);
+    EXPECT_FALSE(ws.connected());
     EXPECT_EQ(page.yarozeDir()->dirbox->count(), 0);
     expectInfoBox(
         0, QStringLiteral("Yaroze Disconnect"),
@@ -237,7 +237,7 @@ TEST_F(Console, ForceDisconnectAfterYesOpensAndClosesAgain) {
     action("ForceDisconnect1")->trigger();
     EXPECT_TRUE(desk.allScriptUsed());
     EXPECT_FALSE(comm.isOpen());
-    EXPECT_FALSE(ws.connected);
+    EXPECT_FALSE(ws.connected());
     ASSERT_EQ(desk.boxes.size(), 2);
     EXPECT_EQ(desk.boxes[1].title, QStringLiteral("Yaroze Disconnect"));
     expectNothingMoreThan("\r");
@@ -265,11 +265,11 @@ TEST_F(Console, AudioPlayStartsOnABracketAndStopSendsACr) {
     connected();
     page.yarozePc()->SpinEdit2->setValue(12);
     page.yarozePc()->SpeedButton7->click();
-    EXPECT_TRUE(ws.daplaying);
+    EXPECT_TRUE(ws.daplaying());
     EXPECT_EQ(page.yarozePc()->SpeedButton7->text(), QStringLiteral("STOP"));
     EXPECT_FALSE(sim->take(QStringLiteral("play 12")).isEmpty());
     page.yarozePc()->SpeedButton7->click();
-    EXPECT_FALSE(ws.daplaying);
+    EXPECT_FALSE(ws.daplaying());
     EXPECT_EQ(page.yarozePc()->SpeedButton7->text(), QStringLiteral("DA (Audio) Play"));
     EXPECT_FALSE(sim->take(QStringLiteral("play stopped")).isEmpty());
     EXPECT_TRUE(desk.boxes.isEmpty());
@@ -281,7 +281,7 @@ TEST_F(Console, AudioPlayRefusedSendsALoneCrAndKeepsTheCaption) {
     connected();
     page.yarozePc()->SpinEdit2->setValue(1); // the simulated disc has no audio on track 1
     page.yarozePc()->SpeedButton7->click();
-    EXPECT_FALSE(ws.daplaying);
+    EXPECT_FALSE(ws.daplaying());
     EXPECT_EQ(page.yarozePc()->SpeedButton7->text(), QStringLiteral("DA (Audio) Play"));
     EXPECT_TRUE(logLines().join('\n').contains(QStringLiteral("parameter")));
     expectNothingMoreThan("play 1\r\r");
@@ -292,7 +292,7 @@ TEST_F(Console, AudioPlayWaitEndsWhenTheTargetStaysSilent) {
     connected();
     page.yarozePc()->SpinEdit2->setValue(12);
     page.yarozePc()->SpeedButton7->click();
-    EXPECT_FALSE(ws.daplaying);
+    EXPECT_FALSE(ws.daplaying());
     EXPECT_EQ(page.yarozePc()->SpeedButton7->text(), QStringLiteral("DA (Audio) Play"));
     EXPECT_TRUE(logLines().last().contains(QStringLiteral("no answer")))
         << logLines().join('\n').toStdString();
@@ -310,7 +310,7 @@ TEST_F(Console, AudioPlaySecondClickDuringTheWaitStops) {
     });
     page.yarozePc()->SpeedButton7->click();
     EXPECT_EQ(captionInWait, QStringLiteral("STOP"));
-    EXPECT_FALSE(ws.daplaying);
+    EXPECT_FALSE(ws.daplaying());
     EXPECT_EQ(page.yarozePc()->SpeedButton7->text(), QStringLiteral("DA (Audio) Play"));
     EXPECT_TRUE(logLines().last().contains(QStringLiteral("stopped"))) << logLines().join('\n').toStdString();
     expectNothingMoreThan("play 12\r\r");
@@ -324,7 +324,7 @@ TEST_F(Console, AudioPlayWaitEndsOnForceDisconnect) {
     soon([&] { action("ForceDisconnect1")->trigger(); });
     page.yarozePc()->SpeedButton7->click();
     EXPECT_FALSE(comm.isOpen());
-    EXPECT_FALSE(ws.daplaying);
+    EXPECT_FALSE(ws.daplaying());
     EXPECT_EQ(page.yarozePc()->SpeedButton7->text(), QStringLiteral("DA (Audio) Play"));
     EXPECT_TRUE(logLines().last().contains(QStringLiteral("port is closed")))
         << logLines().join('\n').toStdString();

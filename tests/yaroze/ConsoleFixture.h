@@ -32,7 +32,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(m_programDir.isValid());
-        ws.programDir = m_programDir.path();
+        ws.setProgramDir(m_programDir.path());
         comm.setProgramDir(m_programDir.path());
         comm.Timer1()->setInterval(10);
         page.resize(800, 600);
@@ -64,7 +64,7 @@ protected:
     void connected() {
         comm.openport();
         ASSERT_TRUE(comm.isOpen());
-        ws.connected = true;
+        ws.setConnected(true);
     }
 
     // Runs action once the event loop next turns, which is inside a wait the next click starts.

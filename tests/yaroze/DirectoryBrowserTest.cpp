@@ -150,7 +150,7 @@ TEST_F(Directory, ForceDisconnectDuringTheWaitEndsItAndLiftsTheMarker) {
     soon([&] { page.sendFiles()->findChild<QAction*>(QStringLiteral("ForceDisconnect1"))->trigger(); });
     press();
     EXPECT_FALSE(comm.isOpen());
-    EXPECT_FALSE(ws.connected);
+    EXPECT_FALSE(ws.connected());
     EXPECT_TRUE(dirLines().isEmpty());
     EXPECT_TRUE(logLines().last().contains(QStringLiteral("port is closed")))
         << logLines().join('\n').toStdString();

@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_programDir.isValid());
         ASSERT_TRUE(sim.started()) << sim.error().toStdString();
-        ws.programDir = m_programDir.path();
+        ws.setProgramDir(m_programDir.path());
         writePorts({sim.device()});
         comm.Timer1()->setInterval(10);
         comm.bind(desk, page.transferLog());
