@@ -83,13 +83,13 @@ void BM_DirectoryRequestUnderFlood(benchmark::State& state) {
         state.SkipWithError("the simulator never prompted");
         return;
     }
-    QListWidget* dirbox = console.page.yarozeDir()->dirbox;
+    QListWidget* dirbox = console.page.yarozeDir()->findChild<QListWidget*>("dirbox");
     for (auto _ : state) {
         dirbox->clear();
         const double cpuBefore = cpuSeconds();
         QElapsedTimer clock;
         clock.start();
-        console.page.yarozeDir()->SpeedButton8->click();
+        console.page.yarozeDir()->findChild<QPushButton*>("SpeedButton8")->click();
         const double elapsed = double(clock.nsecsElapsed()) / 1e9;
         state.SetIterationTime(elapsed);
         state.counters["cpu_s"] = cpuSeconds() - cpuBefore;

@@ -95,7 +95,7 @@ void BM_FindNextInTheEditor(benchmark::State& state) {
     EditorPage page;
     page.prgwin()->loadText(sourceLines().join(QLatin1Char('\n')));
     FindReplace find(ws, desk, FindReplace::Controls{&page, nullptr, nullptr, nullptr});
-    find.FindDialog1->findEdit->setText(QStringLiteral("end marker"));
+    find.FindDialog1->setFindText(QStringLiteral("end marker"));
     for (auto _ : state)
         find.FindDialog1Find();
     state.counters["selStart"] = page.prgwin()->selStart();

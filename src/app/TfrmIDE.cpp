@@ -387,7 +387,7 @@ void TfrmIDE::FormActivate() {
     m_ws.setConnected(false);
     m_ws.setDaplaying(false);
     if (consoleCommands) consoleCommands->showDaplaying();
-    siocons->yarozePc()->ComboBox3->setCurrentIndex(0);
+    siocons->yarozePc()->setTargetSpeedPosition(0);
     editorPage->setFuncsExtent(500);
     showAbout();
     if (m_comm) {

@@ -53,7 +53,9 @@ SearchDialog::SearchDialog(Kind kind, QWidget* parent) : QDialog(parent) {
     direction->setObjectName(QStringLiteral("direction"));
     auto* directionLayout = new QHBoxLayout(direction);
     up = new QRadioButton(tr("&Up"), direction);
+    up->setObjectName(QStringLiteral("up"));
     down = new QRadioButton(tr("&Down"), direction);
+    down->setObjectName(QStringLiteral("down"));
     down->setChecked(true);
     directionLayout->addWidget(up);
     directionLayout->addWidget(down);

@@ -26,6 +26,12 @@ public:
     // Which of the two replace buttons was pressed last.
     bool replaceAllPressed() const { return m_replaceAll; }
 
+signals:
+    void findNext();
+    // Replace or Replace All; replaceAllPressed() tells which.
+    void replace();
+
+private:
     QLineEdit* findEdit = nullptr;
     QLineEdit* replaceEdit = nullptr; // the replace dialog only
     QCheckBox* wholeWord = nullptr;
@@ -37,13 +43,6 @@ public:
     QPushButton* replaceButton = nullptr;    // the replace dialog only
     QPushButton* replaceAllButton = nullptr; // the replace dialog only
     QPushButton* cancelButton = nullptr;
-
-signals:
-    void findNext();
-    // Replace or Replace All; replaceAllPressed() tells which.
-    void replace();
-
-private:
     bool m_replaceAll = false;
 };
 

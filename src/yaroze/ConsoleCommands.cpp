@@ -16,13 +16,9 @@
 #include <QAction>
 #include <QDir>
 #include <QEvent>
-#include <QLabel>
-#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -33,26 +29,14 @@ using kelvane::link::NewLogLines;
 using kelvane::link::PortError;
 using kelvane::link::ReplyWait;
 
-namespace {
-
-const QString kPlayCaption = QStringLiteral("DA (Audio) Play");
-const QString kStopCaption = QStringLiteral("STOP");
-
-} // namespace
-
 ConsoleCommands::ConsoleCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk,
                                  const Controls& controls, QObject* parent)
     : QObject(parent), m_ws(ws), m_desk(desk), m_ui(controls) {
     SIOConsPage* page = m_ui.page;
-    for (QPushButton* button :
-         {page->yarozePc()->SpeedButton10, page->yarozePc()->SpeedButton11, page->yarozePc()->SpeedButton7,
-          page->yarozePc()->SpeedButton12, page->yarozePc()->SpeedButton14, page->yarozeDir()->SpeedButton8})
-        connect(button, &QPushButton::clicked, this, &ConsoleCommands::SpeedButton8Click);
+    connect(page->yarozePc(), &YarozePcPage::commandChosen, this, &ConsoleCommands::runTag);
+    connect(page->yarozeDir(), &YarozeDirPage::commandChosen, this, &ConsoleCommands::runTag);
     connect(page->sendFiles(), &SendFilesPage::commandChosen, this, &ConsoleCommands::runTag);
-
-    QListWidget* dirbox = page->yarozeDir()->dirbox;
-    connect(dirbox, &QListWidget::itemDoubleClicked, this, &ConsoleCommands::dirboxDblClick);
-    connect(dirbox, &QListWidget::itemClicked, this, &ConsoleCommands::dirboxClick);
+    connect(page->yarozeDir(), &YarozeDirPage::lineChosen, this, &ConsoleCommands::dirboxDblClick);
     connect(page->subPages(), &QTabWidget::currentChanged, this, &ConsoleCommands::mpcChange);
     m_pageObject = page;
     m_logViewport = page->transferLog()->viewport();
@@ -66,10 +50,6 @@ bool ConsoleCommands::eventFilter(QObject* watched, QEvent* event) {
     else if (event->type() == QEvent::Show && watched == m_pageObject)
         mpcChange();
     return QObject::eventFilter(watched, event);
-}
-
-void ConsoleCommands::SpeedButton8Click() {
-    if (const std::optional<ConsoleTag> tag = consoleTag(sender())) runTag(*tag);
 }
 
 void ConsoleCommands::runTag(ConsoleTag tag) {
@@ -144,7 +124,7 @@ void ConsoleCommands::forceDisconnect() {
     m_ui.comm->closeNow();
     m_ws.setConnected(false);
     m_ui.page->linkState()->refresh();
-    m_ui.page->yarozeDir()->dirbox->clear();
+    m_ui.page->yarozeDir()->clearListing();
     if (m_ui.window) {
         m_ui.window->raise();
         m_ui.window->activateWindow();
@@ -169,7 +149,7 @@ void ConsoleCommands::runGo() {
 }
 
 void ConsoleCommands::showDaplaying() {
-    m_ui.page->yarozePc()->SpeedButton7->setText(m_ws.daplaying() ? kStopCaption : kPlayCaption);
+    m_ui.page->yarozePc()->showAudioPlaying(m_ws.daplaying());
 }
 
 void ConsoleCommands::setDaplaying(bool on) {
@@ -187,7 +167,7 @@ void ConsoleCommands::audioPlay() {
     m_ui.comm->clearlog();
     // The caption says STOP from here on, so a click during the wait reads as what it does.
     setDaplaying(true);
-    send(QStringLiteral("play %1\r").arg(m_ui.page->yarozePc()->SpinEdit2->value()));
+    send(QStringLiteral("play %1\r").arg(m_ui.page->yarozePc()->audioTrack()));
 
     // The last line holding "]" or "parameter" says whether the target started or refused.
     enum class Reply { None, Started, Refused };
@@ -224,24 +204,22 @@ void ConsoleCommands::audioPlay() {
 }
 
 void ConsoleCommands::refreshDirectory() {
-    QListWidget* dirbox = m_ui.page->yarozeDir()->dirbox;
-    if (dirbox->count() > 0 && dirbox->item(0)->text().contains(QLatin1String("Request"))) {
+    YarozeDirPage* dirPage = m_ui.page->yarozeDir();
+    if (dirPage->requestShown()) {
         info(tr("Directory currently requested, please wait."), tr("Waiting..."));
         return;
     }
-    dirbox->insertItem(0, RequestMarker);
+    dirPage->showRequest();
     m_ui.comm->clearlog();
     try {
         send(QStringLiteral("dir\r"));
     } catch (...) {
-        removeMarker();
+        dirPage->removeRequest();
         throw;
     }
 
     ReplyWait wait(m_ui.comm->port(), m_ui.comm->log(), m_quietMs);
-    const auto markerGone = [dirbox] {
-        return dirbox->count() == 0 || !dirbox->item(0)->text().contains(QLatin1String("Request"));
-    };
+    const auto markerGone = [dirPage] { return !dirPage->requestShown(); };
     NewLogLines arriving(m_ui.comm->log());
     DirectoryReplyScan scan;
     const auto complete = [&] {
@@ -252,34 +230,23 @@ void ConsoleCommands::refreshDirectory() {
     };
     const ReplyWait::End end = wait.run(complete, markerGone);
     if (end != ReplyWait::End::Answer) {
-        removeMarker();
+        dirPage->removeRequest();
         if (end != ReplyWait::End::Quit)
             m_ui.comm->addlog(ReplyWait::reason(end, tr("Directory request"), m_quietMs));
         return;
     }
 
     const QStringList listing = listingFromLog(logLines());
-    dirbox->clear();
-    dirbox->addItems(listing);
+    dirPage->showListing(listing);
     m_ui.comm->clearRx();
     m_ui.comm->clearlog();
     send(QStringLiteral("cd\r"));
     m_ui.comm->psxwait(QStringLiteral(">>"));
-    if (const auto current = currentDirectoryFromLog(logLines()))
-        m_ui.page->yarozeDir()->Label28->setText(*current);
+    if (const auto current = currentDirectoryFromLog(logLines())) dirPage->showCurrentDirectory(*current);
 }
 
-void ConsoleCommands::removeMarker() {
-    QListWidget* dirbox = m_ui.page->yarozeDir()->dirbox;
-    if (dirbox->count() > 0 && dirbox->item(0)->text().contains(QLatin1String("Request")))
-        delete dirbox->takeItem(0);
-}
-
-void ConsoleCommands::dirboxDblClick() {
-    QListWidget* dirbox = m_ui.page->yarozeDir()->dirbox;
-    const QList<QListWidgetItem*> selected = dirbox->selectedItems();
-    if (selected.isEmpty()) return;
-    const DirectoryChange change = changeFor(selected.first()->text());
+void ConsoleCommands::dirboxDblClick(const QString& line, ConsoleTag refreshTag) {
+    const DirectoryChange change = changeFor(line);
     if (change.kind == DirectoryChange::None) return;
     try {
         // As every other command: a "cd" written now would land inside the running transfer.
@@ -291,11 +258,7 @@ void ConsoleCommands::dirboxDblClick() {
         m_desk.showError(e.message());
         return;
     }
-    if (const std::optional<ConsoleTag> tag = consoleTag(dirbox)) runTag(*tag);
-}
-
-void ConsoleCommands::dirboxClick() {
-    m_ui.page->yarozeDir()->dirbox->viewport()->update();
+    runTag(refreshTag);
 }
 
 void ConsoleCommands::Memo4DblClick() {

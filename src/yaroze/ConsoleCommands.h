@@ -15,7 +15,7 @@ class ReplyWait;
 
 namespace kelvane::yaroze {
 
-// The console commands (SpeedButton8Click by the sender's Tag), the transfer log's double click,
+// The console commands (by the tag the pages' signals carry), the transfer log's double click,
 // and the "Yaroze Dir" directory browser.
 class ConsoleCommands : public QObject {
     Q_OBJECT
@@ -36,12 +36,11 @@ public:
     void showDaplaying();
 
 public slots:
-    // The command of the sender's tag (ConsoleTag).
-    void SpeedButton8Click();
     void Memo4DblClick();
     void mpcChange();
-    void dirboxDblClick();
-    void dirboxClick();
+    // A double click on a line of the listing: into that directory (or up), then refreshTag's
+    // command.
+    void dirboxDblClick(const QString& line, kelvane::yaroze::ConsoleTag refreshTag);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,7 +56,6 @@ private:
     void audioPlay();
     void refreshDirectory();
     void setDaplaying(bool on);
-    void removeMarker();
     void send(const QString& text);
     void info(const QString& text, const QString& title);
     QStringList logLines() const;

@@ -1,7 +1,7 @@
 #include "yaroze/YarozeDirPage.h"
 
-#include "yaroze/ConsoleTag.h"
 #include "yaroze/DirBoxDelegate.h"
+#include "yaroze/DirectoryListing.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -34,6 +34,42 @@ YarozeDirPage::YarozeDirPage(QWidget* parent) : QWidget(parent) {
     grid->setColumnStretch(3, 1);
     grid->addWidget(dirbox, 1, 0, 1, 4);
     grid->setRowStretch(1, 1);
+
+    connect(SpeedButton8, &QPushButton::clicked, this, [this] {
+        if (const std::optional<ConsoleTag> tag = consoleTag(SpeedButton8)) emit commandChosen(*tag);
+    });
+    connect(dirbox, &QListWidget::itemDoubleClicked, this, [this] {
+        const QList<QListWidgetItem*> selected = dirbox->selectedItems();
+        const std::optional<ConsoleTag> tag = consoleTag(dirbox);
+        if (!selected.isEmpty() && tag) emit lineChosen(selected.first()->text(), *tag);
+    });
+    // The delegate colours the selected line; a click repaints at once.
+    connect(dirbox, &QListWidget::itemClicked, this, [this] { dirbox->viewport()->update(); });
+}
+
+bool YarozeDirPage::requestShown() const {
+    return dirbox->count() > 0 && dirbox->item(0)->text().contains(QLatin1String("Request"));
+}
+
+void YarozeDirPage::showRequest() {
+    dirbox->insertItem(0, RequestMarker);
+}
+
+void YarozeDirPage::removeRequest() {
+    if (requestShown()) delete dirbox->takeItem(0);
+}
+
+void YarozeDirPage::showListing(const QStringList& lines) {
+    dirbox->clear();
+    dirbox->addItems(lines);
+}
+
+void YarozeDirPage::clearListing() {
+    dirbox->clear();
+}
+
+void YarozeDirPage::showCurrentDirectory(const QString& directory) {
+    Label28->setText(directory);
 }
 
 } // namespace kelvane::yaroze

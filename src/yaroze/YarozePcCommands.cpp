@@ -16,8 +16,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QShortcut>
 
 #include <utility>
@@ -31,15 +29,13 @@ YarozePcCommands::YarozePcCommands(kelvane::common::Workspace& ws, kelvane::comm
                                    SIOConsPage* page, kelvane::yaroze::Tf_comm* comm, QObject* parent)
     : QObject(parent), m_ws(ws), m_desk(desk), m_page(page), m_comm(comm) {
     m_comm->setProgramDir(m_ws.programDir());
-    connect(m_page->yarozePc()->SpeedButton5, &QPushButton::clicked, this,
+    connect(m_page->yarozePc(), &YarozePcPage::setTargetSpeedChosen, this,
             &YarozePcCommands::SpeedButton5Click);
-    connect(m_page->yarozePc()->SpeedButton6, &QPushButton::clicked, this,
-            &YarozePcCommands::SpeedButton6Click);
-    connect(m_page->yarozePc()->Edit6, &QLineEdit::returnPressed, this, &YarozePcCommands::SpeedButton6Click);
+    connect(m_page->yarozePc(), &YarozePcPage::sendCommandChosen, this, &YarozePcCommands::SpeedButton6Click);
     connect(m_page->sendFiles()->portList(), &QComboBox::currentIndexChanged, this,
             &YarozePcCommands::showPortDevices);
     connect(m_page->sendFiles(), &SendFilesPage::pickDeviceChosen, this, &YarozePcCommands::pickDevice);
-    connect(m_page->yarozePc()->btnBreak, &QPushButton::clicked, this, &YarozePcCommands::btnBreakClick);
+    connect(m_page->yarozePc(), &YarozePcPage::breakChosen, this, &YarozePcCommands::btnBreakClick);
     // Ctrl+Break (the PC's own break key) wherever the SIOCons page has the focus: a program that
     // loops is stopped without going to the Yaroze/PC page.
     auto* breakKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Pause), m_page);
@@ -54,7 +50,7 @@ YarozePcCommands::YarozePcCommands(kelvane::common::Workspace& ws, kelvane::comm
 
 void YarozePcCommands::SpeedButton5Click() {
     // The speed the Yaroze is to take, from the list position once.
-    const int speed = kelvane::base::lineSpeedAt(m_page->yarozePc()->ComboBox3->currentIndex());
+    const int speed = kelvane::base::lineSpeedAt(m_page->yarozePc()->targetSpeedPosition());
     try {
         m_comm->refuseDuringTransfer();
         kelvane::link::Link::Scope scope(*m_comm);
@@ -85,7 +81,7 @@ void YarozePcCommands::SpeedButton6Click() {
     try {
         m_comm->refuseDuringTransfer();
         m_comm->clearRx();
-        m_comm->sendmsg(m_page->yarozePc()->Edit6->text() + QLatin1Char('\r'));
+        m_comm->sendmsg(m_page->yarozePc()->command() + QLatin1Char('\r'));
     } catch (const PortError& e) {
         m_desk.showError(e.message());
     }

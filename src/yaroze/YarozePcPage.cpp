@@ -1,7 +1,6 @@
 #include "yaroze/YarozePcPage.h"
 
 #include "base/LineSettings.h"
-#include "yaroze/ConsoleTag.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -11,6 +10,14 @@
 #include <QSpinBox>
 
 namespace kelvane::yaroze {
+
+namespace {
+
+QString playCaption() {
+    return YarozePcPage::tr("DA (Audio) Play");
+}
+
+} // namespace
 
 YarozePcPage::YarozePcPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TabSheet9"));
@@ -50,7 +57,7 @@ YarozePcPage::YarozePcPage(QWidget* parent) : QWidget(parent) {
     };
     SpeedButton10 = button("SpeedButton10", tr("Clear Screen"), ConsoleTag::ClearScreen);
     SpeedButton11 = button("SpeedButton11", tr("Color Bars"), ConsoleTag::ColorBars);
-    SpeedButton7 = button("SpeedButton7", tr("DA (Audio) Play"), ConsoleTag::AudioPlay);
+    SpeedButton7 = button("SpeedButton7", playCaption(), ConsoleTag::AudioPlay);
     SpeedButton12 = button("SpeedButton12", tr("Show Registers"), ConsoleTag::ShowRegisters);
     SpeedButton14 = button("SpeedButton14", tr("Debugger Mode"), ConsoleTag::DebuggerMode);
     SpinEdit2 = new QSpinBox(this);
@@ -66,6 +73,35 @@ YarozePcPage::YarozePcPage(QWidget* parent) : QWidget(parent) {
     grid->addWidget(SpeedButton7, 4, 2);
     grid->setColumnStretch(4, 1);
     grid->setRowStretch(5, 1);
+
+    connect(SpeedButton5, &QPushButton::clicked, this, &YarozePcPage::setTargetSpeedChosen);
+    connect(SpeedButton6, &QPushButton::clicked, this, &YarozePcPage::sendCommandChosen);
+    connect(Edit6, &QLineEdit::returnPressed, this, &YarozePcPage::sendCommandChosen);
+    connect(btnBreak, &QPushButton::clicked, this, &YarozePcPage::breakChosen);
+    for (QPushButton* b : {SpeedButton10, SpeedButton11, SpeedButton7, SpeedButton12, SpeedButton14})
+        connect(b, &QPushButton::clicked, this, [this, b] {
+            if (const std::optional<ConsoleTag> tag = consoleTag(b)) emit commandChosen(*tag);
+        });
+}
+
+int YarozePcPage::targetSpeedPosition() const {
+    return ComboBox3->currentIndex();
+}
+
+void YarozePcPage::setTargetSpeedPosition(int position) {
+    ComboBox3->setCurrentIndex(position);
+}
+
+QString YarozePcPage::command() const {
+    return Edit6->text();
+}
+
+int YarozePcPage::audioTrack() const {
+    return SpinEdit2->value();
+}
+
+void YarozePcPage::showAudioPlaying(bool playing) {
+    SpeedButton7->setText(playing ? tr("STOP") : playCaption());
 }
 
 } // namespace kelvane::yaroze

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "yaroze/ConsoleTag.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -10,11 +12,34 @@ class QSpinBox;
 namespace kelvane::yaroze {
 
 // The "Yaroze/PC" sub-page (TabSheet9): the monitor's speed, a free command and the console buttons.
+// A view: what the user presses comes out of its signals, the values the commands need out of a
+// few functions.
 class YarozePcPage : public QWidget {
     Q_OBJECT
 public:
     explicit YarozePcPage(QWidget* parent = nullptr);
 
+    // The speed to set on the target, as a position in the speed list.
+    int targetSpeedPosition() const;
+    void setTargetSpeedPosition(int position);
+    // The command for the monitor, as typed.
+    QString command() const;
+    // The audio track to play, 1 to 99.
+    int audioTrack() const;
+    // The audio button says STOP while a track plays, "DA (Audio) Play" otherwise.
+    void showAudioPlaying(bool playing);
+
+signals:
+    // "Set Baud on Yaroze".
+    void setTargetSpeedChosen();
+    // "Send Command", or Return in the command entry.
+    void sendCommandChosen();
+    // "Break".
+    void breakChosen();
+    // A console command button, by its tag.
+    void commandChosen(kelvane::yaroze::ConsoleTag tag);
+
+private:
     QComboBox* ComboBox3 = nullptr;       // speed to set on the target
     QPushButton* SpeedButton5 = nullptr;  // "Set Baud on Yaroze"
     QLineEdit* Edit6 = nullptr;           // a command for the monitor

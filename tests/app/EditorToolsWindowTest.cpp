@@ -209,18 +209,18 @@ TEST_F(EditorToolsWindow, SearchMenuFindsAndReplacesInTheLoadedFile) {
     prgwin()->setFocus();
     QTest::keyClick(prgwin(), Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(find->isVisible());
-    find->findEdit->setText("frames");
-    QTest::keyClick(find->findEdit, Qt::Key_Return);
+    find->findChild<QLineEdit*>("findEdit")->setText("frames");
+    QTest::keyClick(find->findChild<QLineEdit*>("findEdit"), Qt::Key_Return);
     EXPECT_EQ(prgwin()->selText(), "frames");
     EXPECT_EQ(prgwin()->selStart(), prgwin()->lineIndex(2) + 11);
     find->hide();
 
     child<QAction>("Replace1")->trigger();
     ASSERT_TRUE(replace->isVisible());
-    replace->findEdit->setText("~0");
-    replace->replaceEdit->setText("0");
+    replace->findChild<QLineEdit*>("findEdit")->setText("~0");
+    replace->findChild<QLineEdit*>("replaceEdit")->setText("0");
     desk.answerBox(AnswerYes);
-    QTest::mouseClick(replace->replaceButton, Qt::LeftButton);
+    QTest::mouseClick(replace->findChild<QPushButton*>("replaceButton"), Qt::LeftButton);
     ASSERT_EQ(desk.boxes.size(), 1);
     EXPECT_EQ(desk.boxes[0].text, "Do you want to replace this instance?~~    return ~0;");
     EXPECT_EQ(prgwin()->line(14), "    return 0;");

@@ -182,13 +182,13 @@ TEST_F(WorkspaceSettings, ActivationMarksDisconnectedShowsAboutAndAppliesPortSet
     start();
     ide().workspace().setConnected(true);
     ide().workspace().setDaplaying(true);
-    siocons()->yarozePc()->ComboBox3->setCurrentIndex(4);
+    siocons()->yarozePc()->findChild<QComboBox*>("ComboBox3")->setCurrentIndex(4);
     const int aboutBefore = desk.modalsShown;
 
     ide().FormActivate();
     EXPECT_FALSE(ide().workspace().connected());
     EXPECT_FALSE(ide().workspace().daplaying());
-    EXPECT_EQ(siocons()->yarozePc()->ComboBox3->currentText(), "9600");
+    EXPECT_EQ(siocons()->yarozePc()->findChild<QComboBox*>("ComboBox3")->currentText(), "9600");
     EXPECT_EQ(desk.modalsShown, aboutBefore + 1);
     EXPECT_EQ(program->f_comm().comPort(), 3);
     EXPECT_EQ(program->f_comm().baudRate(), 57600);

@@ -38,13 +38,14 @@ protected:
     SearchDialog* findDialog() const { return window->findChild<SearchDialog*>("FindDialog1"); }
     SearchDialog* replaceDialog() const { return window->findChild<SearchDialog*>("ReplaceDialog1"); }
     void findNextIn(SearchDialog* dialog, const QString& text) {
-        dialog->findEdit->setText(text);
-        QTest::mouseClick(dialog->findNextButton, Qt::LeftButton);
+        dialog->findChild<QLineEdit*>("findEdit")->setText(text);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("findNextButton"), Qt::LeftButton);
     }
     void replaceIn(bool all, const QString& text, const QString& with) {
-        replaceDialog()->findEdit->setText(text);
-        replaceDialog()->replaceEdit->setText(with);
-        QTest::mouseClick(all ? replaceDialog()->replaceAllButton : replaceDialog()->replaceButton,
+        replaceDialog()->findChild<QLineEdit*>("findEdit")->setText(text);
+        replaceDialog()->findChild<QLineEdit*>("replaceEdit")->setText(with);
+        QTest::mouseClick(all ? replaceDialog()->findChild<QPushButton*>("replaceAllButton")
+                              : replaceDialog()->findChild<QPushButton*>("replaceButton"),
                           Qt::LeftButton);
     }
     void expectSelection(int line, int column, int length) {
@@ -69,18 +70,18 @@ TEST_F(FindReplaceTest, DialogsAreModelessWithTheDirectionHiddenAndDisabled) {
         entry(c.entry)->trigger();
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_FALSE(dialog->isModal());
-        EXPECT_TRUE(dialog->direction->isHidden());
-        EXPECT_FALSE(dialog->direction->isEnabled());
-        EXPECT_TRUE(dialog->down->isChecked());
-        EXPECT_FALSE(dialog->matchCase->isHidden());
-        EXPECT_FALSE(dialog->wholeWord->isHidden());
-        EXPECT_EQ(dialog->replaceEdit != nullptr, c.replace);
-        EXPECT_EQ(dialog->replaceAllButton != nullptr, c.replace);
+        EXPECT_TRUE(dialog->findChild<QGroupBox*>("direction")->isHidden());
+        EXPECT_FALSE(dialog->findChild<QGroupBox*>("direction")->isEnabled());
+        EXPECT_TRUE(dialog->findChild<QRadioButton*>("down")->isChecked());
+        EXPECT_FALSE(dialog->findChild<QCheckBox*>("matchCase")->isHidden());
+        EXPECT_FALSE(dialog->findChild<QCheckBox*>("wholeWord")->isHidden());
+        EXPECT_EQ(dialog->findChild<QLineEdit*>("replaceEdit") != nullptr, c.replace);
+        EXPECT_EQ(dialog->findChild<QPushButton*>("replaceAllButton") != nullptr, c.replace);
         EXPECT_EQ(entry(c.entry)->shortcut(), c.shortcut);
-        dialog->findEdit->clear();
-        EXPECT_FALSE(dialog->findNextButton->isEnabled());
-        dialog->findEdit->setText("x");
-        EXPECT_TRUE(dialog->findNextButton->isEnabled());
+        dialog->findChild<QLineEdit*>("findEdit")->clear();
+        EXPECT_FALSE(dialog->findChild<QPushButton*>("findNextButton")->isEnabled());
+        dialog->findChild<QLineEdit*>("findEdit")->setText("x");
+        EXPECT_TRUE(dialog->findChild<QPushButton*>("findNextButton")->isEnabled());
         QTest::keyClick(dialog, Qt::Key_Escape);
         EXPECT_FALSE(dialog->isVisible());
     }
@@ -119,8 +120,8 @@ TEST_F(FindReplaceTest, TheMatchCaseAndWholeWordOptionsAreNotRead) {
         for (const bool wholeWord : {false, true}) {
             SCOPED_TRACE(testing::Message() << matchCase << wholeWord);
             entry("Find1")->trigger();
-            findDialog()->matchCase->setChecked(matchCase);
-            findDialog()->wholeWord->setChecked(wholeWord);
+            findDialog()->findChild<QCheckBox*>("matchCase")->setChecked(matchCase);
+            findDialog()->findChild<QCheckBox*>("wholeWord")->setChecked(wholeWord);
             findNextIn(findDialog(), "main");
             EXPECT_EQ(prgwin()->selStart(), 16 + 2); // "domain", column 3
         }
@@ -130,19 +131,19 @@ TEST_F(FindReplaceTest, TheMatchCaseAndWholeWordOptionsAreNotRead) {
 TEST_F(FindReplaceTest, FindAgainShowsTheLastTextAndContinuesBelowTheLastHit) {
     entry("Find1")->trigger();
     findNextIn(findDialog(), "abc");
-    findDialog()->findEdit->setText("typed but not searched");
+    findDialog()->findChild<QLineEdit*>("findEdit")->setText("typed but not searched");
     findDialog()->hide();
     QTest::keyClick(window.get(), Qt::Key_F3);
     EXPECT_TRUE(findDialog()->isVisible());
     EXPECT_EQ(findDialog()->findText(), "abc");
-    QTest::mouseClick(findDialog()->findNextButton, Qt::LeftButton);
+    QTest::mouseClick(findDialog()->findChild<QPushButton*>("findNextButton"), Qt::LeftButton);
     expectSelection(7, 8, 3);
 
     entry("FindAgain1")->trigger(); // nothing below line 7: no wrap
-    QTest::mouseClick(findDialog()->findNextButton, Qt::LeftButton);
+    QTest::mouseClick(findDialog()->findChild<QPushButton*>("findNextButton"), Qt::LeftButton);
     expectSelection(7, 8, 3);
     EXPECT_EQ(findReplace->state().nextLine, 0);
-    QTest::mouseClick(findDialog()->findNextButton, Qt::LeftButton);
+    QTest::mouseClick(findDialog()->findChild<QPushButton*>("findNextButton"), Qt::LeftButton);
     expectSelection(3, 1, 3);
 }
 

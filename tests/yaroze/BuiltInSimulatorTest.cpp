@@ -139,8 +139,8 @@ TEST_F(BuiltIn, ChoosingItStartsItAndTheLinkTalksToIt) {
                   .arg(device));
 
     comm.openport();
-    page.yarozePc()->Edit6->setText(QStringLiteral("dir"));
-    page.yarozePc()->SpeedButton6->click();
+    page.yarozePc()->findChild<QLineEdit*>("Edit6")->setText(QStringLiteral("dir"));
+    page.yarozePc()->findChild<QPushButton*>("SpeedButton6")->click();
     EXPECT_TRUE(SimulatorProcess::waitUntil([&] { return logText().endsWith(QStringLiteral("----\n>>")); }))
         << logText().toStdString();
     EXPECT_TRUE(logText().split(QLatin1Char('\n')).contains(QStringLiteral("Directory of cdrom:\\")));

@@ -54,10 +54,10 @@ TEST_F(Console, CommandsDuringADownloadAreRefusedAndTheDownloadArrivesWhole) {
     bool pressed = false;
     soon([&] {
         EXPECT_TRUE(comm.transferRunning());
-        page.yarozePc()->SpeedButton10->click(); // cls
-        page.yarozeDir()->SpeedButton8->click(); // dir
-        page.yarozePc()->SpeedButton12->click(); // dr
-        comm.setcom(0);                          // as the main window's activation does
+        page.yarozePc()->findChild<QPushButton*>("SpeedButton10")->click(); // cls
+        page.yarozeDir()->findChild<QPushButton*>("SpeedButton8")->click(); // dir
+        page.yarozePc()->findChild<QPushButton*>("SpeedButton12")->click(); // dr
+        comm.setcom(0); // as the main window's activation does
         pressed = true;
     });
     comm.sendfile(QStringLiteral("dload@data.bin@80100000"), work.path());
@@ -74,7 +74,7 @@ TEST_F(Console, CommandsDuringADownloadAreRefusedAndTheDownloadArrivesWhole) {
     // Once the download has ended, commands go out again.
     QTest::qWait(50);
     ASSERT_TRUE(comm.isOpen());
-    page.yarozePc()->SpeedButton10->click();
+    page.yarozePc()->findChild<QPushButton*>("SpeedButton10")->click();
     EXPECT_TRUE(SimulatorProcess::waitUntil([&] { return sim->wire().endsWith("cls\r"); }));
 }
 
@@ -92,7 +92,7 @@ TEST_F(Console, ADirectoryDoubleClickDuringADownloadSendsNothingAndSaysWhy) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(data);
     file.close();
-    QListWidget* dirbox = page.yarozeDir()->dirbox;
+    QListWidget* dirbox = page.yarozeDir()->findChild<QListWidget*>("dirbox");
     dirbox->addItem(QStringLiteral("002:DATA"));
     sim->clearWire();
 
@@ -219,12 +219,13 @@ TEST_F(Console, AddGoCommandAppendsGoToTheBatchList) {
 TEST_F(Console, ForceDisconnectClosesEmptiesTheListAndSaysSo) {
     startSimulator();
     connected();
-    page.yarozeDir()->dirbox->addItems({QStringLiteral("001:."), QStringLiteral("002:DATA")});
+    page.yarozeDir()->findChild<QListWidget*>("dirbox")->addItems(
+        {QStringLiteral("001:."), QStringLiteral("002:DATA")});
     desk.answerBox();
     action("ForceDisconnect1")->trigger();
     EXPECT_FALSE(comm.isOpen());
     EXPECT_FALSE(ws.connected());
-    EXPECT_EQ(page.yarozeDir()->dirbox->count(), 0);
+    EXPECT_EQ(page.yarozeDir()->findChild<QListWidget*>("dirbox")->count(), 0);
     expectInfoBox(
         0, QStringLiteral("Yaroze Disconnect"),
         QStringLiteral("Yaroze has been forcefully disconnected.~~You will need to reboot your yaroze now."));
@@ -247,13 +248,13 @@ TEST_F(Console, ShowRegistersClearsTheLogFirstAndTheOthersKeepIt) {
     startSimulator();
     connected();
     comm.addlog(QStringLiteral("kept"));
-    page.yarozePc()->SpeedButton10->click();
-    page.yarozePc()->SpeedButton11->click();
-    page.yarozePc()->SpeedButton14->click();
+    page.yarozePc()->findChild<QPushButton*>("SpeedButton10")->click();
+    page.yarozePc()->findChild<QPushButton*>("SpeedButton11")->click();
+    page.yarozePc()->findChild<QPushButton*>("SpeedButton14")->click();
     EXPECT_EQ(sim->wire(11), QByteArray("cls\rcb\rrdb\r"));
     EXPECT_TRUE(SimulatorProcess::waitUntil([&] { return logLines().join('\n').contains("rdb\n>>"); }));
     EXPECT_EQ(logLines().first(), QStringLiteral("kept"));
-    page.yarozePc()->SpeedButton12->click();
+    page.yarozePc()->findChild<QPushButton*>("SpeedButton12")->click();
     EXPECT_FALSE(logLines().contains(QStringLiteral("kept")));
     EXPECT_TRUE(SimulatorProcess::waitUntil([&] { return logLines().join('\n').contains("epc="); }))
         << logLines().join('\n').toStdString();
@@ -263,14 +264,15 @@ TEST_F(Console, ShowRegistersClearsTheLogFirstAndTheOthersKeepIt) {
 TEST_F(Console, AudioPlayStartsOnABracketAndStopSendsACr) {
     startSimulator();
     connected();
-    page.yarozePc()->SpinEdit2->setValue(12);
-    page.yarozePc()->SpeedButton7->click();
+    page.yarozePc()->findChild<QSpinBox*>("SpinEdit2")->setValue(12);
+    page.yarozePc()->findChild<QPushButton*>("SpeedButton7")->click();
     EXPECT_TRUE(ws.daplaying());
-    EXPECT_EQ(page.yarozePc()->SpeedButton7->text(), QStringLiteral("STOP"));
+    EXPECT_EQ(page.yarozePc()->findChild<QPushButton*>("SpeedButton7")->text(), QStringLiteral("STOP"));
     EXPECT_FALSE(sim->take(QStringLiteral("play 12")).isEmpty());
-    page.yarozePc()->SpeedButton7->click();
+    page.yarozePc()->findChild<QPushButton*>("SpeedButton7")->click();
     EXPECT_FALSE(ws.daplaying());
-    EXPECT_EQ(page.yarozePc()->SpeedButton7->text(), QStringLiteral("DA (Audio) Play"));
+    EXPECT_EQ(page.yarozePc()->findChild<QPushButton*>("SpeedButton7")->text(),
+              QStringLiteral("DA (Audio) Play"));
     EXPECT_FALSE(sim->take(QStringLiteral("play stopped")).isEmpty());
     EXPECT_TRUE(desk.boxes.isEmpty());
     expectNothingMoreThan("play 12\r\r");
@@ -279,10 +281,12 @@ TEST_F(Console, AudioPlayStartsOnABracketAndStopSendsACr) {
 TEST_F(Console, AudioPlayRefusedSendsALoneCrAndKeepsTheCaption) {
     startSimulator();
     connected();
-    page.yarozePc()->SpinEdit2->setValue(1); // the simulated disc has no audio on track 1
-    page.yarozePc()->SpeedButton7->click();
+    page.yarozePc()->findChild<QSpinBox*>("SpinEdit2")->setValue(1); // the simulated disc has no audio on
+                                                                     // track 1
+    page.yarozePc()->findChild<QPushButton*>("SpeedButton7")->click();
     EXPECT_FALSE(ws.daplaying());
-    EXPECT_EQ(page.yarozePc()->SpeedButton7->text(), QStringLiteral("DA (Audio) Play"));
+    EXPECT_EQ(page.yarozePc()->findChild<QPushButton*>("SpeedButton7")->text(),
+              QStringLiteral("DA (Audio) Play"));
     EXPECT_TRUE(logLines().join('\n').contains(QStringLiteral("parameter")));
     expectNothingMoreThan("play 1\r\r");
 }
@@ -290,10 +294,11 @@ TEST_F(Console, AudioPlayRefusedSendsALoneCrAndKeepsTheCaption) {
 TEST_F(Console, AudioPlayWaitEndsWhenTheTargetStaysSilent) {
     startSimulator({QStringLiteral("--silent-after"), QStringLiteral("0")});
     connected();
-    page.yarozePc()->SpinEdit2->setValue(12);
-    page.yarozePc()->SpeedButton7->click();
+    page.yarozePc()->findChild<QSpinBox*>("SpinEdit2")->setValue(12);
+    page.yarozePc()->findChild<QPushButton*>("SpeedButton7")->click();
     EXPECT_FALSE(ws.daplaying());
-    EXPECT_EQ(page.yarozePc()->SpeedButton7->text(), QStringLiteral("DA (Audio) Play"));
+    EXPECT_EQ(page.yarozePc()->findChild<QPushButton*>("SpeedButton7")->text(),
+              QStringLiteral("DA (Audio) Play"));
     EXPECT_TRUE(logLines().last().contains(QStringLiteral("no answer")))
         << logLines().join('\n').toStdString();
     expectNothingMoreThan("play 12\r");
@@ -302,16 +307,17 @@ TEST_F(Console, AudioPlayWaitEndsWhenTheTargetStaysSilent) {
 TEST_F(Console, AudioPlaySecondClickDuringTheWaitStops) {
     startSimulator({QStringLiteral("--silent-after"), QStringLiteral("0")});
     connected();
-    page.yarozePc()->SpinEdit2->setValue(12);
+    page.yarozePc()->findChild<QSpinBox*>("SpinEdit2")->setValue(12);
     QString captionInWait;
     soon([&] {
-        captionInWait = page.yarozePc()->SpeedButton7->text();
-        page.yarozePc()->SpeedButton7->click();
+        captionInWait = page.yarozePc()->findChild<QPushButton*>("SpeedButton7")->text();
+        page.yarozePc()->findChild<QPushButton*>("SpeedButton7")->click();
     });
-    page.yarozePc()->SpeedButton7->click();
+    page.yarozePc()->findChild<QPushButton*>("SpeedButton7")->click();
     EXPECT_EQ(captionInWait, QStringLiteral("STOP"));
     EXPECT_FALSE(ws.daplaying());
-    EXPECT_EQ(page.yarozePc()->SpeedButton7->text(), QStringLiteral("DA (Audio) Play"));
+    EXPECT_EQ(page.yarozePc()->findChild<QPushButton*>("SpeedButton7")->text(),
+              QStringLiteral("DA (Audio) Play"));
     EXPECT_TRUE(logLines().last().contains(QStringLiteral("stopped"))) << logLines().join('\n').toStdString();
     expectNothingMoreThan("play 12\r\r");
 }
@@ -319,13 +325,14 @@ TEST_F(Console, AudioPlaySecondClickDuringTheWaitStops) {
 TEST_F(Console, AudioPlayWaitEndsOnForceDisconnect) {
     startSimulator({QStringLiteral("--silent-after"), QStringLiteral("0")});
     connected();
-    page.yarozePc()->SpinEdit2->setValue(12);
+    page.yarozePc()->findChild<QSpinBox*>("SpinEdit2")->setValue(12);
     desk.answerBox();
     soon([&] { action("ForceDisconnect1")->trigger(); });
-    page.yarozePc()->SpeedButton7->click();
+    page.yarozePc()->findChild<QPushButton*>("SpeedButton7")->click();
     EXPECT_FALSE(comm.isOpen());
     EXPECT_FALSE(ws.daplaying());
-    EXPECT_EQ(page.yarozePc()->SpeedButton7->text(), QStringLiteral("DA (Audio) Play"));
+    EXPECT_EQ(page.yarozePc()->findChild<QPushButton*>("SpeedButton7")->text(),
+              QStringLiteral("DA (Audio) Play"));
     EXPECT_TRUE(logLines().last().contains(QStringLiteral("port is closed")))
         << logLines().join('\n').toStdString();
 }

@@ -80,8 +80,8 @@ protected:
 
     QStringList dirLines() const {
         QStringList lines;
-        for (int i = 0; i < page.yarozeDir()->dirbox->count(); ++i)
-            lines << page.yarozeDir()->dirbox->item(i)->text();
+        for (int i = 0; i < page.yarozeDir()->findChild<QListWidget*>("dirbox")->count(); ++i)
+            lines << page.yarozeDir()->findChild<QListWidget*>("dirbox")->item(i)->text();
         return lines;
     }
 

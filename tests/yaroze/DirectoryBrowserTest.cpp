@@ -25,10 +25,10 @@ namespace {
 
 class Directory : public ConsoleFixture {
 protected:
-    void press() { page.yarozeDir()->SpeedButton8->click(); }
+    void press() { page.yarozeDir()->findChild<QPushButton*>("SpeedButton8")->click(); }
 
     void doubleClick(const QString& line) {
-        QListWidget* box = page.yarozeDir()->dirbox;
+        QListWidget* box = page.yarozeDir()->findChild<QListWidget*>("dirbox");
         const auto found = box->findItems(line, Qt::MatchExactly);
         ASSERT_FALSE(found.isEmpty())
             << line.toStdString() << " not in " << dirLines().join('|').toStdString();
@@ -36,7 +36,7 @@ protected:
         emit box->itemDoubleClicked(found.first());
     }
 
-    QString label() const { return page.yarozeDir()->Label28->text(); }
+    QString label() const { return page.yarozeDir()->findChild<QLabel*>("Label28")->text(); }
 
     // A simulator that answers the first CR and then takes nothing more from the line, so that
     // the test writes the reply to "dir" itself.
@@ -99,8 +99,8 @@ TEST_F(Directory, DoubleClickTableSendsWhatTheLineAsks) {
     connected();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line.toStdString());
-        page.yarozeDir()->dirbox->clear();
-        page.yarozeDir()->dirbox->addItem(row.line);
+        page.yarozeDir()->findChild<QListWidget*>("dirbox")->clear();
+        page.yarozeDir()->findChild<QListWidget*>("dirbox")->addItem(row.line);
         sim->clearWire();
         doubleClick(row.line);
         expectNothingMoreThan(row.wire.isEmpty() ? QByteArray() : row.wire + "dir\rcd\r");
@@ -111,7 +111,7 @@ TEST_F(Directory, DoubleClickTableSendsWhatTheLineAsks) {
 TEST_F(Directory, DoubleClickWhileNotConnectedSendsTheCdThenAsks) {
     startSimulator();
     comm.openport();
-    page.yarozeDir()->dirbox->addItem(QStringLiteral("002:DATA"));
+    page.yarozeDir()->findChild<QListWidget*>("dirbox")->addItem(QStringLiteral("002:DATA"));
     desk.answerBox(kelvane::common::AnswerNo);
     doubleClick(QStringLiteral("002:DATA"));
     ASSERT_EQ(desk.boxes.size(), 1);
@@ -123,7 +123,7 @@ TEST_F(Directory, DoubleClickWhileNotConnectedSendsTheCdThenAsks) {
 TEST_F(Directory, ASecondPressBeforeTheAnswerIsRefusedAndDirGoesOutOnce) {
     startSimulator({QStringLiteral("--silent-after"), QStringLiteral("0")});
     connected();
-    page.yarozeDir()->dirbox->addItem(QStringLiteral("001:."));
+    page.yarozeDir()->findChild<QListWidget*>("dirbox")->addItem(QStringLiteral("001:."));
     desk.answerBox();
     QStringList duringWait;
     soon([&] {
@@ -269,15 +269,16 @@ TEST(DirBox, TheDelegateDrawsTheFourLineKindsInTheirColours) {
 
 TEST(DirBox, ListUsesTheDelegateAndAFixedPitchFont) {
     kelvane::yaroze::YarozeDirPage dirPage;
-    EXPECT_NE(qobject_cast<DirBoxDelegate*>(dirPage.dirbox->itemDelegate()), nullptr);
-    EXPECT_EQ(dirPage.dirbox->font().family(), QStringLiteral("MS LineDraw"));
+    EXPECT_NE(qobject_cast<DirBoxDelegate*>(dirPage.findChild<QListWidget*>("dirbox")->itemDelegate()),
+              nullptr);
+    EXPECT_EQ(dirPage.findChild<QListWidget*>("dirbox")->font().family(), QStringLiteral("MS LineDraw"));
     if (!QFontDatabase::hasFamily(QStringLiteral("MS LineDraw"))) {
         EXPECT_EQ(QFontInfo(DirBoxDelegate::listFont()).family(),
                   QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family());
     }
     EXPECT_EQ(DirBoxDelegate::listFont().pixelSize(), 12);
-    EXPECT_EQ(dirPage.Label28->text(), QStringLiteral("\\"));
-    EXPECT_EQ(dirPage.Label29->text(), QStringLiteral("Current Directory:"));
+    EXPECT_EQ(dirPage.findChild<QLabel*>("Label28")->text(), QStringLiteral("\\"));
+    EXPECT_EQ(dirPage.findChild<QLabel*>("Label29")->text(), QStringLiteral("Current Directory:"));
 }
 
 } // namespace

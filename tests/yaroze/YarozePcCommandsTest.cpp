@@ -56,8 +56,8 @@ protected:
     QString logText() const { return page.transferLog()->toPlainText(); }
 
     void setBaudTo57600AndCheckBothEnds() {
-        page.yarozePc()->ComboBox3->setCurrentIndex(5);
-        page.yarozePc()->SpeedButton5->click();
+        page.yarozePc()->findChild<QComboBox*>("ComboBox3")->setCurrentIndex(5);
+        page.yarozePc()->findChild<QPushButton*>("SpeedButton5")->click();
         EXPECT_FALSE(sim.take(QStringLiteral("save 57600")).isEmpty()) << "the monitor never heard save";
         EXPECT_EQ(sim.rate(), 57600);
         EXPECT_EQ(sim.pcRate(), 57600);
@@ -94,8 +94,8 @@ TEST_F(YarozePc, SetBaudOnYarozeOpensAClosedPortFirst) {
 
 TEST_F(YarozePc, SendCommandSendsTheTextAndItsAnswerReachesTheLog) {
     comm.openport();
-    page.yarozePc()->Edit6->setText(QStringLiteral("dir"));
-    page.yarozePc()->SpeedButton6->click();
+    page.yarozePc()->findChild<QLineEdit*>("Edit6")->setText(QStringLiteral("dir"));
+    page.yarozePc()->findChild<QPushButton*>("SpeedButton6")->click();
     EXPECT_EQ(sim.wire(4), QByteArray("dir\r"));
     EXPECT_TRUE(SimulatorProcess::waitUntil([&] { return logText().endsWith(QStringLiteral("----\n>>")); }));
     const QStringList lines = logText().split(QLatin1Char('\n'));
@@ -106,20 +106,20 @@ TEST_F(YarozePc, SendCommandSendsTheTextAndItsAnswerReachesTheLog) {
 
 TEST_F(YarozePc, SendCommandWithAnEmptyBoxSendsASingleCr) {
     comm.openport();
-    page.yarozePc()->SpeedButton6->click();
+    page.yarozePc()->findChild<QPushButton*>("SpeedButton6")->click();
     EXPECT_EQ(sim.wire(1), QByteArray("\r"));
 }
 
 TEST_F(YarozePc, ReturnInTheCommandBoxSendsItToo) {
     comm.openport();
-    page.yarozePc()->Edit6->setText(QStringLiteral("cls"));
-    QTest::keyClick(page.yarozePc()->Edit6, Qt::Key_Return);
+    page.yarozePc()->findChild<QLineEdit*>("Edit6")->setText(QStringLiteral("cls"));
+    QTest::keyClick(page.yarozePc()->findChild<QLineEdit*>("Edit6"), Qt::Key_Return);
     EXPECT_EQ(sim.wire(4), QByteArray("cls\r"));
 }
 
 TEST_F(YarozePc, SendCommandOnAClosedPortDoesNothing) {
-    page.yarozePc()->Edit6->setText(QStringLiteral("cb"));
-    page.yarozePc()->SpeedButton6->click();
+    page.yarozePc()->findChild<QLineEdit*>("Edit6")->setText(QStringLiteral("cb"));
+    page.yarozePc()->findChild<QPushButton*>("SpeedButton6")->click();
     comm.openport();
     comm.sendmsg(QStringLiteral("!"));
     EXPECT_EQ(sim.wire(1), QByteArray("!"));
@@ -129,7 +129,7 @@ TEST_F(YarozePc, SendCommandOnAClosedPortDoesNothing) {
 TEST_F(YarozePc, APortThatCannotOpenIsNamedInTheErrorBox) {
     writePorts({QStringLiteral("/dev/kelvane-no-such-port")});
     desk.answerError();
-    page.yarozePc()->SpeedButton5->click();
+    page.yarozePc()->findChild<QPushButton*>("SpeedButton5")->click();
     ASSERT_EQ(desk.boxes.size(), 1);
     EXPECT_TRUE(desk.boxes[0].error);
     EXPECT_TRUE(
@@ -145,7 +145,7 @@ TEST_F(YarozePc, ALinkThatHangsUpIsReportedAndThePageGoesOn) {
     ASSERT_TRUE(SimulatorProcess::waitUntil([&] { return !desk.boxes.isEmpty(); }));
     EXPECT_TRUE(desk.boxes[0].text.contains(QStringLiteral("hung up or was unplugged")));
     EXPECT_FALSE(comm.isOpen());
-    page.yarozePc()->SpeedButton6->click();
+    page.yarozePc()->findChild<QPushButton*>("SpeedButton6")->click();
     EXPECT_EQ(desk.boxes.size(), 1);
 }
 
@@ -163,7 +163,7 @@ TEST_F(YarozePc, ThePortListsTooltipsNameEachDevice) {
 // The break is the one byte Ctrl+C on the wire, nothing before or after it.
 TEST_F(YarozePc, BreakSendsTheBreakByteAlone) {
     comm.openport();
-    page.yarozePc()->btnBreak->click();
+    page.yarozePc()->findChild<QPushButton*>("btnBreak")->click();
     comm.sendmsg(QStringLiteral("!"));
     EXPECT_EQ(sim.wire(2), QByteArray("\x03!"));
     EXPECT_TRUE(desk.boxes.isEmpty());
@@ -171,7 +171,7 @@ TEST_F(YarozePc, BreakSendsTheBreakByteAlone) {
 
 TEST_F(YarozePc, BreakOpensAClosedPortFirst) {
     ASSERT_FALSE(comm.isOpen());
-    page.yarozePc()->btnBreak->click();
+    page.yarozePc()->findChild<QPushButton*>("btnBreak")->click();
     EXPECT_TRUE(comm.isOpen());
     EXPECT_EQ(sim.wire(1), QByteArray("\x03"));
 }
@@ -179,7 +179,7 @@ TEST_F(YarozePc, BreakOpensAClosedPortFirst) {
 // Its caption is its accessible name; Alt+B on the page and Ctrl+Break anywhere on the SIOCons
 // page press it.
 TEST_F(YarozePc, BreakHasItsKeys) {
-    QPushButton* button = page.yarozePc()->btnBreak;
+    QPushButton* button = page.yarozePc()->findChild<QPushButton*>("btnBreak");
     EXPECT_EQ(button->text(), QStringLiteral("&Break"));
     EXPECT_EQ(button->accessibleName(), QStringLiteral("Break"));
     EXPECT_EQ(button->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
@@ -189,8 +189,8 @@ TEST_F(YarozePc, BreakHasItsKeys) {
     page.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
     comm.openport();
-    page.yarozePc()->Edit6->setFocus();
-    QTest::keyClick(page.yarozePc()->Edit6, Qt::Key_B, Qt::AltModifier);
+    page.yarozePc()->findChild<QLineEdit*>("Edit6")->setFocus();
+    QTest::keyClick(page.yarozePc()->findChild<QLineEdit*>("Edit6"), Qt::Key_B, Qt::AltModifier);
     EXPECT_EQ(sim.wire(1), QByteArray("\x03"));
     page.transferLog()->setFocus();
     QTest::keyClick(page.transferLog(), Qt::Key_Pause, Qt::ControlModifier);
@@ -218,7 +218,7 @@ TEST_F(YarozePc, BreakStopsALoopingProgramAndTheNextDownloadWorks) {
     // Whatever the start said is over; from here on the program only loops.
     QTest::qWait(500);
     comm.clearlog();
-    page.yarozePc()->btnBreak->click();
+    page.yarozePc()->findChild<QPushButton*>("btnBreak")->click();
     EXPECT_TRUE(SimulatorProcess::waitUntil([&] { return logText().endsWith(QStringLiteral(">>")); }, 5000))
         << "no prompt after the break: " << logText().toStdString();
     EXPECT_TRUE(desk.boxes.isEmpty());
@@ -254,7 +254,7 @@ TEST_F(YarozePc, BreakIsRefusedWhileATransferRuns) {
     bool pressed = false;
     QTimer::singleShot(0, [&] {
         EXPECT_TRUE(comm.transferRunning());
-        page.yarozePc()->btnBreak->click();
+        page.yarozePc()->findChild<QPushButton*>("btnBreak")->click();
         pressed = true;
     });
     comm.sendfile(QStringLiteral("dload@data.bin@80100000"), work.path());
