@@ -4,6 +4,8 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
+#include <vector>
+
 namespace {
 
 // n functions of five lines each: header, brace, body, brace, empty line.
@@ -27,7 +29,11 @@ protected:
             ->setCurrentWidget(editor->findChild<QListWidget*>(QStringLiteral("funcs")));
         show();
     }
-    QList<int> numbers() const { return jumps.lines(); }
+    // As a std::vector: Qt 6.4 compares two empty integer lists with memcmp on a null pointer.
+    std::vector<int> numbers() const {
+        const QList<int> lines = jumps.lines();
+        return {lines.begin(), lines.end()};
+    }
     void doubleClickEntry(int row) {
         QListWidget* funcs = editor->findChild<QListWidget*>(QStringLiteral("funcs"));
         const QPoint at = funcs->visualItemRect(funcs->item(row)).center();
@@ -43,7 +49,7 @@ TEST_F(JumpTableTest, BuildListsHeadersWithLineNumbersPutsTheCaretAtTheStartAndA
     jumpTable->buildjumps();
     EXPECT_EQ(itemTexts(editor->findChild<QListWidget*>(QStringLiteral("funcs"))),
               QStringList({"int f0(void)", "int f1(void)", "int f2(void)"}));
-    EXPECT_EQ(numbers(), QList<int>({0, 5, 10}));
+    EXPECT_EQ(numbers(), std::vector<int>({0, 5, 10}));
     EXPECT_EQ(prgwin()->selStart(), 0);
     EXPECT_EQ(prgwin()->selLength(), 0);
     const int first = prgwin()->firstVisibleLine();
@@ -111,7 +117,7 @@ TEST_F(JumpTableTest, RebuildBuildsOnTopAndDropsTheLastEntry) {
         QStringList loaded;
         QStringList edited;
         QStringList entries;
-        QList<int> lineNumbers;
+        std::vector<int> lineNumbers;
     } cases[] = {
         {"unchanged text changes nothing",
          functions(3),
