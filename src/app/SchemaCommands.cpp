@@ -160,7 +160,7 @@ bool SchemaCommands::loadIntoEditor(const QString& path) {
     auto* prgwin = m_ui.editor->prgwin();
     prgwin->loadText(text);
     // The stored font, or an evenly spaced one where it is not installed.
-    prgwin->setFont(kelvane::common::shownEditorFont(fontFromSpec(m_ui.look->font())));
+    prgwin->setFont(kelvane::common::shownEditorFont(fontFromStored(m_ui.look->font())));
     prgwin->setFontColor(colorFromValue(m_ui.look->textColor()));
     prgwin->viewport()->update();
     prgwin->setModified(false);

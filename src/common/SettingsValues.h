@@ -29,24 +29,24 @@ inline std::uint8_t styleBitsOf(const QFont& font) {
 }
 
 // The editor font that stored font fields describe.
-inline QFont fontFromSpec(const kelvane::session::EditorFontSpec& spec) {
-    QFont font(spec.family);
-    if (spec.pointSize > 0) font.setPointSize(spec.pointSize);
-    font.setBold(spec.style & 1);
-    font.setItalic(spec.style & 2);
-    font.setUnderline(spec.style & 4);
-    font.setStrikeOut(spec.style & 8);
+inline QFont fontFromStored(const kelvane::session::StoredFont& stored) {
+    QFont font(stored.family);
+    if (stored.pointSize > 0) font.setPointSize(stored.pointSize);
+    font.setBold(stored.style & 1);
+    font.setItalic(stored.style & 2);
+    font.setUnderline(stored.style & 4);
+    font.setStrikeOut(stored.style & 8);
     return font;
 }
 
 // The font fields of the settings record.
-inline kelvane::session::EditorFontSpec fontSpecOf(const SettingsRecord& record) {
+inline kelvane::session::StoredFont storedFontOf(const SettingsRecord& record) {
     return {record.fontname(), record.fontsize, record.fontstyle};
 }
 
 // The editor's look as the settings record gives it.
 inline void loadLook(kelvane::session::EditorLook& look, const SettingsRecord& record) {
-    look.load(record.bgcolor, record.fontcolor, fontSpecOf(record));
+    look.load(record.bgcolor, record.fontcolor, storedFontOf(record));
 }
 
 // Stores the kept parts of the editor's look in the record. The name is rewritten only when it

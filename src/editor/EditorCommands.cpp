@@ -236,7 +236,7 @@ void EditorCommands::SpeedButton2Click() {
 void EditorCommands::SpeedButton3Click() {
     kelvane::session::EditorLook& look = *m_ui.look;
     const auto chosen =
-        m_desk.chooseFont(FontChoice{fontFromSpec(look.font()), colorFromValue(look.pickedColor())});
+        m_desk.chooseFont(FontChoice{fontFromStored(look.font()), colorFromValue(look.pickedColor())});
     if (!chosen) return;
     const QFont& font = chosen->font;
     TSRichEdit* prgwin = m_ui.editor->prgwin();

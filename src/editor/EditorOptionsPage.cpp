@@ -106,7 +106,7 @@ void EditorOptionsPage::applyLook(const kelvane::session::EditorLook& look) {
     setLabelColors(Label3, background, labelTextColor(Label3));
     setLabelColors(Label4, background, colorFromValue(look.pickedColor()));
     setLabelColors(Label12, background, colorFromValue(look.textColor()));
-    Label12->setFont(kelvane::common::fontFromSpec(look.font()));
+    Label12->setFont(kelvane::common::fontFromStored(look.font()));
     Label7->setText(look.font().family);
 }
 

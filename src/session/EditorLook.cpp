@@ -4,7 +4,7 @@ namespace kelvane::session {
 
 EditorLook::EditorLook(QObject* parent) : QObject(parent) {}
 
-void EditorLook::load(std::int32_t background, std::int32_t fontColor, const EditorFontSpec& font) {
+void EditorLook::load(std::int32_t background, std::int32_t fontColor, const StoredFont& font) {
     m_background = background;
     m_kept = m_picked = m_text = fontColor;
     m_font = font;
@@ -21,7 +21,7 @@ void EditorLook::pickTextColor(std::int32_t value) {
     emit changed();
 }
 
-void EditorLook::chooseFont(const EditorFontSpec& font, std::int32_t color) {
+void EditorLook::chooseFont(const StoredFont& font, std::int32_t color) {
     m_font = font;
     m_kept = m_text = color;
     emit changed();

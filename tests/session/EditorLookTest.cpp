@@ -4,8 +4,8 @@
 
 #include <functional>
 
-using kelvane::session::EditorFontSpec;
 using kelvane::session::EditorLook;
+using kelvane::session::StoredFont;
 
 namespace {
 
@@ -20,13 +20,13 @@ Colours coloursOf(const EditorLook& look) {
 } // namespace
 
 TEST(EditorLook, EachChoiceLastsAsLongAsItsButtonSays) {
-    const EditorFontSpec stored{QStringLiteral("Courier"), 12, 1};
-    const EditorFontSpec chosen{QStringLiteral("Fixed"), 14, 1 | 4 | 8};
+    const StoredFont stored{QStringLiteral("Courier"), 12, 1};
+    const StoredFont chosen{QStringLiteral("Fixed"), 14, 1 | 4 | 8};
     const struct {
         const char* name;
         std::function<void(EditorLook&)> act;
         Colours after;
-        EditorFontSpec font;
+        StoredFont font;
     } cases[] = {
         {"as stored", [](EditorLook&) {}, {0x804020, 0x123456, 0x123456, 0x123456}, stored},
         {"Background Color is kept at once",
