@@ -1,4 +1,5 @@
 #include "ConsoleFixture.h"
+#include "TestBytes.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -40,9 +41,7 @@ TEST_F(Console, CommandsDuringADownloadAreRefusedAndTheDownloadArrivesWhole) {
     sim->clearWire();
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
-    QByteArray data(3 * 2048 + 100, '\0');
-    for (int i = 0; i < data.size(); ++i)
-        data[i] = char(i * 7 + 3);
+    const QByteArray data = pattern(3 * 2048 + 100, 3);
     QFile file(QDir(work.path()).filePath(QStringLiteral("data.bin")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(data);
@@ -85,9 +84,7 @@ TEST_F(Console, ADirectoryDoubleClickDuringADownloadSendsNothingAndSaysWhy) {
     connected();
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
-    QByteArray data(3 * 2048 + 100, '\0');
-    for (int i = 0; i < data.size(); ++i)
-        data[i] = char(i * 5 + 1);
+    const QByteArray data = pattern(3 * 2048 + 100, 1);
     QFile file(QDir(work.path()).filePath(QStringLiteral("data.bin")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(data);

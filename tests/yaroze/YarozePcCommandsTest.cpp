@@ -3,6 +3,7 @@
 #include "QtPrinters.h"
 #include "ScriptedDesk.h"
 #include "SimulatorProcess.h"
+#include "TestBytes.h"
 #include "base/LineSettings.h"
 #include "common/Workspace.h"
 #include "yaroze/SIOConsPage.h"
@@ -238,9 +239,7 @@ TEST_F(YarozePc, BreakIsRefusedWhileATransferRuns) {
     comm.openport();
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
-    QByteArray data(2 * 2048 + 10, '\0');
-    for (int i = 0; i < data.size(); ++i)
-        data[i] = char(i * 5 + 1);
+    const QByteArray data = pattern(2 * 2048 + 10, 1);
     QFile file(QDir(work.path()).filePath(QStringLiteral("data.bin")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(data);
