@@ -1,11 +1,13 @@
 #include "siocons/Console.h"
 
+#include "base/FileResolver.h"
 #include "base/TextFile.h"
 #include "link/ScriptImport.h"
 #include "siocons/ProgressText.h"
 #include "siocons/TerminalMode.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -35,6 +37,9 @@ constexpr qint64 kOutputLimit = 256 * 1024;
 constexpr qint64 kErrorLimit = 64 * 1024;
 // At the end, the queued output waits this long for a reader that takes nothing.
 constexpr int kDrainStallMs = 2000;
+// The most of the screen's unfinished line kept to show again after the keys: a prompt and what
+// was typed after it.
+constexpr qsizetype kLineTailLimit = 256;
 
 // Standard error of the running Console.
 OutputQueue* g_errors = nullptr;
@@ -92,7 +97,36 @@ int Console::fail(int status, const QString& message) {
 }
 
 int Console::run() {
-    return finishOutput(runAll());
+    const int status = finishOutput(runAll());
+    // A signal asked the program to end; nobody waits for a key then, nor after a success.
+    if (m_options.waitOnError && status != ExitDone && !m_stoppedBySignal && !m_lateSignal &&
+        TerminalMode::isTerminal(STDIN_FILENO))
+        waitForKey(status);
+    return m_lateSignal ? 128 + m_lateSignal : status;
+}
+
+void Console::waitForKey(int status) {
+    if (!m_terminal) m_terminal = std::make_unique<TerminalMode>();
+    // Raw before the line is shown: any key ends the wait, not only Enter, and the switch drops
+    // keys typed before it, so the key that ends the wait is one pressed after reading the line.
+    if (!m_terminal->makeRaw()) return;
+    m_err.write(QStringLiteral("\r\nsiocons ended with an error (exit status %1). Press a key to close.\r\n")
+                    .arg(status)
+                    .toLocal8Bit());
+    m_err.drain(kDrainStallMs);
+    QEventLoop loop;
+    QSocketNotifier keys(STDIN_FILENO, QSocketNotifier::Read);
+    // A key, the terminal closed (the read fails) or a signal: the wait is over.
+    connect(&keys, &QSocketNotifier::activated, &loop, [&loop, &keys] {
+        char buffer[64];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        Q_UNUSED(got)
+        keys.setEnabled(false);
+        loop.quit();
+    });
+    connect(m_terminal.get(), &TerminalMode::signalled, &loop, &QEventLoop::quit);
+    loop.exec();
+    m_terminal->restore();
 }
 
 int Console::finishOutput(int status) {
@@ -108,7 +142,7 @@ int Console::finishOutput(int status) {
                     .arg(why));
     }
     m_err.drain(m_stoppedBySignal ? 0 : kDrainStallMs);
-    return m_lateSignal ? 128 + m_lateSignal : status;
+    return status;
 }
 
 int Console::runAll() {
@@ -142,7 +176,9 @@ int Console::runAll() {
         if (m_link.transferRunning()) m_link.closeNow();
     });
 
-    int status = open();
+    // A missing script is found before the port is touched.
+    int status = findScript();
+    if (status == ExitDone) status = open();
     if (status == ExitDone && m_options.breakFirst) breakProgram();
     if (m_status >= 0) status = m_status;
     if (status == ExitDone && !m_options.script.isEmpty()) status = probe();
@@ -156,6 +192,25 @@ int Console::runAll() {
     m_terminal->restore();
     m_link.closecom();
     return status;
+}
+
+int Console::findScript() {
+    if (m_options.script.isEmpty()) return ExitDone;
+    const QString here = QDir::currentPath();
+    m_scriptPath = kelvane::base::resolveFile(here, m_options.script);
+    if (QFileInfo::exists(m_scriptPath)) return ExitDone;
+    const QFileInfo wanted(QDir(here).absoluteFilePath(m_options.script));
+    // A folder that cannot be looked into may hold it: reading it later says why it cannot be read.
+    const QFileInfo folder(wanted.absolutePath());
+    if (folder.isDir() && (!folder.isReadable() || !folder.isExecutable())) return ExitDone;
+    const QString name = wanted.fileName();
+    return fail(
+        ExitFile,
+        QStringLiteral("no script %1 in %2 (no file there is named %3, %4 or any other case of it). "
+                       "A script holds the lines to run: local dload FILE ADDRESS, local load FILE, go. "
+                       "Write one there, or name the script you have (in Kelvane: Batch Load "
+                       "Filename on the Compiler Options page).")
+            .arg(name, QDir::toNativeSeparators(wanted.absolutePath()), name.toLower(), name.toUpper()));
 }
 
 int Console::open() {
@@ -203,7 +258,7 @@ int Console::runScript() {
     QStringList lines;
     BatchPlan plan;
     try {
-        const kelvane::link::ScriptFile script = kelvane::link::readScriptFile(m_options.script);
+        const kelvane::link::ScriptFile script = kelvane::link::readScriptFile(m_scriptPath);
         // Running the lines before a NUL byte alone could load a program and never start it.
         if (script.nulAt >= 0)
             return fail(ExitFile, kelvane::link::nulByteText(m_options.script, script.nulAt, script.size) +
@@ -212,10 +267,10 @@ int Console::runScript() {
         if (lines.isEmpty())
             return fail(ExitFile, QStringLiteral("%1: no \"local dload\", \"local load\" or \"go\" line")
                                       .arg(m_options.script));
-        plan = BatchPlan::make(lines, QFileInfo(m_options.script).absolutePath());
+        plan = BatchPlan::make(lines, QFileInfo(m_scriptPath).absolutePath());
     } catch (const IoError& e) {
         // An executable that is there but cannot be read as one is a bad executable, not a bad file.
-        const QString dir = QFileInfo(m_options.script).absolutePath();
+        const QString dir = QFileInfo(m_scriptPath).absolutePath();
         for (const QString& line : lines) {
             const BatchStep step = BatchStep::parse(line, dir);
             if (step.kind == BatchStep::Kind::Executable && step.path == e.path() &&
@@ -297,6 +352,12 @@ void Console::toScreen(const QByteArray& bytes) {
     if (bytes.isEmpty()) return;
     m_out.write(bytes);
     m_screenAtLineStart = bytes.endsWith('\n');
+    const qsizetype end = bytes.lastIndexOf('\n');
+    if (end >= 0)
+        m_lineTail = bytes.mid(end + 1);
+    else
+        m_lineTail += bytes;
+    if (m_lineTail.size() > kLineTailLimit) m_lineTail = m_lineTail.right(kLineTailLimit);
 }
 
 void Console::quit(int status) {
@@ -350,8 +411,7 @@ void Console::key(const QByteArray& bytes) {
             break;
         }
         if (c == kHelpKey) {
-            QString help = keysText();
-            toError(help.replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+            showKeys();
             continue;
         }
         // Ctrl+C goes through as it is: it is the break that stops the program on the target.
@@ -363,6 +423,14 @@ void Console::key(const QByteArray& bytes) {
     } catch (const PortError& e) {
         quit(fail(ExitTarget, e.message()));
     }
+}
+
+void Console::showKeys() {
+    // Raw mode: a line end goes out as CR LF, so each line starts at the left.
+    QString help = keysText();
+    help.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    toError(m_screenAtLineStart ? help : QStringLiteral("\r\n") + help);
+    if (!m_lineTail.isEmpty()) m_out.write(m_lineTail);
 }
 
 int Console::watch(int seconds) {

@@ -45,7 +45,12 @@ private:
     int runAll();
     // Lets the output queues go out (bounded), says what was left out; the exit status.
     int finishOutput(int status);
+    // After a failure with --wait-on-error on a terminal: says so and waits for a key, so that a
+    // terminal window opened for this run does not close before the failure is read.
+    void waitForKey(int status);
     // Each returns ExitDone or the status of what failed (already reported).
+    // The script's file, its name matched in any case; a missing one says what was looked for.
+    int findScript();
     int open();
     // --break: the break, and the wait for the monitor's prompt; a prompt that does not come is
     // said, and the probe that follows finds out whether the target answers at all.
@@ -63,6 +68,9 @@ private:
                    const kelvane::link::Notice& refusal);
     void toScreen(const QByteArray& bytes);
     void key(const QByteArray& bytes);
+    // Ctrl+T: the keys on lines of their own, then the screen's unfinished line (the monitor's
+    // prompt) again.
+    void showKeys();
     // Ends what serve() serves with status (the first one given stands).
     void quit(int status);
     // Runs events until quit; its status.
@@ -78,6 +86,10 @@ private:
     qint64 m_arrivalsBefore = 0;
     std::unique_ptr<TerminalMode> m_terminal;
     bool m_screenAtLineStart = true;
+    // The target's output since its last line end: what showKeys puts back after the keys.
+    QByteArray m_lineTail;
+    // The script found by findScript.
+    QString m_scriptPath;
     int m_status = -1;
     QEventLoop* m_loop = nullptr;
     // The program's output and the progress and failure lines, never holding the program up.

@@ -79,6 +79,8 @@ SioconsOptions parseSioconsOptions(const QStringList& arguments) {
             o.batch = true;
         } else if (a == QLatin1String("--break")) {
             o.breakFirst = true;
+        } else if (a == QLatin1String("--wait-on-error")) {
+            o.waitOnError = true;
         } else if (value(QStringLiteral("--device"), &v)) {
             if (v.isEmpty()) fail(QStringLiteral("--device: needs a device path or socket://HOST:PORT"));
             o.device = v;
@@ -125,10 +127,8 @@ QString sioconsUsage() {
     const QString fastest = speeds.takeLast();
     speeds[kelvane::base::lineSpeedPosition(kelvane::base::MonitorSpeed)] += QStringLiteral(" (default)");
     return QStringLiteral(
-               "Usage: siocons [-pADDR,IRQ | --device PATH] [-BRATE | --baud RATE] [--break] [--batch] "
-               "[--watch "
-               "SECONDS]\n"
-               "               [SCRIPT]\n"
+               "Usage: siocons [-pADDR,IRQ | --device PATH] [-BRATE | --baud RATE] [--break] [--batch]\n"
+               "               [--watch SECONDS] [--wait-on-error] [SCRIPT]\n"
                "Loads and runs a program on the Net Yaroze through its boot monitor, then talks to it.\n"
                "\n"
                "  -pADDR,IRQ      COMM 1 to 4 by I/O base: %1;\n"
@@ -143,6 +143,8 @@ QString sioconsUsage() {
                "                  wait about a second for the monitor's prompt \">>\"\n"
                "  --batch         no terminal after the script, even when run from one\n"
                "  --watch SECONDS without a terminal, show the program's output for SECONDS more\n"
+               "  --wait-on-error after a failure, keep the terminal until a key is pressed (Kelvane's Run\n"
+               "                  gives it, so that its terminal window does not close before it is read)\n"
                "  --help, --version\n"
                "\n"
                "On a terminal, after the script, keys go to the target (Enter as CR) and its output is "

@@ -7,7 +7,8 @@
 
 // The command line of the console program: the DOS form Kelvane writes for Run and Launch SIOCONS
 // ("-p0x02e8,4 -B115200 auto": the I/O base of COMM 1 to COMM 4 and its interrupt, the speed, the
-// script), and Linux options beside it (--device, --baud, --break, --batch, --watch, --help, --version).
+// script), and Linux options beside it (--device, --baud, --break, --batch, --watch, --wait-on-error,
+// --help, --version).
 namespace kelvane::siocons {
 
 struct SioconsOptions {
@@ -17,7 +18,8 @@ struct SioconsOptions {
     QString script;                         // the script to run first; empty: none
     bool batch = false;                     // --batch: no terminal afterwards, even on a terminal
     bool breakFirst = false;                // --break: stop the running program before anything else
-    int watchSeconds = 0; // --watch N: without a terminal, show the target's output N s more
+    int watchSeconds = 0;     // --watch N: without a terminal, show the target's output N s more
+    bool waitOnError = false; // --wait-on-error: after a failure, a key on the terminal ends the program
     bool help = false;
     bool version = false;
     QString error; // why the command line was refused; empty when it was not

@@ -14,13 +14,23 @@ QStringList buildBatLines(const QString& entry0, bool pauseAfterCompile) {
     return lines;
 }
 
+namespace {
+
+// The program and the option every launch from the window starts with: the terminal window that
+// shows a failed run stays open until a key is pressed, so the failure can be read.
+QString siocons() {
+    return QStringLiteral("siocons --wait-on-error ");
+}
+
+} // namespace
+
 QString portText(int portIndex) {
     const QString base = kelvane::base::commBaseText(portIndex + 1);
     return base.isEmpty() ? base : base + QLatin1Char(' ');
 }
 
 QString sioconsCommandLine(int portIndex, int speed) {
-    return QStringLiteral("siocons -p") + portText(portIndex) + QStringLiteral("-B") +
+    return siocons() + QStringLiteral("-p") + portText(portIndex) + QStringLiteral("-B") +
            kelvane::base::lineSpeedText(speed);
 }
 
@@ -29,8 +39,8 @@ QString runCommandLine(int portIndex, int speed, const QString& loadFile) {
 }
 
 QString sioconsDeviceLine(const QString& device, int speed) {
-    return QStringLiteral("siocons --device ") + kelvane::common::shellWord(device) + QStringLiteral(" -B") +
-           kelvane::base::lineSpeedText(speed);
+    return siocons() + QStringLiteral("--device ") + kelvane::common::shellWord(device) +
+           QStringLiteral(" -B") + kelvane::base::lineSpeedText(speed);
 }
 
 QString runDeviceLine(const QString& device, int speed, const QString& loadFile) {

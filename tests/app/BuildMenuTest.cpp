@@ -59,7 +59,8 @@ TEST_F(BuildMenuTest, OpenedFileIsBuiltCompiledAndRun) {
     desk.answerBox();
     child<QAction>("Run1")->trigger();
     ASSERT_EQ(desk.launched.size(), 1);
-    EXPECT_EQ(desk.launched[0].commandLine, QStringLiteral("siocons -p0x02e8,4 -B115200 auto"));
+    EXPECT_EQ(desk.launched[0].commandLine,
+              QStringLiteral("siocons --wait-on-error -p0x02e8,4 -B115200 auto"));
     EXPECT_EQ(desk.launched[0].workDir, workDir());
     EXPECT_EQ(desk.boxes.last().title, QStringLiteral("Warning Notice"));
 }
@@ -71,7 +72,7 @@ TEST_F(BuildMenuTest, BuildAndRunAndLaunchSioconsFromTheMenu) {
     desk.answerBox();
     child<QAction>("LaunchSIOCONS1")->trigger();
     ASSERT_EQ(desk.launched.size(), 1);
-    EXPECT_EQ(desk.launched[0].commandLine, QStringLiteral("siocons -p0x02f8,3 -B57600"));
+    EXPECT_EQ(desk.launched[0].commandLine, QStringLiteral("siocons --wait-on-error -p0x02f8,3 -B57600"));
 
     openMain();
     child<QLineEdit>("Edit3")->setText("auto2");
@@ -79,7 +80,8 @@ TEST_F(BuildMenuTest, BuildAndRunAndLaunchSioconsFromTheMenu) {
     child<QAction>("BuildandRun1")->trigger();
     EXPECT_TRUE(QFile::exists(workFile("main.mak")));
     ASSERT_EQ(desk.launched.size(), 2);
-    EXPECT_EQ(desk.launched[1].commandLine, QStringLiteral("siocons -p0x02f8,3 -B57600 auto2"));
+    EXPECT_EQ(desk.launched[1].commandLine,
+              QStringLiteral("siocons --wait-on-error -p0x02f8,3 -B57600 auto2"));
 }
 
 } // namespace

@@ -48,7 +48,8 @@ TEST_F(BuiltInSimulatorWindow, ChosenInThePickerItRunsUntilKelvaneCloses) {
     desk.answerBox(); // "Remember to quit SIOCONS ..."
     buildCommands()->LaunchSIOCONS1Click();
     ASSERT_EQ(desk.launched.size(), 1);
-    EXPECT_EQ(desk.launched[0].commandLine, QStringLiteral("siocons --device %1 -B9600").arg(device));
+    EXPECT_EQ(desk.launched[0].commandLine,
+              QStringLiteral("siocons --wait-on-error --device %1 -B9600").arg(device));
 
     program->f_comm().openport();
     EXPECT_TRUE(ide().close());

@@ -12,14 +12,14 @@ QStringList words(const char* line) {
     return QString::fromLatin1(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-// Every command line Run and Launch SIOCONS write: each COMM port's text, each speed, with and
-// without the load file (Run with an empty load file leaves a trailing space).
+// Every command line Run and Launch SIOCONS write: each COMM port's text, each speed, the wait after
+// a failure, with and without the load file (Run with an empty load file leaves a trailing space).
 TEST(SioconsOptions, TheLinesKelvaneWritesForEveryPortAndSpeed) {
     const char* const ports[] = {"0x02e8,4 ", "0x02f8,3 ", "0x03e8,4 ", "0x03f8,3 "};
     for (int port = 0; port < 4; ++port)
         for (int rate : {9600, 14400, 19200, 28800, 33600, 57600, 115200})
             for (const char* load : {"", " auto", " "}) {
-                const QString line = QStringLiteral("-p%1-B%2%3")
+                const QString line = QStringLiteral("-p%1-B%2 --wait-on-error%3")
                                          .arg(QLatin1String(ports[port]))
                                          .arg(rate)
                                          .arg(QLatin1String(load));
@@ -31,6 +31,7 @@ TEST(SioconsOptions, TheLinesKelvaneWritesForEveryPortAndSpeed) {
                 EXPECT_EQ(o.baud, rate);
                 EXPECT_EQ(o.script, QString::fromLatin1(load).trimmed());
                 EXPECT_TRUE(o.device.isEmpty());
+                EXPECT_TRUE(o.waitOnError);
             }
 }
 
@@ -44,6 +45,7 @@ struct OptionCase {
     int watch;
     const char* error; // a part of the message; "" when none
     bool breakFirst = false;
+    bool waitOnError = false;
 };
 
 class Options : public ::testing::TestWithParam<OptionCase> {};
@@ -63,6 +65,7 @@ TEST_P(Options, ParseAsTheyShould) {
     EXPECT_EQ(o.batch, c.batch);
     EXPECT_EQ(o.watchSeconds, c.watch);
     EXPECT_EQ(o.breakFirst, c.breakFirst);
+    EXPECT_EQ(o.waitOnError, c.waitOnError);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,6 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"--device /tmp/kelvane-sim-x/simulated-net-yaroze -B9600 --break auto", 1,
                    "/tmp/kelvane-sim-x/simulated-net-yaroze", 9600, "auto", false, 0, "", true},
         OptionCase{"-p0x02f8,3 -B115200 --break --batch auto", 2, "", 115200, "auto", true, 0, "", true},
+        // The wait after a failure that Kelvane's launches add, anywhere on the line.
+        OptionCase{"--device /tmp/kelvane-sim-x/simulated-net-yaroze -B9600 --break --wait-on-error auto", 1,
+                   "/tmp/kelvane-sim-x/simulated-net-yaroze", 9600, "auto", false, 0, "", true, true},
+        OptionCase{"--wait-on-error -p0x03e8,4", 3, "", 9600, "", false, 0, "", false, true},
+        OptionCase{"--wait-on-error=1", 0, "", 0, "", false, 0, "--wait-on-error=1: unknown option"},
         // Refused, with the reason.
         OptionCase{"-p0x03f9,4", 0, "", 0, "", false, 0, "not a port address of COMM 1 to COMM 4"},
         OptionCase{"-p0x02e8,x", 0, "", 0, "", false, 0, "not a port address"},
@@ -127,7 +135,7 @@ TEST(SioconsOptions, HelpAndVersion) {
     EXPECT_TRUE(parseSioconsOptions(words("--version")).version);
     // The help names every option and key it documents.
     for (const char* shown : {"-pADDR,IRQ", "--device", "-BRATE", "--baud", "--break", "--batch", "--watch",
-                              "Ctrl+C", "Ctrl+]", "Ctrl+T", "Exit status"})
+                              "--wait-on-error", "Ctrl+C", "Ctrl+]", "Ctrl+T", "Exit status"})
         EXPECT_TRUE(sioconsUsage().contains(QLatin1String(shown))) << shown;
 }
 

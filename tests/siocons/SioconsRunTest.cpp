@@ -375,6 +375,44 @@ TEST_F(Siocons, EachFailureHasItsStatusAndItsLine) {
     EXPECT_NE(sim.peek(0x80170000, 100), pattern(100, 4));
 }
 
+// The script is looked for before the port is opened, its name in any case of its letters; when
+// there is none, the line says which name was looked for and in which folder, with the status of a
+// missing file, also when the line asks to wait for a key (there is no terminal to wait on here).
+TEST_F(Siocons, AMissingScriptSaysWhichNameWasLookedForAndWhere) {
+    struct Case {
+        const char* what;
+        const char* present; // a file in the work folder; "" for none
+        QStringList arguments;
+        int status;
+        const char* says;
+    };
+    const QString folder = QDir::toNativeSeparators(work.path());
+    const QString noScript = QStringLiteral("siocons: no script auto in %1 (no file there is named auto, "
+                                            "AUTO or any other case of it).")
+                                 .arg(folder);
+    const Case cases[] = {
+        {"an empty folder, as Run starts it",
+         "",
+         {"--wait-on-error", "--device", "/dev/kelvane-no-such-tty", "-B115200", "auto"},
+         5,
+         "A script holds the lines to run: local dload FILE ADDRESS, local load FILE, go."},
+        {"the script in capitals is found: the port is next",
+         "AUTO",
+         {"--device", "/dev/kelvane-no-such-tty", "auto"},
+         3,
+         "no such device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (*c.present) write(QLatin1String(c.present), "go\r\n");
+        const Result r = run(c.arguments);
+        EXPECT_EQ(r.status, c.status) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.says))) << r.err.toStdString();
+        EXPECT_EQ(r.err.contains(noScript), c.status == 5) << r.err.toStdString();
+        EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << "one line: " << r.err.toStdString();
+    }
+}
+
 // Started with standard output closed (siocons >&-): the output goes nowhere, and nothing else the
 // program opens (the serial port, the event loop's own descriptors) takes its place and its bytes.
 TEST_F(Siocons, AClosedStandardOutputTakesTheOutputToNowhere) {
@@ -760,6 +798,78 @@ TEST_F(SioconsTerminal, AnUnpluggedAdapterEndsTheSessionWithTheTerminalRestored)
     EXPECT_EQ(process.exitCode(), 4);
     EXPECT_TRUE(screenShows(QStringLiteral("was lost"))) << screen.toStdString();
     EXPECT_TRUE(sameAsBefore());
+}
+
+// Kelvane's launches give --wait-on-error: after a failure the terminal window stays until a key
+// is pressed, with the failure and the status on it; the key ends the program with its status and
+// the terminal as it was. Nothing waits after a success.
+TEST_F(SioconsTerminal, AFailureWaitsForAKeyAndASuccessDoesNot) {
+    SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("9600"), QStringLiteral("--no-pace")});
+    ASSERT_TRUE(sim.started());
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        int status;
+        const char* says; // the failure's line; "" for a success
+    };
+    const Case cases[] = {
+        {"Run in a folder without its script",
+         {"--wait-on-error", "-p0x02e8,4", "-B115200", "auto"},
+         5,
+         "siocons: no script auto in "},
+        {"a port that cannot be opened",
+         {"--wait-on-error", "--device", "/dev/kelvane-no-such-tty"},
+         3,
+         "no such device"},
+        {"a command line refused", {"--wait-on-error", "-p-B9600"}, 2, "not a port address"},
+        {"a success", {"--wait-on-error", "--device", sim.device(), "--batch"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen.clear();
+        start(c.arguments);
+        if (*c.says) {
+            ASSERT_TRUE(screenShows(QStringLiteral("Press a key to close."))) << screen.toStdString();
+            EXPECT_TRUE(screen.contains(c.says)) << screen.toStdString();
+            EXPECT_TRUE(screen.contains(
+                QStringLiteral("siocons ended with an error (exit status %1).").arg(c.status).toLatin1()))
+                << screen.toStdString();
+            // The line is on screen: the program now waits, with the key read as it is typed.
+            EXPECT_EQ(process.state(), QProcess::Running);
+            EXPECT_FALSE(now().c_lflag & ICANON) << "any key ends the wait, not only Enter";
+            type("x");
+        }
+        ASSERT_TRUE(ended()) << screen.toStdString();
+        EXPECT_EQ(process.exitCode(), c.status) << screen.toStdString();
+        if (!*c.says) {
+            EXPECT_FALSE(screen.contains("Press a key")) << "waited after a success";
+        }
+        EXPECT_TRUE(sameAsBefore());
+        process.close();
+    }
+}
+
+// Ctrl+T after the monitor's prompt: the keys on lines of their own, then the prompt again to type
+// after.
+TEST_F(SioconsTerminal, TheKeysStartOnTheirOwnLineAndThePromptComesBack) {
+    SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("9600"), QStringLiteral("--no-pace")});
+    ASSERT_TRUE(sim.started());
+    start({QStringLiteral("--device"), sim.device()});
+    ASSERT_TRUE(screenShows(QStringLiteral("Ctrl+] quits"))) << screen.toStdString();
+    type("\r");
+    ASSERT_TRUE(screenShows(QStringLiteral(">>"))) << screen.toStdString();
+    const qsizetype shownFrom = screen.size();
+    type("\x14");
+    ASSERT_TRUE(screenShows(QStringLiteral("Ctrl+T shows this."), 2)) << screen.toStdString();
+    EXPECT_TRUE(screenShows(QStringLiteral(">>"), 2)) << screen.toStdString();
+    // Carriage returns aside (the terminal may add its own to each line end), byte for byte.
+    QByteArray shown = screen.mid(shownFrom);
+    shown.replace("\r", "");
+    EXPECT_EQ(shown, QByteArray("\nsiocons: keys go to the Net Yaroze (Enter as CR, Ctrl+C as the break that "
+                                "stops its program). Ctrl+] quits, Ctrl+T shows this.\n>>"));
+    type("\x1d");
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(process.exitCode(), 0);
 }
 
 } // namespace

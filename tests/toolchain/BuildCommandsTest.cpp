@@ -215,7 +215,8 @@ TEST_F(BuildCommandsTest, RunWarnsThenStartsSioconsInTheWorkingDirectory) {
     ASSERT_EQ(desk.boxes.size(), 1);
     expectBox(0, kWarning, QStringLiteral("Warning Notice"));
     ASSERT_EQ(desk.launched.size(), 1);
-    EXPECT_EQ(desk.launched[0].commandLine, QStringLiteral("siocons -p0x02e8,4 -B115200 auto"));
+    EXPECT_EQ(desk.launched[0].commandLine,
+              QStringLiteral("siocons --wait-on-error -p0x02e8,4 -B115200 auto"));
     EXPECT_EQ(desk.launched[0].workDir, workFile("game"));
     EXPECT_EQ(QDir::currentPath(), workFile("game"));
 }
@@ -228,7 +229,7 @@ TEST_F(BuildCommandsTest, RunWithAnEmptyLoadFileKeepsTheSpace) {
     desk.answerBox();
     commands->Run1Click();
     ASSERT_EQ(desk.launched.size(), 1);
-    EXPECT_EQ(desk.launched[0].commandLine, QStringLiteral("siocons -p0x03e8,4 -B9600 "));
+    EXPECT_EQ(desk.launched[0].commandLine, QStringLiteral("siocons --wait-on-error -p0x03e8,4 -B9600 "));
 }
 
 // The built-in simulator stands for COMM 1 in this run only: Run and Launch SIOCONS name its device,
@@ -248,10 +249,12 @@ TEST_F(BuildCommandsTest, RunAndLaunchNameTheBuiltInSimulatorsDevice) {
     commands->LaunchSIOCONS1Click();
     ASSERT_EQ(desk.launched.size(), 4);
     EXPECT_EQ(desk.launched[0].commandLine,
-              QStringLiteral("siocons --device %1 -B115200 --break auto").arg(sim));
-    EXPECT_EQ(desk.launched[1].commandLine, QStringLiteral("siocons --device %1 -B115200").arg(sim));
-    EXPECT_EQ(desk.launched[2].commandLine, QStringLiteral("siocons -p0x02f8,3 -B115200 auto"));
-    EXPECT_EQ(desk.launched[3].commandLine, QStringLiteral("siocons -p0x02f8,3 -B115200"));
+              QStringLiteral("siocons --wait-on-error --device %1 -B115200 --break auto").arg(sim));
+    EXPECT_EQ(desk.launched[1].commandLine,
+              QStringLiteral("siocons --wait-on-error --device %1 -B115200").arg(sim));
+    EXPECT_EQ(desk.launched[2].commandLine,
+              QStringLiteral("siocons --wait-on-error -p0x02f8,3 -B115200 auto"));
+    EXPECT_EQ(desk.launched[3].commandLine, QStringLiteral("siocons --wait-on-error -p0x02f8,3 -B115200"));
 }
 
 TEST_F(BuildCommandsTest, RunInAWorkingDirectoryThatIsGoneStartsNothing) {
@@ -284,7 +287,8 @@ TEST_F(BuildCommandsTest, BuildAndRunWritesTheMakefileThenRunsWithoutCompiling) 
     ASSERT_EQ(desk.boxes.size(), 1);
     expectBox(0, kWarning, QStringLiteral("Warning Notice"));
     ASSERT_EQ(desk.launched.size(), 1);
-    EXPECT_EQ(desk.launched[0].commandLine, QStringLiteral("siocons -p0x03f8,3 -B19200 batch"));
+    EXPECT_EQ(desk.launched[0].commandLine,
+              QStringLiteral("siocons --wait-on-error -p0x03f8,3 -B19200 batch"));
 }
 
 TEST_F(BuildCommandsTest, BuildAndRunStopsWhenTheMakefileCannotBeWritten) {
@@ -305,7 +309,7 @@ TEST_F(BuildCommandsTest, LaunchSioconsNeedsNoSchema) {
     ASSERT_EQ(desk.boxes.size(), 1);
     expectBox(0, kWarning, QStringLiteral("Warning Notice"));
     ASSERT_EQ(desk.launched.size(), 1);
-    EXPECT_EQ(desk.launched[0].commandLine, QStringLiteral("siocons -p0x02f8,3 -B57600"));
+    EXPECT_EQ(desk.launched[0].commandLine, QStringLiteral("siocons --wait-on-error -p0x02f8,3 -B57600"));
     EXPECT_EQ(desk.launched[0].workDir, workDir());
 }
 
