@@ -2,6 +2,7 @@
 
 #include "base/TextFile.h"
 #include "common/BatchScript.h"
+#include "common/SaveName.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -110,12 +111,15 @@ std::optional<QString> QtDesk::saveFile(const FileDialogSetup& setup) {
     std::unique_ptr<QFileDialog> dialog(makeFileDialog(m_parent, setup));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setDefaultSuffix(setup.defaultExt);
-    // Replacing an existing file without asking is how saving works here.
+    // No default suffix here: whether the default extension applies depends on the filter chosen
+    // (savedPath). The question before replacing a file is the caller's, which knows the file
+    // that may be replaced without one, and asks about the final name.
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     if (!setup.proposedName.isEmpty()) dialog->selectFile(setup.proposedName);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
-    return dialog->selectedFiles().constFirst();
+    const int chosen = int(qtNameFilters(setup.filter).indexOf(dialog->selectedNameFilter()));
+    return savedPath(setup.filter, chosen < 0 ? 0 : chosen, dialog->selectedFiles().constFirst(),
+                     setup.defaultExt);
 }
 
 std::optional<QColor> QtDesk::chooseColor(const QColor& initial) {
