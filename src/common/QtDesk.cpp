@@ -84,6 +84,18 @@ QFileDialog* makeFileDialog(QWidget* parent, const FileDialogSetup& setup) {
     return dialog;
 }
 
+// Which filter pair of setup's filter the dialog has chosen. With the details hidden, the dialog
+// names it by its description alone.
+int chosenFilter(const QFileDialog& dialog, const FileDialogSetup& setup) {
+    const QString selected = dialog.selectedNameFilter();
+    const QStringList shown = qtNameFilters(setup.filter);
+    const QStringList parts = setup.filter.split(QLatin1Char('|'));
+    for (int i = 0; i < int(shown.size()); ++i) {
+        if (shown[i] == selected || parts[2 * i].trimmed() == selected) return i;
+    }
+    return 0;
+}
+
 } // namespace
 
 int QtDesk::showmsg(const QString& text, const QString& title, int icon, int buttons, int sound) {
@@ -117,8 +129,7 @@ std::optional<QString> QtDesk::saveFile(const FileDialogSetup& setup) {
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     if (!setup.proposedName.isEmpty()) dialog->selectFile(setup.proposedName);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
-    const int chosen = int(qtNameFilters(setup.filter).indexOf(dialog->selectedNameFilter()));
-    return savedPath(setup.filter, chosen < 0 ? 0 : chosen, dialog->selectedFiles().constFirst(),
+    return savedPath(setup.filter, chosenFilter(*dialog, setup), dialog->selectedFiles().constFirst(),
                      setup.defaultExt);
 }
 
