@@ -362,7 +362,7 @@ bool SchemaCommands::mayReplace(const QString& path) {
     if (!QFileInfo(path).isFile() || sameFile(path, m_ws.editorFile())) return true;
     return m_desk.showmsg(QStringLiteral("%1 already exists.~Do you want to replace it?")
                               .arg(QDir::toNativeSeparators(path)),
-                          QStringLiteral("Confirm Save As"), IconExclamation, ButtonsYesNo,
+                          QStringLiteral("Confirm Save As"), IconExclamation, ButtonsYesNoDefaultNo,
                           SoundNone) == AnswerYes;
 }
 

@@ -21,7 +21,8 @@ enum MsgButtons {
     ButtonsRetryCancel,
     ButtonsYesNo,
     ButtonsYesNoCancel,
-    ButtonsAbortRetryIgnore
+    ButtonsAbortRetryIgnore,
+    ButtonsYesNoDefaultNo // Yes and No, Enter answering No: for a question whose Yes loses something
 };
 // Icon kinds of showmsg (the list the link's notices use too); any other value shows no icon.
 using kelvane::base::IconExclamation;

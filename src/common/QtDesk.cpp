@@ -31,6 +31,7 @@ QMessageBox::StandardButtons buttonsOf(int kind) {
     case ButtonsRetryCancel:
         return QMessageBox::Retry | QMessageBox::Cancel;
     case ButtonsYesNo:
+    case ButtonsYesNoDefaultNo:
         return QMessageBox::Yes | QMessageBox::No;
     case ButtonsYesNoCancel:
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
@@ -102,6 +103,7 @@ int QtDesk::showmsg(const QString& text, const QString& title, int icon, int but
     // The desktop has no per-kind system sounds to rely on; any requested sound is the bell.
     if (sound >= SoundInformation && sound <= SoundBeep) QApplication::beep();
     QMessageBox box(iconOf(icon), title, tildeToLineBreaks(text), buttonsOf(buttons), m_parent);
+    if (buttons == ButtonsYesNoDefaultNo) box.setDefaultButton(QMessageBox::No);
     return answerOf(box.exec());
 }
 

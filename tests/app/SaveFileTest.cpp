@@ -105,7 +105,7 @@ TEST_F(SaveFile, SaveAsAsksBeforeReplacingAnotherFileAndProposesOnlyTheFileTheEd
             EXPECT_EQ(desk.boxes[0].text,
                       QDir::toNativeSeparators(target) + " already exists.~Do you want to replace it?");
             EXPECT_EQ(desk.boxes[0].icon, IconExclamation);
-            EXPECT_EQ(desk.boxes[0].buttons, ButtonsYesNo);
+            EXPECT_EQ(desk.boxes[0].buttons, ButtonsYesNoDefaultNo);
         }
         if (c.answer == AnswerNo) {
             // No goes back to the dialog at the name the user gave.

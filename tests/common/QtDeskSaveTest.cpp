@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -53,5 +55,29 @@ TEST(QtDeskSave, TheDialogGivesTheNameAsTheExtensionRuleMakesItForTheFilterChose
         ASSERT_TRUE(filled) << "the dialog had no name field to fill in";
         ASSERT_TRUE(chosen.has_value());
         EXPECT_EQ(*chosen, QDir(dir.path()).filePath(QString::fromLatin1(c.saved)));
+    }
+}
+
+// The question before replacing a file: Enter, pressed once too often, keeps the file.
+TEST(QtDeskSave, EnterAnswersNoToAYesNoQuestionWithNoTheDefault) {
+    QtDesk desk;
+    for (const int buttons : {int(ButtonsYesNoDefaultNo), int(ButtonsYesNo)}) {
+        SCOPED_TRACE(buttons);
+        bool found = false;
+        QTimer press;
+        press.setInterval(0);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            press.stop();
+            found = true;
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        press.start();
+        const int answer = desk.showmsg("main.c already exists.~Do you want to replace it?",
+                                        "Confirm Save As", IconExclamation, buttons, SoundNone);
+        press.stop();
+        EXPECT_TRUE(found);
+        EXPECT_EQ(answer, buttons == ButtonsYesNo ? AnswerYes : AnswerNo);
     }
 }
