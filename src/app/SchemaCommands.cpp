@@ -212,9 +212,11 @@ void SchemaCommands::makeCurrent(const QFileInfo& file) {
 }
 
 void SchemaCommands::fipDblClick() {
-    codechange();
-    if (m_ui.editor->selectedSchemaRow() < 0) return;
+    // The entry clicked, taken first: a save under a new name in the prompt builds the schema anew.
+    const bool selected = m_ui.editor->selectedSchemaRow() >= 0;
     const QString entry = m_ui.editor->selectedSchemaEntry();
+    codechange();
+    if (!selected) return;
     const QString path = resolveFile(workDir(), entry);
     if (!QFileInfo(path).isFile()) {
         m_desk.showmsg(

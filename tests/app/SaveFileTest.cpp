@@ -328,3 +328,26 @@ TEST_F(SaveFile, TheQuestionBeforeABuildSavesBuildsAsItIsOrCancels) {
         EXPECT_TRUE(desk.allScriptUsed());
     }
 }
+
+// The save prompt before a schema load may save under a new name, which builds the schema anew: the
+// entry double-clicked is still the one loaded.
+TEST_F(SaveFile, ASchemaLoadWhosePromptSavesUnderANewNameLoadsTheEntryClicked) {
+    startWithMain();
+    type("int edit;");
+    auto* fip = editorPage()->findChild<QListWidget*>(QStringLiteral("fip"));
+    fip->setCurrentRow(2);
+    ASSERT_EQ(fip->currentItem()->text(), "pad.c");
+
+    desk.answerBox(AnswerYes);
+    desk.answerFile(workFile("copy.c"));
+    schema()->fipDblClick();
+
+    ASSERT_EQ(desk.boxes.size(), 1);
+    EXPECT_EQ(desk.boxes[0].text, "File has been modified.~~Do you want to save?");
+    EXPECT_EQ(readBytes(workFile("copy.c")), QByteArray(kMain) + "int edit;");
+    EXPECT_EQ(readBytes(workFile("main.c")), kMain);
+    EXPECT_EQ(prgwin()->toPlainText(), "int pad;\n");
+    EXPECT_EQ(ide().workspace().currentFile(), "pad.c");
+    EXPECT_EQ(fipEntries(), QStringList({"copy.c", "libps.h", "pad.c"}));
+    EXPECT_TRUE(desk.allScriptUsed());
+}
