@@ -36,6 +36,17 @@ namespace {
 const QString kNoFile = QStringLiteral("Current file: (None)");
 const QString kCurrentFile = QStringLiteral("Current file: ");
 
+// Whether a and b name the same file, links resolved where the files exist.
+bool sameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty()) return false;
+    const QFileInfo fa(a);
+    const QFileInfo fb(b);
+    const QString ca = fa.canonicalFilePath();
+    const QString cb = fb.canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty()) return ca == cb;
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
 } // namespace
 
 SchemaCommands::SchemaCommands(Workspace& ws, kelvane::session::WorkingDirectory& folder, Desk& desk,
@@ -47,6 +58,9 @@ SchemaCommands::SchemaCommands(Workspace& ws, kelvane::session::WorkingDirectory
 void SchemaCommands::addFileEntries(QMenu* file) {
     connect(addMenuEntry(file, QStringLiteral("Open1"), tr("Open")), &QAction::triggered, this,
             &SchemaCommands::Open1Click);
+    // F2, a save key of older editors; Ctrl+S is Replace.
+    connect(addMenuEntry(file, QStringLiteral("Save1"), tr("Save"), QKeySequence(Qt::Key_F2)),
+            &QAction::triggered, this, &SchemaCommands::Save1Click);
     connect(addMenuEntry(file, QStringLiteral("Save3"), tr("Save As")), &QAction::triggered, this,
             &SchemaCommands::Save3Click);
     connect(addMenuEntry(file, QStringLiteral("Clear1"), tr("Close")), &QAction::triggered, this,
@@ -172,27 +186,37 @@ void SchemaCommands::Open1Click() {
     const auto chosen = m_desk.openFile(fileset(0, QStringLiteral("Open Source File"), SourceFilter));
     if (chosen) {
         const QFileInfo file(*chosen);
-        m_ui.workd->setDirectory(file.absolutePath());
-        // The folder as the dialog named it, even when the list shows it already.
-        m_folder.name(file.absolutePath());
+        enterFolderOf(file);
         if (!loadIntoEditor(file.absoluteFilePath())) return;
-        m_ui.editor->showCurrentFile(kCurrentFile + QDir::toNativeSeparators(file.absoluteFilePath()));
         m_ui.jumps->clear();
-        const QString dir = workDir();
-        m_ws.setSchema(
-            schemaFromSource(file.fileName(), m_ui.editor->prgwin()->lines(), [&dir](const QString& name) {
-                return QFileInfo::exists(resolveFile(dir, name));
-            }));
-        showSchema();
-        m_ws.setCurrentFile(file.fileName());
+        makeCurrent(file);
     }
     emit jumpsRequested();
 }
 
+void SchemaCommands::enterFolderOf(const QFileInfo& file) {
+    m_ui.workd->setDirectory(file.absolutePath());
+    // The folder as the dialog named it, even when the list shows it already.
+    m_folder.name(file.absolutePath());
+}
+
+void SchemaCommands::makeCurrent(const QFileInfo& file) {
+    m_ui.editor->showCurrentFile(kCurrentFile + QDir::toNativeSeparators(file.absoluteFilePath()));
+    const QString dir = workDir();
+    m_ws.setSchema(
+        schemaFromSource(file.fileName(), m_ui.editor->prgwin()->lines(),
+                         [&dir](const QString& name) { return QFileInfo::exists(resolveFile(dir, name)); }));
+    showSchema();
+    m_ws.setCurrentFile(file.fileName());
+    m_ws.setEditorFile(file.absoluteFilePath());
+}
+
 void SchemaCommands::fipDblClick() {
-    codechange();
-    if (m_ui.editor->selectedSchemaRow() < 0) return;
+    // The entry clicked, taken first: a save under a new name in the prompt builds the schema anew.
+    const bool selected = m_ui.editor->selectedSchemaRow() >= 0;
     const QString entry = m_ui.editor->selectedSchemaEntry();
+    codechange();
+    if (!selected) return;
     const QString path = resolveFile(workDir(), entry);
     if (!QFileInfo(path).isFile()) {
         m_desk.showmsg(
@@ -203,6 +227,7 @@ void SchemaCommands::fipDblClick() {
     m_ui.jumps->clear();
     if (!loadIntoEditor(path)) return;
     m_ws.setCurrentFile(entry);
+    m_ws.setEditorFile(QFileInfo(path).absoluteFilePath());
     m_ui.editor->showCurrentFile(kCurrentFile + m_folder.prefix() + entry);
     emit jumpsRequested();
 }
@@ -226,6 +251,7 @@ bool SchemaCommands::openAt(const QString& path, int line, int column) {
         m_ui.jumps->clear();
         if (!loadIntoEditor(file.absoluteFilePath())) return false;
         m_ws.setCurrentFile(QDir(workDir()).relativeFilePath(file.absoluteFilePath()));
+        m_ws.setEditorFile(file.absoluteFilePath());
         m_ui.editor->showCurrentFile(kCurrentFile + m_folder.prefix() + m_ws.currentFile());
         emit jumpsRequested();
     }
@@ -254,21 +280,92 @@ void SchemaCommands::DeleteFile1Click() {
 }
 
 void SchemaCommands::Save3Click() {
+    saveAs();
+    QCoreApplication::processEvents();
+}
+
+void SchemaCommands::Save1Click() {
+    saveCurrent();
+    QCoreApplication::processEvents();
+}
+
+SaveFirst SchemaCommands::saveBeforeBuild() {
+    if (!m_ui.editor->prgwin()->modified()) return SaveFirst::NotModified;
+    const QString held = m_ws.editorFile();
+    const QString text =
+        held.isEmpty()
+            ? QStringLiteral("The text in the editor is not saved in any file.~~Save it before building?")
+            : QStringLiteral("The file %1 has unsaved changes.~~Save it before building?")
+                  .arg(QFileInfo(held).fileName());
+    switch (m_desk.showmsg(text, QStringLiteral("Modified"), IconQuestion, ButtonsYesNoCancel, SoundNone)) {
+    case AnswerYes:
+        return saveCurrent() ? SaveFirst::Saved : SaveFirst::Cancelled;
+    case AnswerNo:
+        return SaveFirst::BuildAsIs;
+    default:
+        return SaveFirst::Cancelled;
+    }
+}
+
+bool SchemaCommands::saveCurrent() {
+    const QString held = m_ws.editorFile();
+    if (held.isEmpty()) return saveAs();
+    if (!mayOverwrite(held)) return false;
+    return writeText(held);
+}
+
+bool SchemaCommands::saveAs() {
     QString ext = extensionOf(m_ws.currentFile());
     if (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
-    const auto chosen = m_desk.saveFile(fileset(1, QStringLiteral("Save file"), SourceFilter, ext));
-    if (chosen && !mayOverwrite(*chosen)) return;
-    if (chosen) {
-        try {
-            writeFileAtomically(*chosen, toCrLfBytes(plainTextOf(m_ui.editor->prgwin())));
-        } catch (const IoError& e) {
-            m_desk.showError(e.message());
-            return;
+    FileDialogSetup setup = fileset(1, QStringLiteral("Save file"), SourceFilter, ext);
+    // Only a file the editor holds is proposed: after Close, Enter must not replace the program.
+    if (m_ws.editorFile().isEmpty()) setup.proposedName.clear();
+    QString path;
+    for (;;) {
+        const auto chosen = m_desk.saveFile(setup);
+        if (!chosen) return false;
+        if (mayReplace(*chosen)) {
+            path = *chosen;
+            break;
         }
-        // Cut now, with the user's consent: nothing more to guard.
-        if (QFileInfo(*chosen).canonicalFilePath() == m_cutFile) m_cutFile.clear();
+        // Not to be replaced: back to the dialog, where the user was.
+        const QFileInfo refused(*chosen);
+        setup.proposedName = refused.fileName();
+        setup.directory = refused.absolutePath();
     }
-    QCoreApplication::processEvents();
+    if (!mayOverwrite(path)) return false;
+    const bool held = sameFile(path, m_ws.editorFile());
+    if (!writeText(path)) return false;
+    if (!held) {
+        // Saved under a new name: from now on the window works on that file, as if it had been opened.
+        const QFileInfo saved(path);
+        enterFolderOf(saved);
+        makeCurrent(saved);
+    }
+    return true;
+}
+
+bool SchemaCommands::writeText(const QString& path) {
+    auto* prgwin = m_ui.editor->prgwin();
+    try {
+        writeFileAtomically(path, toCrLfBytes(plainTextOf(prgwin)));
+    } catch (const IoError& e) {
+        m_desk.showError(e.message());
+        return false;
+    }
+    // Cut now, with the user's consent: nothing more to guard.
+    if (QFileInfo(path).canonicalFilePath() == m_cutFile) m_cutFile.clear();
+    // The whole text is on disk.
+    prgwin->setModified(false);
+    return true;
+}
+
+bool SchemaCommands::mayReplace(const QString& path) {
+    if (!QFileInfo(path).isFile() || sameFile(path, m_ws.editorFile())) return true;
+    return m_desk.showmsg(QStringLiteral("%1 already exists.~Do you want to replace it?")
+                              .arg(QDir::toNativeSeparators(path)),
+                          QStringLiteral("Confirm Save As"), IconExclamation, ButtonsYesNoDefaultNo,
+                          SoundNone) == AnswerYes;
 }
 
 bool SchemaCommands::mayOverwrite(const QString& path) {
@@ -284,6 +381,7 @@ bool SchemaCommands::mayOverwrite(const QString& path) {
 
 void SchemaCommands::Clear1Click() {
     m_cutFile.clear();
+    m_ws.setEditorFile(QString());
     m_ui.jumps->clear();
     m_ui.editor->prgwin()->clear();
     m_ui.editor->showCurrentFile(kNoFile);

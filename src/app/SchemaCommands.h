@@ -1,10 +1,12 @@
 #pragma once
 
 #include "common/Desk.h"
+#include "common/SaveFirst.h"
 #include "common/Workspace.h"
 
 #include <QObject>
 
+class QFileInfo;
 class QMainWindow;
 class QMenu;
 class QMenuBar;
@@ -25,7 +27,7 @@ namespace kelvane::app {
 class DirectoryList;
 
 // The File menu and the file schema: open, load from the schema, add and remove entries, save,
-// close, the save prompt and the working directory.
+// close, the save prompts and the working directory.
 class SchemaCommands : public QObject {
     Q_OBJECT
 public:
@@ -43,7 +45,7 @@ public:
     SchemaCommands(kelvane::common::Workspace& ws, kelvane::session::WorkingDirectory& folder,
                    kelvane::common::Desk& desk, const Controls& controls, QObject* parent = nullptr);
 
-    // The File menu's entries: Open, Save As, Close, the schema files and reopen lists (both
+    // The File menu's entries: Open, Save (F2), Save As, Close, the schema files and reopen lists (both
     // disabled), About and Exit.
     void addFileEntries(QMenu* file);
     // "Help" on the menu bar itself, with F1.
@@ -68,7 +70,15 @@ public:
     bool openAt(const QString& path, int line, int column);
     void AddFile1Click();
     void DeleteFile1Click();
+    // Save As: asks for a name and writes the whole text there; asks before replacing another file
+    // than the one the editor holds. A file saved under a new name becomes the current file.
     void Save3Click();
+    // File > Save: writes the whole text to the file the editor holds, without a dialog; Save As when
+    // it holds none.
+    void Save1Click();
+    // Before a build: when the editor's text is modified, asks whether to save it first (Yes saves
+    // as File > Save does). Cancelled also when that save is cancelled or fails.
+    kelvane::common::SaveFirst saveBeforeBuild();
     void Clear1Click();
     void Exit1Click();
     void About1Click();
@@ -91,6 +101,20 @@ private:
     // Whether saving to path may go on: a file whose text the editor shows only up to a NUL byte
     // is saved over only when the user agrees.
     bool mayOverwrite(const QString& path);
+    // Whether Save As may write to path: an existing file other than the one the editor holds is
+    // replaced only when the user agrees.
+    bool mayReplace(const QString& path);
+    // Save As and File > Save; true when the text was written.
+    bool saveAs();
+    bool saveCurrent();
+    // Writes the editor's whole text to path, lines ended by CR LF, whole or not at all; the
+    // modified flag is cleared once it is written. False after an error, which is shown.
+    bool writeText(const QString& path);
+    // Makes file's folder the working directory, as the dialog named it.
+    void enterFolderOf(const QFileInfo& file);
+    // Makes file, now in the editor, the current file: the label, its name, the schema its include
+    // lines make.
+    void makeCurrent(const QFileInfo& file);
 
     kelvane::common::Workspace& m_ws;
     kelvane::session::WorkingDirectory& m_folder;

@@ -21,7 +21,8 @@ enum MsgButtons {
     ButtonsRetryCancel,
     ButtonsYesNo,
     ButtonsYesNoCancel,
-    ButtonsAbortRetryIgnore
+    ButtonsAbortRetryIgnore,
+    ButtonsYesNoDefaultNo // Yes and No, Enter answering No: for a question whose Yes loses something
 };
 // Icon kinds of showmsg (the list the link's notices use too); any other value shows no icon.
 using kelvane::base::IconExclamation;
@@ -38,7 +39,7 @@ enum MsgAnswer { AnswerOk = 1, AnswerCancel, AnswerAbort, AnswerRetry, AnswerIgn
 struct FileDialogSetup {
     QString title;
     QString filter;
-    QString defaultExt;   // save dialog only: without the dot
+    QString defaultExt;   // save dialog only: without the dot; see savedPath
     QString proposedName; // save dialog only
     QString directory;    // where the dialog starts; empty for the current directory
 };
@@ -61,7 +62,8 @@ public:
 
     // Modal open dialog; the chosen file's full path, or nothing when cancelled.
     virtual std::optional<QString> openFile(const FileDialogSetup& setup) = 0;
-    // Modal save dialog; the chosen full path, or nothing when cancelled.
+    // Modal save dialog; the chosen full path, the default extension added as savedPath
+    // (common/SaveName.h) says, or nothing when cancelled. It asks nothing about replacing a file.
     virtual std::optional<QString> saveFile(const FileDialogSetup& setup) = 0;
 
     // Modal colour dialog starting at initial; nothing when cancelled.

@@ -2,6 +2,7 @@
 
 #include "base/TextFile.h"
 #include "common/BatchScript.h"
+#include "common/SaveName.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -30,6 +31,7 @@ QMessageBox::StandardButtons buttonsOf(int kind) {
     case ButtonsRetryCancel:
         return QMessageBox::Retry | QMessageBox::Cancel;
     case ButtonsYesNo:
+    case ButtonsYesNoDefaultNo:
         return QMessageBox::Yes | QMessageBox::No;
     case ButtonsYesNoCancel:
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
@@ -83,12 +85,25 @@ QFileDialog* makeFileDialog(QWidget* parent, const FileDialogSetup& setup) {
     return dialog;
 }
 
+// Which filter pair of setup's filter the dialog has chosen. With the details hidden, the dialog
+// names it by its description alone.
+int chosenFilter(const QFileDialog& dialog, const FileDialogSetup& setup) {
+    const QString selected = dialog.selectedNameFilter();
+    const QStringList shown = qtNameFilters(setup.filter);
+    const QStringList parts = setup.filter.split(QLatin1Char('|'));
+    for (int i = 0; i < int(shown.size()); ++i) {
+        if (shown[i] == selected || parts[2 * i].trimmed() == selected) return i;
+    }
+    return 0;
+}
+
 } // namespace
 
 int QtDesk::showmsg(const QString& text, const QString& title, int icon, int buttons, int sound) {
     // The desktop has no per-kind system sounds to rely on; any requested sound is the bell.
     if (sound >= SoundInformation && sound <= SoundBeep) QApplication::beep();
     QMessageBox box(iconOf(icon), title, tildeToLineBreaks(text), buttonsOf(buttons), m_parent);
+    if (buttons == ButtonsYesNoDefaultNo) box.setDefaultButton(QMessageBox::No);
     return answerOf(box.exec());
 }
 
@@ -110,12 +125,14 @@ std::optional<QString> QtDesk::saveFile(const FileDialogSetup& setup) {
     std::unique_ptr<QFileDialog> dialog(makeFileDialog(m_parent, setup));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setDefaultSuffix(setup.defaultExt);
-    // Replacing an existing file without asking is how saving works here.
+    // No default suffix here: whether the default extension applies depends on the filter chosen
+    // (savedPath). The question before replacing a file is the caller's, which knows the file
+    // that may be replaced without one, and asks about the final name.
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     if (!setup.proposedName.isEmpty()) dialog->selectFile(setup.proposedName);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
-    return dialog->selectedFiles().constFirst();
+    return savedPath(setup.filter, chosenFilter(*dialog, setup), dialog->selectedFiles().constFirst(),
+                     setup.defaultExt);
 }
 
 std::optional<QColor> QtDesk::chooseColor(const QColor& initial) {

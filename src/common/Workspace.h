@@ -35,6 +35,11 @@ public:
     const QString& currentFile() const { return m_currentFile; }
     void setCurrentFile(const QString& name) { m_currentFile = name; }
 
+    // The full path of the file the editor holds (loaded or saved under): empty at start and after
+    // Close. File > Save writes here, and replacing this file asks nothing.
+    const QString& editorFile() const { return m_editorFile; }
+    void setEditorFile(const QString& path) { m_editorFile = path; }
+
     // The user connected to the Yaroze (not the port's real state), and a CD audio play running.
     bool connected() const { return m_connected; }
     void setConnected(bool on) { m_connected = on; }
@@ -46,6 +51,7 @@ private:
     SettingsRecord m_settings;
     QStringList m_schema;
     QString m_currentFile;
+    QString m_editorFile;
     bool m_connected = false;
     bool m_daplaying = false;
 };

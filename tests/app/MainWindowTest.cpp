@@ -80,6 +80,7 @@ TEST_F(MainWindow, EachMenuEntryHasItsName) {
     const QStringList names = {
         "File1",
         "Open1",
+        "Save1",
         "Save3",
         "Clear1",
         "About1",

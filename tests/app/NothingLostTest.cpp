@@ -133,20 +133,34 @@ TEST_F(NothingLost, AFileWithANulByteIsNotCutWithoutTheUsersConsent) {
     EXPECT_TRUE(desk.boxes[1].text.contains("13 bytes")) << desk.boxes[1].text.toStdString();
     EXPECT_EQ(readBytes(workFile("main.c")), bytes);
 
-    // Saving under another name loses nothing and asks nothing.
-    desk.answerFile(workFile("copy.c"));
-    trigger("Save3");
-    EXPECT_EQ(desk.boxes.size(), 2);
-    EXPECT_EQ(readBytes(workFile("copy.c")), "int a;\r\n");
+    // File > Save asks as well.
+    desk.answerBox(AnswerNo);
+    trigger("Save1");
+    ASSERT_EQ(desk.boxes.size(), 3);
+    EXPECT_EQ(desk.boxes[2].title, "NUL Byte in File");
+    EXPECT_EQ(readBytes(workFile("main.c")), bytes);
 
-    // Yes saves what the editor shows, once the user has agreed.
+    // Saving under another name loses nothing and asks nothing.
+    desk.answerFile(workFile("other.c"));
+    trigger("Save3");
+    EXPECT_EQ(desk.boxes.size(), 3);
+    EXPECT_EQ(readBytes(workFile("other.c")), "int a;\r\n");
+    EXPECT_EQ(readBytes(workFile("main.c")), bytes);
+
+    // Yes saves what the editor shows, once the user has agreed (and agreed to replace main.c, no
+    // longer the file in the editor).
     desk.answerFile(workFile("main.c"));
     desk.answerBox(AnswerYes);
+    desk.answerBox(AnswerYes);
     trigger("Save3");
+    ASSERT_EQ(desk.boxes.size(), 5);
+    EXPECT_EQ(desk.boxes[3].title, "Confirm Save As");
+    EXPECT_EQ(desk.boxes[4].title, "NUL Byte in File");
     EXPECT_EQ(readBytes(workFile("main.c")), "int a;\r\n");
+    // main.c is the file in the editor now, and cut already.
     desk.answerFile(workFile("main.c"));
     trigger("Save3");
-    EXPECT_EQ(desk.boxes.size(), 3) << "the cut file is asked about once";
+    EXPECT_EQ(desk.boxes.size(), 5) << "the cut file is asked about once";
     EXPECT_TRUE(desk.allScriptUsed());
 }
 

@@ -329,7 +329,7 @@ TEST_F(SchemaCommandsTest, AddFileAppendsTheNameAndRemoveFileDropsTheSelectedEnt
     EXPECT_EQ(ide().workspace().schema(), fipEntries());
 }
 
-TEST_F(SchemaCommandsTest, SaveWritesTheTextWithCrLfUnderTheChosenNameAndChangesNothingElse) {
+TEST_F(SchemaCommandsTest, SaveWritesTheTextWithCrLfUnderTheChosenNameWhichBecomesTheCurrentFile) {
     const char* const actions[] = {"Save3", "SaveFile2"};
     for (const char* action : actions) {
         SCOPED_TRACE(action);
@@ -344,6 +344,7 @@ TEST_F(SchemaCommandsTest, SaveWritesTheTextWithCrLfUnderTheChosenNameAndChanges
         const QString label = label1()->text();
 
         desk.answerFile(target);
+        desk.answerBox(AnswerYes); // replace target.c
         ide().findChild<QAction*>(QString::fromLatin1(action))->trigger();
 
         ASSERT_EQ(desk.fileDialogs.size(), 2);
@@ -353,10 +354,13 @@ TEST_F(SchemaCommandsTest, SaveWritesTheTextWithCrLfUnderTheChosenNameAndChanges
         EXPECT_EQ(desk.fileDialogs[1].defaultExt, "c");
         EXPECT_EQ(readBytes(target), QByteArray("int a;\r\nint b;"));
         EXPECT_EQ(readBytes(main), QByteArray("int a;\r\n"));
-        EXPECT_TRUE(editor()->modified());
-        EXPECT_EQ(ide().workspace().currentFile(), "main.c");
-        EXPECT_EQ(label1()->text(), label);
-        EXPECT_TRUE(desk.boxes.isEmpty());
+        EXPECT_FALSE(editor()->modified());
+        EXPECT_EQ(ide().workspace().currentFile(), "target.c");
+        EXPECT_NE(label1()->text(), label);
+        EXPECT_EQ(label1()->text(),
+                  "Current file: " + QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()));
+        ASSERT_EQ(desk.boxes.size(), 1);
+        EXPECT_EQ(desk.boxes[0].title, "Confirm Save As");
     }
 }
 
@@ -369,6 +373,8 @@ TEST_F(SchemaCommandsTest, SaveProposesTheCurrentFileAndItsExtension) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         ide().workspace().setCurrentFile(QString::fromLatin1(c.file));
+        // As if the editor held that file: only then is its name proposed.
+        ide().workspace().setEditorFile(*c.file ? workFile(QString::fromLatin1(c.file)) : QString());
         desk.fileDialogs.clear();
         desk.cancelDialog();
         schema()->Save3Click();
@@ -410,6 +416,7 @@ TEST_F(SchemaCommandsTest, OpeningAndSavingKeepsTheTextAndWritesCrLfLineEnds) {
         SCOPED_TRACE(c.name);
         const QString source = workFile("source.c");
         const QString saved = workFile("saved.c");
+        QFile::remove(saved);
         writeBytes(source, c.file);
         startIn(workDir());
         open(source);

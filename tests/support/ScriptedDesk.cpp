@@ -1,5 +1,7 @@
 #include "ScriptedDesk.h"
 
+#include "common/SaveName.h"
+
 #include <gtest/gtest.h>
 
 using namespace kelvane::common;
@@ -16,6 +18,9 @@ void ScriptedDesk::answerError() {
 }
 void ScriptedDesk::answerFile(const QString& path) {
     m_script.push_back(path);
+}
+void ScriptedDesk::answerSave(const QString& typed, int filter) {
+    m_script.push_back(SaveAnswer{typed, filter});
 }
 void ScriptedDesk::answerColor(const QColor& color) {
     m_script.push_back(color);
@@ -66,6 +71,11 @@ std::optional<QString> ScriptedDesk::openFile(const FileDialogSetup& setup) {
 
 std::optional<QString> ScriptedDesk::saveFile(const FileDialogSetup& setup) {
     fileDialogs.append(setup);
+    if (!m_script.empty() && std::holds_alternative<SaveAnswer>(m_script.front())) {
+        const SaveAnswer typed = std::get<SaveAnswer>(m_script.front());
+        m_script.pop_front();
+        return savedPath(setup.filter, typed.filter, typed.typed, setup.defaultExt);
+    }
     QString path;
     if (!take("save dialog \"" + setup.title.toStdString() + "\"", &path)) return std::nullopt;
     return path;

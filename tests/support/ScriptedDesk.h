@@ -32,7 +32,11 @@ public:
     // Script the next interaction, in the order the program will meet them.
     void answerBox(int answer = kelvane::common::AnswerOk);
     void answerError();
+    // A file dialog's answer: the path it returns as it is.
     void answerFile(const QString& path);
+    // A save dialog's answer as the user gives it: typed (a full path) with filter pair `filter` of
+    // the dialog's filter chosen; the dialog returns what savedPath makes of them.
+    void answerSave(const QString& typed, int filter);
     void answerColor(const QColor& color);
     void answerFont(const kelvane::common::FontChoice& font);
     void cancelDialog();
@@ -62,7 +66,12 @@ private:
     struct ButtonAnswer {
         int answer;
     };
-    using Step = std::variant<ButtonAnswer, ErrorOk, QString, QColor, kelvane::common::FontChoice, Cancel>;
+    struct SaveAnswer {
+        QString typed;
+        int filter;
+    };
+    using Step =
+        std::variant<ButtonAnswer, ErrorOk, QString, QColor, kelvane::common::FontChoice, Cancel, SaveAnswer>;
     template <typename T> bool take(const std::string& what, T* value);
 
     std::deque<Step> m_script;

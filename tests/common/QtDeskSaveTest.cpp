@@ -1,0 +1,83 @@
+#include "QtPrinters.h"
+#include "common/QtDesk.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace kelvane::common;
+
+// The real save dialog, filled in as a person would: a filter chosen from the list, a name typed.
+// The dialog shows the filters by their descriptions alone, and the extension rule must still
+// know which one was chosen.
+TEST(QtDeskSave, TheDialogGivesTheNameAsTheExtensionRuleMakesItForTheFilterChosen) {
+    const struct {
+        int filter; // 0 "C Code", 2 "Header File", 3 "All Files"
+        const char* typed;
+        const char* saved;
+    } cases[] = {
+        {0, "auto", "auto.c"},
+        {3, "auto", "auto"},
+        {2, "pad", "pad.c"},
+        {0, "notes.txt", "notes.txt"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QtDesk desk;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed + std::string(" ") + std::to_string(c.filter));
+        FileDialogSetup setup = fileset(1, "Save file", SourceFilter, QString(), "c");
+        setup.directory = dir.path();
+        bool filled = false;
+        // Fills the dialog in once it is up, or cancels it when it has no name field.
+        QTimer fill;
+        fill.setInterval(0);
+        QObject::connect(&fill, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            fill.stop();
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (name) {
+                dialog->selectNameFilter(dialog->nameFilters().at(c.filter));
+                name->setText(QString::fromLatin1(c.typed));
+                filled = true;
+            }
+            QMetaObject::invokeMethod(dialog, filled ? "accept" : "reject");
+        });
+        fill.start();
+        const auto chosen = desk.saveFile(setup);
+        fill.stop();
+        ASSERT_TRUE(filled) << "the dialog had no name field to fill in";
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(*chosen, QDir(dir.path()).filePath(QString::fromLatin1(c.saved)));
+    }
+}
+
+// The question before replacing a file: Enter, pressed once too often, keeps the file.
+TEST(QtDeskSave, EnterAnswersNoToAYesNoQuestionWithNoTheDefault) {
+    QtDesk desk;
+    for (const int buttons : {int(ButtonsYesNoDefaultNo), int(ButtonsYesNo)}) {
+        SCOPED_TRACE(buttons);
+        bool found = false;
+        QTimer press;
+        press.setInterval(0);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            press.stop();
+            found = true;
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        press.start();
+        const int answer = desk.showmsg("main.c already exists.~Do you want to replace it?",
+                                        "Confirm Save As", IconExclamation, buttons, SoundNone);
+        press.stop();
+        EXPECT_TRUE(found);
+        EXPECT_EQ(answer, buttons == ButtonsYesNo ? AnswerYes : AnswerNo);
+    }
+}
