@@ -46,6 +46,8 @@ BuildOutputPane::BuildOutputPane(const BuildReport& report, QWidget* parent)
     m_summary = new QLabel(tr("No build yet"), this);
     m_summary->setObjectName(QStringLiteral("buildSummary"));
     m_summary->setAccessibleName(tr("Build state"));
+    // A long outcome takes a second line rather than widening the window.
+    m_summary->setWordWrap(true);
     m_stopButton = new QPushButton(tr("Stop Build"), this);
     m_stopButton->setObjectName(QStringLiteral("buildStop"));
     m_stopButton->setAccessibleName(m_stopButton->text());
