@@ -230,8 +230,8 @@ TEST_F(BuildPane, ARowNamingNoFileForTheEditorSaysWhatItIs) {
 
 namespace {
 
-// The pane makes the window taller when it opens: the window then moves up, and shrinks if it must,
-// so that none of it falls off the bottom of a small screen.
+// The pane shares the window's height when it opens: a window at the bottom edge of the screen
+// keeps its height, and none of it falls off the bottom.
 TEST_F(BuildPane, OpeningThePaneKeepsTheWholeWindowOnTheScreen) {
     start();
     auto& window = ide();
@@ -243,8 +243,12 @@ TEST_F(BuildPane, OpeningThePaneKeepsTheWholeWindowOnTheScreen) {
     QTest::qWait(50);
     ASSERT_TRUE(room.contains(window.frameGeometry()));
     child<QAction>("BuildOutput1")->trigger();
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return window.height() > 437 && room.contains(window.frameGeometry()); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return buildPane()->isVisible() && window.height() == 437 &&
+                   room.contains(window.frameGeometry());
+        },
+        5000))
         << "window " << window.frameGeometry().top() << ".." << window.frameGeometry().bottom() << ", screen "
         << room.top() << ".." << room.bottom();
 }
