@@ -185,9 +185,9 @@ TfrmIDE::~TfrmIDE() = default;
 
 void TfrmIDE::sharePane() {
     // The pane takes its part of the window's height from the pages, so that the window need not
-    // grow: about two fifths, which shows some lines of output above the rows.
+    // grow: a little over half, which shows lines of output above the rows; the pages scroll.
     const int inner = height() - menuBar()->height() - (statusBar() ? statusBar()->height() : 0);
-    resizeDocks({buildOutput}, {inner * 2 / 5}, Qt::Vertical);
+    resizeDocks({buildOutput}, {inner * 11 / 20}, Qt::Vertical);
 }
 
 void TfrmIDE::keepOnScreen() {
