@@ -108,7 +108,13 @@ TEST_F(BuildPane, AnErrorIsARowThatLeadsToItsLineAndTheFixedProgramBuilds) {
     EXPECT_EQ(row->text(0), QStringLiteral("main.c"));
     EXPECT_EQ(row->text(1), QStringLiteral("3"));
     EXPECT_EQ(row->text(2), QStringLiteral("error"));
-    EXPECT_GE(report().counts().errors, 1);
+    // One mistake is one error: make's knock-on line is the outcome, not a second error row.
+    EXPECT_EQ(report().counts().errors, 1);
+    EXPECT_EQ(summary()->text(),
+              QStringLiteral("Build failed (exit status 2) — make: [main.o] Error 1 — 1 error, "
+                             "0 warnings, 1 note"));
+    for (int i = 0; i < rows()->topLevelItemCount(); ++i)
+        EXPECT_FALSE(rows()->topLevelItem(i)->text(3).contains(QStringLiteral("Error 1")));
     // The editor moves away first, so that landing on the line is seen.
     auto* editor = editorPage()->prgwin();
     editor->setSelStart(0);
