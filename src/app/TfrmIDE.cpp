@@ -48,6 +48,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStorageInfo>
 #include <QTabWidget>
@@ -75,7 +76,16 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     mainPages->addTab(syntaxPage, tr("Syntax Coloring"));
     siocons = new kelvane::yaroze::SIOConsPage;
     mainPages->addTab(siocons, tr("SIOCons"));
-    setCentralWidget(mainPages);
+    // The pages scroll where the Build Output pane leaves them less height than they ask for, so
+    // that the pane shares the window's height instead of making the window taller than a small
+    // screen. The area itself is no stop of the Tab key.
+    auto* pagesArea = new QScrollArea(this);
+    pagesArea->setObjectName(QStringLiteral("pagesArea"));
+    pagesArea->setWidgetResizable(true);
+    pagesArea->setFrameShape(QFrame::NoFrame);
+    pagesArea->setFocusPolicy(Qt::NoFocus);
+    pagesArea->setWidget(mainPages);
+    setCentralWidget(pagesArea);
 
     sbar = new StatusPanels(this);
     setStatusBar(sbar);
@@ -92,8 +102,17 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     addDockWidget(Qt::BottomDockWidgetArea, buildOutput);
     buildOutput->hide();
     connect(buildOutput, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (!visible) {
+            // Closed, not only out of sight with the window: it opens with its share again.
+            if (buildOutput->isHidden()) m_paneShared = false;
+            return;
+        }
+        if (!m_paneShared) {
+            m_paneShared = true;
+            sharePane();
+        }
         // After the layout has taken the pane in, when the window's new size is known.
-        if (visible) QTimer::singleShot(0, this, &TfrmIDE::keepOnScreen);
+        QTimer::singleShot(0, this, &TfrmIDE::keepOnScreen);
     });
 
     syntaxPage->showKeywords(m_scheme);
@@ -163,6 +182,13 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
 }
 
 TfrmIDE::~TfrmIDE() = default;
+
+void TfrmIDE::sharePane() {
+    // The pane takes its part of the window's height from the pages, so that the window need not
+    // grow: a little over half, which shows lines of output above the rows; the pages scroll.
+    const int inner = height() - menuBar()->height() - (statusBar() ? statusBar()->height() : 0);
+    resizeDocks({buildOutput}, {inner * 11 / 20}, Qt::Vertical);
+}
 
 void TfrmIDE::keepOnScreen() {
     QScreen* screen = this->screen();

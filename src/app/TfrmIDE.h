@@ -104,9 +104,11 @@ private:
     void buildPopupMenus();
     QMenu* addMenu(const QString& name, const QString& caption);
     void showAbout();
-    // Moves the window up, and shrinks it if it must, so that all of it is on its screen: showing
-    // the Build Output pane makes it taller.
+    // Moves the window up, and shrinks it if it must, so that all of it is on its screen: the pages
+    // and the Build Output pane may need more height than the window had.
     void keepOnScreen();
+    // Gives the Build Output pane, as it opens, its share of the window's height.
+    void sharePane();
 
     kelvane::common::Desk& m_desk;
     kelvane::common::Workspace m_ws;
@@ -122,6 +124,7 @@ private:
     kelvane::toolchain::WarningsPage* warningsPage = nullptr;
     QDockWidget* buildOutput = nullptr; // "Build Output", below the pages
     kelvane::toolchain::BuildOutputPane* buildPane = nullptr;
+    bool m_paneShared = false; // the pane has had its share since it was last opened
     kelvane::yaroze::SIOConsPage* siocons = nullptr;
     DirectoryList* workd = nullptr;
     SchemaCommands* schema = nullptr;

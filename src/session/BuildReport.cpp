@@ -27,6 +27,15 @@ BuildOutcome BuildOutcome::notStarted(const QDateTime& when) {
     return o;
 }
 
+BuildOutcome BuildOutcome::noMakefile(const QString& makefile, const QDateTime& when) {
+    BuildOutcome o;
+    o.kind = Kind::NoMakefile;
+    o.exitStatus = -1;
+    o.why = makefile;
+    o.when = when;
+    return o;
+}
+
 int BuildOutcome::reportedStatus() const {
     switch (kind) {
     case Kind::Finished:
@@ -35,6 +44,7 @@ int BuildOutcome::reportedStatus() const {
     case Kind::Stopped:
     case Kind::ShellFailed:
     case Kind::NotStarted:
+    case Kind::NoMakefile:
         break;
     }
     return -1;
@@ -52,17 +62,26 @@ QString BuildOutcome::text() const {
         return QStringLiteral("Build failed (the shell did not start: %1)").arg(why);
     case Kind::NotStarted:
         return QStringLiteral("Build not started");
+    case Kind::NoMakefile:
+        return QStringLiteral("Build not started: there is no %1 yet. Choose Compile > Build Makefile first.")
+            .arg(why);
     }
     return QString();
 }
 
 BuildReport::BuildReport(QObject* parent) : QObject(parent) {}
 
-void BuildReport::begin(const QStringList& header) {
+QString BuildReport::unsavedNote() {
+    return tr("built with unsaved changes in the editor");
+}
+
+void BuildReport::begin(const QStringList& header, bool unsavedEdits) {
     m_lines.clear();
     m_received = 0;
     m_diagnostics.clear();
     m_counts = {};
+    m_makeStop.reset();
+    m_unsaved = unsavedEdits;
     m_begun = true;
     m_current.reset();
     if (m_running) {
@@ -70,6 +89,8 @@ void BuildReport::begin(const QStringList& header) {
         emit runningChanged(false);
     }
     add(header);
+    if (unsavedEdits)
+        add({tr("Built with unsaved changes in the editor: make reads the files as they are on disk.")});
     emit restarted();
     emit summaryChanged();
 }
@@ -82,8 +103,10 @@ void BuildReport::setRunning() {
 
 void BuildReport::append(const QStringList& lines) {
     const qsizetype rows = m_diagnostics.size();
+    const bool stopped = m_makeStop.has_value();
     add(lines);
-    if (m_diagnostics.size() > rows || m_received > KeptLines) emit summaryChanged();
+    if (m_diagnostics.size() > rows || m_makeStop.has_value() != stopped || m_received > KeptLines)
+        emit summaryChanged();
     emit linesAdded(lines);
 }
 
@@ -95,6 +118,9 @@ void BuildReport::add(const QStringList& lines) {
             m_diagnostics.append(*d);
             m_counts.add(d->kind);
             emit diagnosticAdded(*d);
+        } else if (!m_makeStop && line.contains(QLatin1String("*** "))) {
+            // The first is nearest the cause: a sub-make's before the make that ran it.
+            m_makeStop = parseMakeStop(line);
         }
     }
     m_received += lines.size();
@@ -125,14 +151,13 @@ QDateTime BuildReport::lastFailure() const {
 
 QString BuildReport::summary() const {
     if (!m_begun) return tr("No build yet");
-    QString text = tr("%1 — %2 errors, %3 warnings, %4 notes")
-                       .arg(m_current ? m_current->text() : tr("Build running"))
-                       .arg(m_counts.errors)
-                       .arg(m_counts.warnings)
-                       .arg(m_counts.notes);
+    QString text = m_current ? m_current->text() : tr("Build running");
+    if (m_makeStop) text += tr(" — make: %1").arg(diagnosticText(*m_makeStop));
+    text += QStringLiteral(" — ") + m_counts.text();
     if (const qint64 dropped = droppedLines(); dropped > 0)
         text +=
             tr(" — the first %1 lines of output were not kept, only the last %2").arg(dropped).arg(KeptLines);
+    if (m_unsaved) text += QStringLiteral(" — ") + unsavedNote();
     return text;
 }
 

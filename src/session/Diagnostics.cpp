@@ -213,15 +213,32 @@ std::optional<Diagnostic> makeComplaint(QStringView text, QStringView file, int 
     return diagnostic(file, line, 0, Kind::Error, text);
 }
 
+// What a line was read as: a diagnostic, or make's word on why it stopped.
+struct Reading {
+    Diagnostic diagnostic;
+    bool makeStop = false;
+};
+
+std::optional<Reading> asDiagnostic(std::optional<Diagnostic> d) {
+    if (!d) return std::nullopt;
+    return Reading{std::move(*d), false};
+}
+
+std::optional<Reading> asMakeStop(std::optional<Diagnostic> d) {
+    if (!d) return std::nullopt;
+    return Reading{std::move(*d), true};
+}
+
 // A line that names a place: with a kind word, or the linker's and make's lines that have none.
-std::optional<Diagnostic> located(const Location& loc) {
+std::optional<Reading> located(const Location& loc) {
     if (!isFileName(loc.file)) return std::nullopt;
     if (const auto k = takeKind(loc.rest))
-        return diagnostic(loc.file, loc.line, loc.column, k->kind, k->message);
-    if (loc.rest.startsWith(QLatin1String("*** "))) return makeComplaint(loc.rest.mid(4), loc.file, loc.line);
+        return asDiagnostic(diagnostic(loc.file, loc.line, loc.column, k->kind, k->message));
+    if (loc.rest.startsWith(QLatin1String("*** ")))
+        return asMakeStop(makeComplaint(loc.rest.mid(4), loc.file, loc.line));
     // "file:(.text+0x1c): undefined reference to `foo'", "file:5: multiple definition of ..."
     if ((loc.line > 0 || loc.section) && !loc.rest.isEmpty())
-        return diagnostic(loc.file, loc.line, loc.column, Kind::Error, loc.rest);
+        return asDiagnostic(diagnostic(loc.file, loc.line, loc.column, Kind::Error, loc.rest));
     return std::nullopt;
 }
 
@@ -267,10 +284,10 @@ Tool toolNamed(QStringView field) {
 }
 
 // What a tool says about itself, after "ld: ", "make: ", "collect2: ".
-std::optional<Diagnostic> toolMessage(Tool tool, QStringView rest) {
+std::optional<Reading> toolMessage(Tool tool, QStringView rest) {
     if (tool == Tool::Make && rest.startsWith(QLatin1String("*** ")))
-        return makeComplaint(rest.mid(4), {}, 0);
-    if (const auto k = takeKind(rest)) return diagnostic({}, 0, 0, k->kind, k->message);
+        return asMakeStop(makeComplaint(rest.mid(4), {}, 0));
+    if (const auto k = takeKind(rest)) return asDiagnostic(diagnostic({}, 0, 0, k->kind, k->message));
     // The compiler driver marks every complaint; make's other lines are news.
     if (tool != Tool::Binutils || rest.isEmpty()) return std::nullopt;
     // binutils mark warnings only: "ld: main.o:(.data+0x0): multiple definition of `x'; ...",
@@ -280,13 +297,11 @@ std::optional<Diagnostic> toolMessage(Tool tool, QStringView rest) {
     if (rest.endsWith(QLatin1Char(':'))) return std::nullopt; // "ld: main.o: in function `main':"
     if (rest.startsWith(QLatin1String("skipping incompatible ")) ||
         rest.startsWith(QLatin1String("use the --help option")))
-        return diagnostic({}, 0, 0, Kind::Note, rest);
-    return diagnostic({}, 0, 0, Kind::Error, rest);
+        return asDiagnostic(diagnostic({}, 0, 0, Kind::Note, rest));
+    return asDiagnostic(diagnostic({}, 0, 0, Kind::Error, rest));
 }
 
-} // namespace
-
-std::optional<Diagnostic> parseDiagnostic(const QString& line) {
+std::optional<Reading> readLine(const QString& line) {
     const QString text = plainText(line);
     const QStringView s(text);
     // Source and caret lines under a diagnostic, and the include chain's "from" lines, start with
@@ -300,6 +315,20 @@ std::optional<Diagnostic> parseDiagnostic(const QString& line) {
         if (tool != Tool::None) return toolMessage(tool, loc->rest);
     }
     return located(*loc);
+}
+
+} // namespace
+
+std::optional<Diagnostic> parseDiagnostic(const QString& line) {
+    auto r = readLine(line);
+    if (!r || r->makeStop) return std::nullopt;
+    return std::move(r->diagnostic);
+}
+
+std::optional<Diagnostic> parseMakeStop(const QString& line) {
+    auto r = readLine(line);
+    if (!r || !r->makeStop) return std::nullopt;
+    return std::move(r->diagnostic);
 }
 
 QString diagnosticText(const Diagnostic& d) {
@@ -320,6 +349,14 @@ void DiagnosticCounts::add(Diagnostic::Kind kind) {
         ++notes;
         break;
     }
+}
+
+QString DiagnosticCounts::text() const {
+    const auto counted = [](int n, const char* one, const char* many) {
+        return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+    };
+    return counted(errors, "error", "errors") + QStringLiteral(", ") +
+           counted(warnings, "warning", "warnings") + QStringLiteral(", ") + counted(notes, "note", "notes");
 }
 
 } // namespace kelvane::session

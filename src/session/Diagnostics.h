@@ -7,6 +7,10 @@
 // linker's or make's own complaint, so the build pane can list them one per row. GCC, GNU as, GNU
 // ld and GNU make are read as they write today, in any locale's quotes, with or without colours.
 //
+// make's own "***" lines (the recipe that failed, a missing rule, a broken makefile) are no
+// diagnostic of the program: they follow from one already shown, or say why make gave up, and are
+// read apart as the build's outcome (parseMakeStop).
+//
 // Lines that only set the scene stay plain output: the command lines make echoes, GCC's
 // "file: In function 'main':" and "In file included from x.h:3," chain (the diagnostic after them
 // names the file and line that matter), the source and caret lines under a diagnostic, the
@@ -41,13 +45,17 @@ struct Diagnostic {
 //   ld: message, ld: warning: message, ld: file:...: message (the linker's own; the path before
 //                                                             "ld" may be long)
 //   collect2: error: ..., mipsel-linux-gnu-gcc: error: ...    (the compiler driver: no file)
+// A drive letter's colon is part of the file: "C:\YAROZE\MAIN.C:12:3: error: ..." is MAIN.C,
+// line 12. A file name holding ": " is not supported: that is where the location ends.
+std::optional<Diagnostic> parseDiagnostic(const QString& line);
+
+// make's own word on why it stopped, which no diagnostic line is:
 //   make: *** [main.mak:10: main] Error 1                     (file main.mak, line 10,
 //                                                             message "[main] Error 1")
 //   make: *** No rule to make target 'x.c', needed by 'main.o'.  Stop.   (no file; "Stop." goes)
 //   main.mak:2: *** missing separator.  Stop.                 (file main.mak, line 2)
-// A drive letter's colon is part of the file: "C:\YAROZE\MAIN.C:12:3: error: ..." is MAIN.C,
-// line 12. A file name holding ": " is not supported: that is where the location ends.
-std::optional<Diagnostic> parseDiagnostic(const QString& line);
+// Nothing for any other line.
+std::optional<Diagnostic> parseMakeStop(const QString& line);
 
 // The row's text as a screen reader says it: "main.c, line 5: message", "main.o: message" when
 // no line is known, "message" when no file is. The column is left out (the row's jump finds it),
@@ -61,6 +69,8 @@ struct DiagnosticCounts {
     int notes = 0;
 
     void add(Diagnostic::Kind kind);
+    // "1 error, 2 warnings, 0 notes": each count with its word, singular for exactly one.
+    QString text() const;
     bool operator==(const DiagnosticCounts& o) const {
         return errors == o.errors && warnings == o.warnings && notes == o.notes;
     }

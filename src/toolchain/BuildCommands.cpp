@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QProcessEnvironment>
 
@@ -135,6 +136,8 @@ void BuildCommands::BuildMakefile1Click() {
 
 void BuildCommands::Compile1Click() {
     if (!schemaLoaded()) return;
+    const BeforeBuild go = m_beforeBuild();
+    if (go == BeforeBuild::Cancel) return;
     const QString dir = workDir();
     const QString path = QDir(dir).filePath(QStringLiteral("build.bat"));
     try {
@@ -143,7 +146,7 @@ void BuildCommands::Compile1Click() {
         m_desk.showError(e.message());
         return;
     }
-    runBuild(path, dir);
+    runBuild(path, dir, go == BeforeBuild::BuildUnsaved);
 }
 
 QString BuildCommands::compilerCommand() const {
@@ -162,7 +165,7 @@ void BuildCommands::stopBuild() {
     m_run->stopAndWait();
 }
 
-void BuildCommands::runBuild(const QString& batchPath, const QString& dir) {
+void BuildCommands::runBuild(const QString& batchPath, const QString& dir, bool unsavedEdits) {
     kelvane::session::BuildReport* report = m_ui.report;
     if (!report) {
         m_desk.launch(batchPath, dir);
@@ -186,8 +189,19 @@ void BuildCommands::runBuild(const QString& batchPath, const QString& dir) {
     const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
     const CompilerChoice choice = chooseCompiler(system, m_ui.options->crossCompiler());
     QStringList header{QStringLiteral("Working directory: ") + QDir::toNativeSeparators(dir)};
+    // Checked before make runs: make alone would only say it has no rule to make the makefile.
+    if (const QString makefile = buildBatMakefile(m_ws.schema().first());
+        !QFileInfo(QDir(dir).filePath(makefile)).isFile()) {
+        report->begin(header, unsavedEdits);
+        report->append(
+            {QStringLiteral("%1 is not in the working directory: Compile runs make on the makefile "
+                            "that Compile > Build Makefile writes.")
+                 .arg(makefile)});
+        report->end(kelvane::session::BuildOutcome::noMakefile(makefile, QDateTime::currentDateTime()));
+        return;
+    }
     if (choice.source == CompilerChoice::None) {
-        report->begin(header);
+        report->begin(header, unsavedEdits);
         report->append({QStringLiteral("No cross compiler for the console was found on the search path."),
                         QStringLiteral("Install Debian's package %1 (sudo apt install %1), or give the "
                                        "compiler on the Compiler Options page.")
@@ -215,7 +229,7 @@ void BuildCommands::runBuild(const QString& batchPath, const QString& dir) {
     const QString script = BuildRun::script(lines).trimmed();
     for (const QString& line : script.split(QLatin1Char('\n')))
         if (line != QLatin1String("exit")) header << QStringLiteral("$ ") + line;
-    report->begin(header);
+    report->begin(header, unsavedEdits);
     if (!m_run->start(lines, dir, environment)) {
         report->end(kelvane::session::BuildOutcome::shellFailed(m_run->why(), QDateTime::currentDateTime()));
         return;
@@ -225,6 +239,7 @@ void BuildCommands::runBuild(const QString& batchPath, const QString& dir) {
 
 void BuildCommands::BuildandRun1Click() {
     if (!schemaLoaded()) return;
+    if (m_beforeBuild() == BeforeBuild::Cancel) return;
     if (buildMakefile()) Run1Click();
 }
 

@@ -25,6 +25,10 @@ class BuildRun;
 class OptionsPage;
 class WarningsPage;
 
+// What Compile and Build and Run do when asked whether to go on: build, build although the editor
+// holds changes not on disk (the Build Output pane says so), or nothing at all.
+enum class BeforeBuild { Build, BuildUnsaved, Cancel };
+
 // The Compile menu: Build Makefile, Compile, Run, Build and Run, Launch SIOCONS; and the rules
 // that keep "Debug Information" apart from optimisation and stripping. Compile writes "build.bat"
 // and runs it inside Kelvane, its output read into the build's report (which the "Build Output"
@@ -54,6 +58,9 @@ public:
     // The device COMM n stands for in this run only (the built-in simulator), which "ports.dat"
     // does not hold: Run and Launch SIOCONS then name it to the console program.
     void setRunDevice(std::function<QString(int comPort)> device) { m_runDevice = std::move(device); }
+    // Asked before Compile and Build and Run start (after the schema's test): whether to go on, say
+    // after saving the editor's changes. None set: they build.
+    void setBeforeBuild(std::function<BeforeBuild()> ask) { m_beforeBuild = std::move(ask); }
 
     // The serial line that Run and Launch SIOCONS name to the console program: the position of
     // COMM n in the port list (0 for COMM 1) and the line speed in bits per second (0 for none).
@@ -86,7 +93,7 @@ public:
 private:
     // Runs the batch file's commands in the pane with a CC for the console (in a terminal when
     // there is no pane).
-    void runBuild(const QString& batchPath, const QString& dir);
+    void runBuild(const QString& batchPath, const QString& dir, bool unsavedEdits);
     // Builds and writes the makefile; false when nothing was written.
     bool buildMakefile();
     // Shows the "Nothing loaded" box when the schema is empty; true when there is something.
@@ -104,6 +111,7 @@ private:
     BuildRun* m_run = nullptr;
     std::function<void()> m_releasePort = [] {};
     std::function<QString(int)> m_runDevice = [](int) { return QString(); };
+    std::function<BeforeBuild()> m_beforeBuild = [] { return BeforeBuild::Build; };
     bool m_applyingRule = false;
     QStringList m_makefile;
     int m_portIndex = 0;

@@ -46,6 +46,8 @@ BuildOutputPane::BuildOutputPane(const BuildReport& report, QWidget* parent)
     m_summary = new QLabel(tr("No build yet"), this);
     m_summary->setObjectName(QStringLiteral("buildSummary"));
     m_summary->setAccessibleName(tr("Build state"));
+    // A long outcome takes a second line rather than widening the window.
+    m_summary->setWordWrap(true);
     m_stopButton = new QPushButton(tr("Stop Build"), this);
     m_stopButton->setObjectName(QStringLiteral("buildStop"));
     m_stopButton->setAccessibleName(m_stopButton->text());
@@ -82,6 +84,12 @@ BuildOutputPane::BuildOutputPane(const BuildReport& report, QWidget* parent)
     split->addWidget(m_rows);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
+    // In a low window the rows give way down to their header and two rows, and the output has
+    // two thirds from the start, so that it shows more than a few lines.
+    m_rows->setMinimumHeight(m_rows->header()->sizeHint().height() + 2 * m_rows->fontMetrics().height() +
+                             2 * m_rows->frameWidth() + 4);
+    split->setChildrenCollapsible(false);
+    split->setSizes({2 * 256, 256});
     column->addWidget(split, 1);
 
     m_slice = new QTimer(this);

@@ -6,9 +6,12 @@
 
 namespace kelvane::toolchain {
 
+QString buildBatMakefile(const QString& entry0) {
+    return kelvane::base::changeExtension(entry0, QStringLiteral(".mak"));
+}
+
 QStringList buildBatLines(const QString& entry0, bool pauseAfterCompile) {
-    QStringList lines{QStringLiteral("L"), QStringLiteral("make -f ") + kelvane::base::changeExtension(
-                                                                            entry0, QStringLiteral(".mak"))};
+    QStringList lines{QStringLiteral("L"), QStringLiteral("make -f ") + buildBatMakefile(entry0)};
     if (pauseAfterCompile) lines << QStringLiteral("pause");
     lines << QStringLiteral("exit");
     return lines;

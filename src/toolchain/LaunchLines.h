@@ -9,6 +9,8 @@ namespace kelvane::toolchain {
 // The lines of "build.bat" for schema entry 0: "L", the make line on entry 0's makefile (its
 // last extension replaced by ".mak"), "pause" when asked for, "exit".
 QStringList buildBatLines(const QString& entry0, bool pauseAfterCompile);
+// The makefile that the make line of "build.bat" names.
+QString buildBatMakefile(const QString& entry0);
 
 // SIOCONS's port text for a position of the port list ("COMM 1" … "COMM 4"): the COMM port's I/O
 // base and interrupt with a trailing space; empty for any other position.

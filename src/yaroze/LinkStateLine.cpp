@@ -2,6 +2,8 @@
 
 #include "link/Link.h"
 
+#include <QPainter>
+#include <QStyle>
 #include <QTimer>
 
 namespace kelvane::yaroze {
@@ -60,7 +62,29 @@ void LinkStateLine::refresh() {
     if (text != QLabel::text()) {
         setText(text);
         setToolTip(text);
+        setAccessibleName(text);
     }
+}
+
+QString LinkStateLine::shownText() const {
+    return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
+}
+
+QSize LinkStateLine::minimumSizeHint() const {
+    // Any width will do: the line is cut to fit.
+    return QSize(0, QLabel::minimumSizeHint().height());
+}
+
+void LinkStateLine::paintEvent(QPaintEvent* event) {
+    const QString shown = shownText();
+    if (shown == text()) {
+        // The label's own painting, which shows a selection.
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(), int(alignment()), palette(), isEnabled(), shown,
+                          foregroundRole());
 }
 
 void LinkStateLine::showEvent(QShowEvent* event) {

@@ -108,7 +108,13 @@ TEST_F(BuildPane, AnErrorIsARowThatLeadsToItsLineAndTheFixedProgramBuilds) {
     EXPECT_EQ(row->text(0), QStringLiteral("main.c"));
     EXPECT_EQ(row->text(1), QStringLiteral("3"));
     EXPECT_EQ(row->text(2), QStringLiteral("error"));
-    EXPECT_GE(report().counts().errors, 1);
+    // One mistake is one error: make's knock-on line is the outcome, not a second error row.
+    EXPECT_EQ(report().counts().errors, 1);
+    EXPECT_EQ(summary()->text(),
+              QStringLiteral("Build failed (exit status 2) — make: [main.o] Error 1 — 1 error, "
+                             "0 warnings, 1 note"));
+    for (int i = 0; i < rows()->topLevelItemCount(); ++i)
+        EXPECT_FALSE(rows()->topLevelItem(i)->text(3).contains(QStringLiteral("Error 1")));
     // The editor moves away first, so that landing on the line is seen.
     auto* editor = editorPage()->prgwin();
     editor->setSelStart(0);
@@ -230,8 +236,8 @@ TEST_F(BuildPane, ARowNamingNoFileForTheEditorSaysWhatItIs) {
 
 namespace {
 
-// The pane makes the window taller when it opens: the window then moves up, and shrinks if it must,
-// so that none of it falls off the bottom of a small screen.
+// The pane shares the window's height when it opens: a window at the bottom edge of the screen
+// keeps its height, and none of it falls off the bottom.
 TEST_F(BuildPane, OpeningThePaneKeepsTheWholeWindowOnTheScreen) {
     start();
     auto& window = ide();
@@ -243,8 +249,12 @@ TEST_F(BuildPane, OpeningThePaneKeepsTheWholeWindowOnTheScreen) {
     QTest::qWait(50);
     ASSERT_TRUE(room.contains(window.frameGeometry()));
     child<QAction>("BuildOutput1")->trigger();
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return window.height() > 437 && room.contains(window.frameGeometry()); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return buildPane()->isVisible() && window.height() == 437 &&
+                   room.contains(window.frameGeometry());
+        },
+        5000))
         << "window " << window.frameGeometry().top() << ".." << window.frameGeometry().bottom() << ", screen "
         << room.top() << ".." << room.bottom();
 }

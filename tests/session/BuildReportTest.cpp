@@ -53,7 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{BuildOutcome::ofRun(15, true, kWhen), Kind::Stopped, "Build stopped", -1, true},
         OutcomeCase{BuildOutcome::shellFailed("No such file", kWhen), Kind::ShellFailed,
                     "Build failed (the shell did not start: No such file)", -1, true},
-        OutcomeCase{BuildOutcome::notStarted(kWhen), Kind::NotStarted, "Build not started", -1, false}));
+        OutcomeCase{BuildOutcome::notStarted(kWhen), Kind::NotStarted, "Build not started", -1, false},
+        OutcomeCase{BuildOutcome::noMakefile("main.mak", kWhen), Kind::NoMakefile,
+                    "Build not started: there is no main.mak yet. Choose Compile > Build Makefile first.", -1,
+                    false}));
 
 // The summary through a build's life, and the last build that counts.
 TEST(BuildReport, SummaryFollowsTheBuildAndTheLastFailureStaysUntilABuildFinishes) {
@@ -67,10 +70,9 @@ TEST(BuildReport, SummaryFollowsTheBuildAndTheLastFailureStaysUntilABuildFinishe
     report.append({QStringLiteral("main.c:5:3: error: 'x' undeclared"),
                    QStringLiteral("pad.c:2:1: warning: 'f' defined but not used"),
                    QStringLiteral("pad.c:1:1: note: here"), QStringLiteral("make: Leaving directory '/w'")});
-    EXPECT_EQ(report.summary(), QStringLiteral("Build running — 1 errors, 1 warnings, 1 notes"));
+    EXPECT_EQ(report.summary(), QStringLiteral("Build running — 1 error, 1 warning, 1 note"));
     report.end(BuildOutcome::ofRun(2, false, kWhen));
-    EXPECT_EQ(report.summary(),
-              QStringLiteral("Build failed (exit status 2) — 1 errors, 1 warnings, 1 notes"));
+    EXPECT_EQ(report.summary(), QStringLiteral("Build failed (exit status 2) — 1 error, 1 warning, 1 note"));
     EXPECT_EQ(report.lines(),
               QStringList({"Working directory: /w", "main.c:5:3: error: 'x' undeclared",
                            "pad.c:2:1: warning: 'f' defined but not used", "pad.c:1:1: note: here",
@@ -93,6 +95,54 @@ TEST(BuildReport, SummaryFollowsTheBuildAndTheLastFailureStaysUntilABuildFinishe
     report.end(BuildOutcome::ofRun(0, false, kWhen.addSecs(60)));
     EXPECT_TRUE(report.lastFailure().isNull()) << "a finished build clears it";
     EXPECT_EQ(report.running(), false);
+}
+
+// One mistake in a real build's words: one error row; make's knock-on line is the outcome, shown
+// in the summary, never a second error.
+TEST(BuildReport, MakesOwnLineIsTheOutcomeAndNoErrorRow) {
+    BuildReport report;
+    report.begin({QStringLiteral("Working directory: /w")});
+    report.setRunning();
+    report.append({QStringLiteral("main.c: In function 'main':"),
+                   QStringLiteral("main.c:3:12: error: 'missing' undeclared (first use in this function)"),
+                   QStringLiteral("    3 |     return missing;"),
+                   QStringLiteral("      |            ^~~~~~~"),
+                   QStringLiteral("make[1]: *** [sub.mak:4: main.o] Error 1"),
+                   QStringLiteral("make: *** [<builtin>: main.o] Error 1")});
+    report.end(BuildOutcome::ofRun(2, false, kWhen));
+    ASSERT_EQ(report.diagnostics().size(), 1);
+    EXPECT_EQ(report.diagnostics().first().file, QStringLiteral("main.c"));
+    EXPECT_EQ(report.counts().errors, 1);
+    ASSERT_TRUE(report.makeStop().has_value());
+    EXPECT_EQ(report.makeStop()->message, QStringLiteral("[main.o] Error 1"));
+    EXPECT_EQ(report.makeStop()->file, QStringLiteral("sub.mak")) << "the first, nearest the cause";
+    EXPECT_EQ(report.summary(),
+              QStringLiteral("Build failed (exit status 2) — make: sub.mak, line 4: [main.o] "
+                             "Error 1 — 1 error, 0 warnings, 0 notes"));
+
+    // The next build forgets it.
+    report.begin({});
+    EXPECT_FALSE(report.makeStop().has_value());
+    EXPECT_EQ(report.summary(), QStringLiteral("Build running — 0 errors, 0 warnings, 0 notes"));
+}
+
+// A build over unsaved changes in the editor says so in its header and in its summary, to its end;
+// the next build without them does not.
+TEST(BuildReport, ABuildWithUnsavedChangesSaysSo) {
+    BuildReport report;
+    report.begin({QStringLiteral("Working directory: /w")}, true);
+    EXPECT_EQ(
+        report.lines(),
+        QStringList({"Working directory: /w",
+                     "Built with unsaved changes in the editor: make reads the files as they are on disk."}));
+    report.end(BuildOutcome::ofRun(0, false, kWhen));
+    EXPECT_TRUE(report.builtUnsaved());
+    EXPECT_EQ(report.summary(), QStringLiteral("Build finished — 0 errors, 0 warnings, 0 notes — built with "
+                                               "unsaved changes in the editor"));
+    report.begin({QStringLiteral("Working directory: /w")});
+    report.end(BuildOutcome::ofRun(0, false, kWhen));
+    EXPECT_FALSE(report.builtUnsaved());
+    EXPECT_EQ(report.summary(), QStringLiteral("Build finished — 0 errors, 0 warnings, 0 notes"));
 }
 
 // A flood: the newest 20,000 lines kept whatever the size of the pieces they came in, every
@@ -132,7 +182,7 @@ TEST_P(Floods, KeepTheNewestLinesAndEveryDiagnostic) {
                             .arg(c.dropped)
                       : QString();
     EXPECT_EQ(report.summary(),
-              QStringLiteral("Build failed (exit status 2) — 0 errors, 1 warnings, 0 notes") + tail);
+              QStringLiteral("Build failed (exit status 2) — 0 errors, 1 warning, 0 notes") + tail);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, Floods,

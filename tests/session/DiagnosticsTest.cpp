@@ -172,22 +172,19 @@ INSTANTIATE_TEST_SUITE_P(
                             "-static -no-pie -Wl,-N,-e,main,--build-id=none main.o pad.o -Xlinker -Ttext "
                             "-Xlinker 80140000 -o "
                             "main"),
-                      error("make: *** [<builtin>: pad.o] Error 1", "", 0, 0, "[pad.o] Error 1"),
-                      error("make: *** [main.mak:10: main] Error 1", "main.mak", 10, 0, "[main] Error 1"),
-                      error("make: *** No rule to make target 'pad.o', needed by 'main'.  Stop.", "", 0, 0,
-                            "No rule to make target 'pad.o', needed by 'main'."),
+                      plain("make: *** [<builtin>: pad.o] Error 1"),
+                      plain("make: *** [main.mak:10: main] Error 1"),
+                      plain("make: *** No rule to make target 'pad.o', needed by 'main'.  Stop."),
                       plain("make: nothere.mak: No such file or directory"),
-                      error("make: *** No rule to make target 'nothere.mak'.  Stop.", "", 0, 0,
-                            "No rule to make target 'nothere.mak'."),
-                      error("sep.mak:2: *** missing separator.  Stop.", "sep.mak", 2, 0,
-                            "missing separator."),
+                      plain("make: *** No rule to make target 'nothere.mak'.  Stop."),
+                      plain("sep.mak:2: *** missing separator.  Stop."),
                       warning("dup.mak:4: warning: overriding recipe for target 'all'", "dup.mak", 4, 0,
                               "overriding recipe for target 'all'"),
                       plain("make -f sub.mak"), plain("make[1]: Entering directory '/tmp/diag'"),
-                      error("make[1]: *** [sub.mak:3: x] Error 1", "sub.mak", 3, 0, "[x] Error 1"),
+                      plain("make[1]: *** [sub.mak:3: x] Error 1"),
                       plain("make[1]: Leaving directory '/tmp/diag'"),
-                      error("make: *** [top.mak:2: all] Error 2", "top.mak", 2, 0, "[all] Error 2"),
-                      plain("make: 'ok.o' is up to date."), plain("make: Nothing to be done for 'all'."),
+                      plain("make: *** [top.mak:2: all] Error 2"), plain("make: 'ok.o' is up to date."),
+                      plain("make: Nothing to be done for 'all'."),
                       warning("make: Warning: File 'fut.c' has modification time 3599 s in the future", "", 0,
                               0, "File 'fut.c' has modification time 3599 s in the future"),
                       warning("make: warning:  Clock skew detected.  Your build may be incomplete.", "", 0, 0,
@@ -204,12 +201,66 @@ INSTANTIATE_TEST_SUITE_P(
         error("C:/YAROZE/MAIN.C:12:3: error: expected ';'", "C:/YAROZE/MAIN.C", 12, 3, "expected ';'"),
         error("C:\\GNU\\BIN\\LD.EXE: cannot find -lps", "", 0, 0, "cannot find -lps"),
         error("mipsel-linux-gnu-gcc-12: fatal error: no input files", "", 0, 0, "no input files"),
-        error("make: *** [main] Error 1", "", 0, 0, "[main] Error 1"),
-        error("make[2]: *** [my dir/main.mak:7: main.o] Error 1", "my dir/main.mak", 7, 0,
-              "[main.o] Error 1"),
+        plain("make: *** [main] Error 1"), plain("make[2]: *** [my dir/main.mak:7: main.o] Error 1"),
         plain("make: *** Deleting file 'main.o'"), plain("make: *** Waiting for unfinished jobs...."),
         plain("    3 |     puts(\"x.c:1:2: error: boom\");"), plain("12:30:45 build started"),
         plain("main.c:"), plain(":12: error: nowhere"), plain("Copyright 2024: nobody")));
+
+// make's own "***" lines: no row of the program's, but make's word on why it stopped, read with
+// the rule and place it names.
+class MakeStopLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(MakeStopLines, ReadAsWhyMakeStopped) {
+    const LineCase& c = GetParam();
+    const QString line = QString::fromStdString(c.line);
+    const std::optional<Diagnostic> d = parseMakeStop(line);
+    if (!c.file) {
+        EXPECT_FALSE(d.has_value()) << "read as " << d->message.toStdString();
+        return;
+    }
+    EXPECT_FALSE(parseDiagnostic(line).has_value()) << "make's line is no diagnostic row";
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(d->file, QString::fromUtf8(c.file));
+    EXPECT_EQ(d->line, c.lineNo);
+    EXPECT_EQ(d->kind, Kind::Error);
+    EXPECT_EQ(d->message, QString::fromUtf8(c.message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Make, MakeStopLines,
+    ::testing::Values(error("make: *** [<builtin>: pad.o] Error 1", "", 0, 0, "[pad.o] Error 1"),
+                      error("make: *** [main.mak:10: main] Error 1", "main.mak", 10, 0, "[main] Error 1"),
+                      error("make: *** No rule to make target 'pad.o', needed by 'main'.  Stop.", "", 0, 0,
+                            "No rule to make target 'pad.o', needed by 'main'."),
+                      error("make: *** No rule to make target 'nothere.mak'.  Stop.", "", 0, 0,
+                            "No rule to make target 'nothere.mak'."),
+                      error("sep.mak:2: *** missing separator.  Stop.", "sep.mak", 2, 0,
+                            "missing separator."),
+                      error("make[1]: *** [sub.mak:3: x] Error 1", "sub.mak", 3, 0, "[x] Error 1"),
+                      error("make: *** [top.mak:2: all] Error 2", "top.mak", 2, 0, "[all] Error 2"),
+                      error("make: *** [main] Error 1", "", 0, 0, "[main] Error 1"),
+                      error("make[2]: *** [my dir/main.mak:7: main.o] Error 1", "my dir/main.mak", 7, 0,
+                            "[main.o] Error 1"),
+                      // Not why make stopped: news after the stop, diagnostics, and plain output.
+                      plain("make: *** Deleting file 'main.o'"),
+                      plain("make: *** Waiting for unfinished jobs...."),
+                      plain("main.c:3:12: error: 'missing' undeclared (first use in this function)"),
+                      plain("collect2: error: ld returned 1 exit status"),
+                      plain("make: Nothing to be done for 'all'."), plain("echo '*** done'")));
+
+// The counts as every view shows them: one of a kind is singular, none and more are plural.
+TEST(DiagnosticCounts, ReadWithTheirWordsInSingularAndPlural) {
+    const struct {
+        DiagnosticCounts counts;
+        const char* text;
+    } cases[] = {
+        {{0, 0, 0}, "0 errors, 0 warnings, 0 notes"},  {{1, 1, 1}, "1 error, 1 warning, 1 note"},
+        {{2, 2, 2}, "2 errors, 2 warnings, 2 notes"},  {{1, 0, 11}, "1 error, 0 warnings, 11 notes"},
+        {{21, 1, 0}, "21 errors, 1 warning, 0 notes"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.counts.text(), QString::fromUtf8(c.text));
+}
 
 TEST(DiagnosticText, NamesFileAndLineAsWritten) {
     Diagnostic d;
@@ -266,9 +317,8 @@ TEST(DiagnosticCounts, CountOneRowPerDiagnosticOfARealBuild) {
                         QStringLiteral("Error warn.c: undefined reference to `foo'"),
                         QStringLiteral("Error warn.c: undefined reference to `bar'"),
                         QStringLiteral("Error ld returned 1 exit status"),
-                        QStringLiteral("Error [bad.o] Error 1"),
                     }));
-    EXPECT_EQ(counts, (DiagnosticCounts{5, 1, 1}));
+    EXPECT_EQ(counts, (DiagnosticCounts{4, 1, 1})) << "make's knock-on line is no error of its own";
 }
 
 // Lines of 1 MiB built to make a rule that reads the line again from each colon, bracket or
@@ -276,7 +326,7 @@ TEST(DiagnosticCounts, CountOneRowPerDiagnosticOfARealBuild) {
 struct LongLine {
     const char* name;
     std::string line;
-    bool diagnostic;
+    bool diagnostic; // or make's word on why it stopped
 };
 
 void PrintTo(const LongLine& c, std::ostream* os) {
@@ -295,8 +345,9 @@ class LongDiagnosticLines : public ::testing::TestWithParam<LongLine> {};
 
 TEST_P(LongDiagnosticLines, ReadInOnePass) {
     const LongLine& c = GetParam();
-    const auto d = parseDiagnostic(QString::fromStdString(c.line));
-    EXPECT_EQ(d.has_value(), c.diagnostic);
+    const QString line = QString::fromStdString(c.line);
+    // make's line is read as why make stopped, the rest as diagnostics: in one pass either way.
+    EXPECT_EQ(parseDiagnostic(line).has_value() || parseMakeStop(line).has_value(), c.diagnostic);
 }
 
 INSTANTIATE_TEST_SUITE_P(

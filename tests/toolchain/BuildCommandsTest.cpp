@@ -1,5 +1,6 @@
 #include "BuildFixture.h"
 #include "RecordingMake.h"
+#include "session/BuildReport.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -311,6 +312,159 @@ TEST_F(BuildCommandsTest, LaunchSioconsNeedsNoSchema) {
     ASSERT_EQ(desk.launched.size(), 1);
     EXPECT_EQ(desk.launched[0].commandLine, QStringLiteral("siocons --wait-on-error -p0x02f8,3 -B57600"));
     EXPECT_EQ(desk.launched[0].workDir, workDir());
+}
+
+} // namespace
+
+namespace {
+
+using kelvane::toolchain::BeforeBuild;
+using kelvane::toolchain::BuildCommands;
+
+// Compile with the Build Output pane, as the main window has it: a report takes the output and a
+// real make runs the makefile in the working directory.
+class CompileInPane : public BuildCommandsTest {
+protected:
+    void SetUp() override {
+        BuildCommandsTest::SetUp();
+        // Any CC will do: the makefiles here compile nothing.
+        m_hadCc = qEnvironmentVariableIsSet("CC");
+        m_cc = qgetenv("CC");
+        qputenv("CC", "true");
+        paneCommands = new BuildCommands(
+            ws, folder, desk, BuildCommands::Controls{options, warnings, &report, [this] { ++shown; }},
+            window.get());
+        paneCommands->setBeforeBuild([this] {
+            ++asked;
+            return answer;
+        });
+        ws.setSchema({"main.c"});
+    }
+    void TearDown() override {
+        paneCommands->stopBuild();
+        if (m_hadCc)
+            qputenv("CC", m_cc);
+        else
+            qunsetenv("CC");
+        BuildCommandsTest::TearDown();
+    }
+
+    // Compile, and wait (bounded) for the build's end when one started.
+    void compile() {
+        QSignalSpy ended(&report, &kelvane::session::BuildReport::ended);
+        paneCommands->Compile1Click();
+        if (ended.isEmpty() && paneCommands->buildRunning()) {
+            ASSERT_TRUE(ended.wait(30000));
+        }
+    }
+
+    kelvane::session::BuildReport report; // outlives the commands, which the window takes along
+    BuildCommands* paneCommands = nullptr;
+    BeforeBuild answer = BeforeBuild::Build;
+    int asked = 0;
+    int shown = 0; // the pane brought into view
+
+private:
+    bool m_hadCc = false;
+    QByteArray m_cc;
+};
+
+// The answer before the build: Cancel leaves everything as it was, the other two build, and a
+// build over unsaved changes says so at its head and in its summary.
+TEST_F(CompileInPane, TheAnswerBeforeTheBuildDecidesWhatHappens) {
+    writeBytes(workFile("main.mak"), "main:\n\t@echo built\n");
+    const struct {
+        BeforeBuild answer;
+        bool builds;
+        bool unsaved;
+    } cases[] = {
+        {BeforeBuild::Cancel, false, false},
+        {BeforeBuild::BuildUnsaved, true, true},
+        {BeforeBuild::Build, true, false},
+        {BeforeBuild::Cancel, false, false},
+    };
+    int builds = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        const QString before = report.summary();
+        QFile::remove(workFile("build.bat"));
+        answer = c.answer;
+        const int askedBefore = asked;
+        compile();
+        EXPECT_EQ(asked, askedBefore + 1);
+        if (!c.builds) {
+            EXPECT_FALSE(QFile::exists(workFile("build.bat"))) << "Cancel writes nothing";
+            EXPECT_FALSE(paneCommands->buildRunning());
+            EXPECT_EQ(report.summary(), before) << "the pane stays as it was";
+            EXPECT_EQ(shown, builds);
+            continue;
+        }
+        ++builds;
+        EXPECT_EQ(shown, builds);
+        EXPECT_TRUE(report.lines().contains(QStringLiteral("built")));
+        EXPECT_EQ(report.lines().last(), QStringLiteral("Build finished"));
+        EXPECT_EQ(report.builtUnsaved(), c.unsaved);
+        EXPECT_EQ(report.summary().endsWith(QStringLiteral(" — built with unsaved changes in the editor")),
+                  c.unsaved)
+            << report.summary().toStdString();
+        EXPECT_EQ(report.lines().contains(QStringLiteral(
+                      "Built with unsaved changes in the editor: make reads the files as they are on disk.")),
+                  c.unsaved);
+    }
+    EXPECT_TRUE(desk.boxes.isEmpty());
+}
+
+TEST_F(CompileInPane, BuildAndRunCancelledWritesAndStartsNothing) {
+    answer = BeforeBuild::Cancel;
+    paneCommands->BuildandRun1Click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(desk.boxes.isEmpty()) << "not even the SIOCONS warning";
+    EXPECT_TRUE(desk.launched.isEmpty());
+    EXPECT_TRUE(workFiles().isEmpty());
+
+    answer = BeforeBuild::BuildUnsaved;
+    desk.answerBox();
+    paneCommands->BuildandRun1Click();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(QFile::exists(workFile("main.mak")));
+    EXPECT_EQ(desk.launched.size(), 1);
+}
+
+// An empty schema is refused before anything is asked.
+TEST_F(CompileInPane, NothingIsAskedWithNothingLoaded) {
+    ws.setSchema({});
+    desk.answerBox();
+    desk.answerBox();
+    paneCommands->Compile1Click();
+    paneCommands->BuildandRun1Click();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(desk.boxes.size(), 2);
+}
+
+// Compile before Build Makefile: the pane says what to do first, in the outcome itself; make, which
+// would only say it has no rule for the makefile, is not run. build.bat is written as ever.
+TEST_F(CompileInPane, WithoutTheMakefileThePaneSaysToBuildItFirst) {
+    ws.setSchema({"game.c", "pad.c"});
+    compile();
+    EXPECT_FALSE(paneCommands->buildRunning());
+    EXPECT_EQ(readBytes(workFile("build.bat")), QByteArray("L\r\nmake -f game.mak\r\nexit\r\n"));
+    EXPECT_EQ(shown, 1);
+    ASSERT_GE(report.lines().size(), 2);
+    EXPECT_EQ(report.lines().last(),
+              QStringLiteral(
+                  "Build not started: there is no game.mak yet. Choose Compile > Build Makefile first."));
+    EXPECT_FALSE(report.lines().join('\n').contains(QStringLiteral("No rule")));
+    EXPECT_FALSE(report.lastOutcome().has_value()) << "nothing ran: no last build";
+    EXPECT_EQ(report.counts().errors, 0);
+    EXPECT_TRUE(desk.boxes.isEmpty());
+
+    // Built, the same Compile runs make.
+    commands->BuildMakefile1Click();
+    ASSERT_TRUE(QFile::exists(workFile("game.mak")));
+    writeBytes(workFile("game.mak"), "game:\n\t@echo made\n");
+    compile();
+    EXPECT_TRUE(report.lines().contains(QStringLiteral("made")));
+    EXPECT_EQ(report.lines().last(), QStringLiteral("Build finished"));
 }
 
 } // namespace

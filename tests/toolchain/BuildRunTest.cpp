@@ -196,7 +196,7 @@ TEST(BuildPane, ShowsAFloodOfLinesWholeAndTheDiagnosticsAsRows) {
     ASSERT_EQ(rows(pane)->topLevelItemCount(), 1);
     EXPECT_EQ(report.counts().errors, 1);
     EXPECT_EQ(summary(pane)->text(),
-              QStringLiteral("Build failed (exit status 2) — 1 errors, 0 warnings, 0 notes"));
+              QStringLiteral("Build failed (exit status 2) — 1 error, 0 warnings, 0 notes"));
     QTreeWidgetItem* row = rows(pane)->topLevelItem(0);
     EXPECT_EQ(row->data(0, Qt::AccessibleTextRole).toString(),
               QStringLiteral("error: main.c, line 5: 'x' undeclared (first use in this function)"));
@@ -238,7 +238,7 @@ TEST(BuildPane, KeepsTheNewestLinesAndEveryDiagnosticAndSaysHowManyWent) {
     EXPECT_LT(text(pane)->document()->blockCount(), 20000) << "the end left the backlog to the slices";
     EXPECT_EQ(
         summary(pane)->text(),
-        QStringLiteral("Build failed (exit status 2) — 1 errors, 1 warnings, 0 notes — the first 80004 lines "
+        QStringLiteral("Build failed (exit status 2) — 1 error, 1 warning, 0 notes — the first 80004 lines "
                        "of output were not kept, only the last 20000"));
     EXPECT_EQ(report.droppedLines(), 80004);
     EXPECT_FALSE(stopButton(pane)->isEnabled());
