@@ -144,6 +144,8 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
         this);
     connect(buildPane, &kelvane::toolchain::BuildOutputPane::stopRequested, buildCommands,
             &kelvane::toolchain::BuildCommands::stop);
+    // Compile and Build and Run build what the editor shows, or say that they did not.
+    buildCommands->setSaveFirst([this] { return schema->saveBeforeBuild(); });
     // Run and Launch SIOCONS name the line the SIOCons page shows.
     const auto lineChanged = [this] {
         buildCommands->setLine(siocons->sendFiles()->port(),

@@ -136,8 +136,8 @@ void BuildCommands::BuildMakefile1Click() {
 
 void BuildCommands::Compile1Click() {
     if (!schemaLoaded()) return;
-    const BeforeBuild go = m_beforeBuild();
-    if (go == BeforeBuild::Cancel) return;
+    const kelvane::common::SaveFirst go = m_saveFirst();
+    if (go == kelvane::common::SaveFirst::Cancelled) return;
     const QString dir = workDir();
     const QString path = QDir(dir).filePath(QStringLiteral("build.bat"));
     try {
@@ -146,7 +146,7 @@ void BuildCommands::Compile1Click() {
         m_desk.showError(e.message());
         return;
     }
-    runBuild(path, dir, go == BeforeBuild::BuildUnsaved);
+    runBuild(path, dir, go == kelvane::common::SaveFirst::BuildAsIs);
 }
 
 QString BuildCommands::compilerCommand() const {
@@ -239,7 +239,7 @@ void BuildCommands::runBuild(const QString& batchPath, const QString& dir, bool 
 
 void BuildCommands::BuildandRun1Click() {
     if (!schemaLoaded()) return;
-    if (m_beforeBuild() == BeforeBuild::Cancel) return;
+    if (m_saveFirst() == kelvane::common::SaveFirst::Cancelled) return;
     if (buildMakefile()) Run1Click();
 }
 

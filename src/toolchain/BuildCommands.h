@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Desk.h"
+#include "common/SaveFirst.h"
 #include "common/Workspace.h"
 #include "toolchain/Makefile.h"
 
@@ -24,10 +25,6 @@ namespace kelvane::toolchain {
 class BuildRun;
 class OptionsPage;
 class WarningsPage;
-
-// What Compile and Build and Run do when asked whether to go on: build, build although the editor
-// holds changes not on disk (the Build Output pane says so), or nothing at all.
-enum class BeforeBuild { Build, BuildUnsaved, Cancel };
 
 // The Compile menu: Build Makefile, Compile, Run, Build and Run, Launch SIOCONS; and the rules
 // that keep "Debug Information" apart from optimisation and stripping. Compile writes "build.bat"
@@ -58,9 +55,10 @@ public:
     // The device COMM n stands for in this run only (the built-in simulator), which "ports.dat"
     // does not hold: Run and Launch SIOCONS then name it to the console program.
     void setRunDevice(std::function<QString(int comPort)> device) { m_runDevice = std::move(device); }
-    // Asked before Compile and Build and Run start (after the schema's test): whether to go on, say
-    // after saving the editor's changes. None set: they build.
-    void setBeforeBuild(std::function<BeforeBuild()> ask) { m_beforeBuild = std::move(ask); }
+    // Asked before Compile and Build and Run start (after the schema's test) whether to save the
+    // editor's changes first: Cancelled builds nothing, BuildAsIs builds and the Build Output pane
+    // says the edits were not on disk. None set: they build.
+    void setSaveFirst(std::function<kelvane::common::SaveFirst()> ask) { m_saveFirst = std::move(ask); }
 
     // The serial line that Run and Launch SIOCONS name to the console program: the position of
     // COMM n in the port list (0 for COMM 1) and the line speed in bits per second (0 for none).
@@ -111,7 +109,9 @@ private:
     BuildRun* m_run = nullptr;
     std::function<void()> m_releasePort = [] {};
     std::function<QString(int)> m_runDevice = [](int) { return QString(); };
-    std::function<BeforeBuild()> m_beforeBuild = [] { return BeforeBuild::Build; };
+    std::function<kelvane::common::SaveFirst()> m_saveFirst = [] {
+        return kelvane::common::SaveFirst::NotModified;
+    };
     bool m_applyingRule = false;
     QStringList m_makefile;
     int m_portIndex = 0;

@@ -351,3 +351,22 @@ TEST_F(SaveFile, ASchemaLoadWhosePromptSavesUnderANewNameLoadsTheEntryClicked) {
     EXPECT_EQ(fipEntries(), QStringList({"copy.c", "libps.h", "pad.c"}));
     EXPECT_TRUE(desk.allScriptUsed());
 }
+
+// Compile from the menu asks before it builds a modified text: Yes writes the file before anything
+// is built, Cancel builds nothing and leaves the Build Output pane closed.
+TEST_F(SaveFile, CompileWithUnsavedEditsAsksFirst) {
+    const QByteArray edited = QByteArray(kMain) + "int edit;";
+    for (const int answer : {int(AnswerYes), int(AnswerCancel)}) {
+        SCOPED_TRACE(answer);
+        startWithMain();
+        type("int edit;");
+        desk.answerBox(answer);
+        trigger("Compile1");
+        ASSERT_FALSE(desk.boxes.isEmpty());
+        EXPECT_EQ(desk.boxes[0].title, "Modified");
+        EXPECT_EQ(desk.boxes[0].text, "The file main.c has unsaved changes.~~Save it before building?");
+        EXPECT_EQ(readBytes(workFile("main.c")), answer == AnswerYes ? edited : kMain);
+        EXPECT_EQ(buildOutput()->isHidden(), answer == AnswerCancel);
+        EXPECT_TRUE(desk.allScriptUsed());
+    }
+}

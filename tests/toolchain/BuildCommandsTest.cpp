@@ -318,7 +318,7 @@ TEST_F(BuildCommandsTest, LaunchSioconsNeedsNoSchema) {
 
 namespace {
 
-using kelvane::toolchain::BeforeBuild;
+using kelvane::common::SaveFirst;
 using kelvane::toolchain::BuildCommands;
 
 // Compile with the Build Output pane, as the main window has it: a report takes the output and a
@@ -334,7 +334,7 @@ protected:
         paneCommands = new BuildCommands(
             ws, folder, desk, BuildCommands::Controls{options, warnings, &report, [this] { ++shown; }},
             window.get());
-        paneCommands->setBeforeBuild([this] {
+        paneCommands->setSaveFirst([this] {
             ++asked;
             return answer;
         });
@@ -360,7 +360,7 @@ protected:
 
     kelvane::session::BuildReport report; // outlives the commands, which the window takes along
     BuildCommands* paneCommands = nullptr;
-    BeforeBuild answer = BeforeBuild::Build;
+    SaveFirst answer = SaveFirst::NotModified;
     int asked = 0;
     int shown = 0; // the pane brought into view
 
@@ -374,14 +374,14 @@ private:
 TEST_F(CompileInPane, TheAnswerBeforeTheBuildDecidesWhatHappens) {
     writeBytes(workFile("main.mak"), "main:\n\t@echo built\n");
     const struct {
-        BeforeBuild answer;
+        SaveFirst answer;
         bool builds;
         bool unsaved;
     } cases[] = {
-        {BeforeBuild::Cancel, false, false},
-        {BeforeBuild::BuildUnsaved, true, true},
-        {BeforeBuild::Build, true, false},
-        {BeforeBuild::Cancel, false, false},
+        {SaveFirst::Cancelled, false, false},
+        {SaveFirst::BuildAsIs, true, true},
+        {SaveFirst::NotModified, true, false},
+        {SaveFirst::Cancelled, false, false},
     };
     int builds = 0;
     for (const auto& c : cases) {
@@ -415,14 +415,14 @@ TEST_F(CompileInPane, TheAnswerBeforeTheBuildDecidesWhatHappens) {
 }
 
 TEST_F(CompileInPane, BuildAndRunCancelledWritesAndStartsNothing) {
-    answer = BeforeBuild::Cancel;
+    answer = SaveFirst::Cancelled;
     paneCommands->BuildandRun1Click();
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(desk.boxes.isEmpty()) << "not even the SIOCONS warning";
     EXPECT_TRUE(desk.launched.isEmpty());
     EXPECT_TRUE(workFiles().isEmpty());
 
-    answer = BeforeBuild::BuildUnsaved;
+    answer = SaveFirst::BuildAsIs;
     desk.answerBox();
     paneCommands->BuildandRun1Click();
     EXPECT_EQ(asked, 2);
