@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QStandardPaths>
 
 #include <memory>
@@ -90,6 +91,16 @@ int QtDesk::showmsg(const QString& text, const QString& title, int icon, int but
     if (sound >= SoundInformation && sound <= SoundBeep) QApplication::beep();
     QMessageBox box(iconOf(icon), title, tildeToLineBreaks(text), buttonsOf(buttons), m_parent);
     return answerOf(box.exec());
+}
+
+int QtDesk::showmsgWith(const QString& text, const QString& title, int icon, int buttons, int sound,
+                        const QString& extra) {
+    if (sound >= SoundInformation && sound <= SoundBeep) QApplication::beep();
+    QMessageBox box(iconOf(icon), title, tildeToLineBreaks(text), buttonsOf(buttons), m_parent);
+    QPushButton* added = box.addButton(extra, QMessageBox::ActionRole);
+    added->setAccessibleName(QString(extra).remove(QLatin1Char('&')));
+    const int answer = answerOf(box.exec());
+    return box.clickedButton() == added ? AnswerExtra : answer;
 }
 
 void QtDesk::showError(const QString& text) {
