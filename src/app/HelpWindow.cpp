@@ -5,11 +5,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeySequence>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextFragment>
+#include <QTextImageFormat>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -27,6 +30,7 @@ void GuideBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType typ
         type = QTextDocument::MarkdownResource;
     QTextBrowser::doSetSource(name, type);
     nameHeadings();
+    fitPictures();
     if (name.hasFragment()) scrollToAnchor(name.fragment());
 }
 
@@ -40,6 +44,38 @@ void GuideBrowser::nameHeadings() {
         named.setAnchor(true);
         named.setAnchorNames({headingAnchor(block.text())});
         cursor.mergeCharFormat(named);
+    }
+    doc->setModified(false);
+}
+
+void GuideBrowser::fitPictures() {
+    QTextDocument* doc = document();
+    const double room = viewport()->width() - 2 * doc->documentMargin() - 2;
+    if (room <= 0) return;
+    struct Picture {
+        int position;
+        int length;
+        QTextImageFormat format;
+    };
+    QList<Picture> pictures;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (const QTextFragment fragment = it.fragment(); fragment.charFormat().isImageFormat())
+                pictures.append(
+                    {fragment.position(), fragment.length(), fragment.charFormat().toImageFormat()});
+    for (Picture& picture : pictures) {
+        const QVariant loaded =
+            loadResource(QTextDocument::ImageResource, source().resolved(QUrl(picture.format.name())));
+        const QImage image = loaded.userType() == QMetaType::QImage ? loaded.value<QImage>()
+                                                                    : QImage::fromData(loaded.toByteArray());
+        if (image.isNull() || image.width() <= room) continue;
+        // A screenshot is as wide as a screen: shown whole, scaled to the page.
+        picture.format.setWidth(room);
+        picture.format.setHeight(image.height() * room / image.width());
+        QTextCursor cursor(doc);
+        cursor.setPosition(picture.position);
+        cursor.setPosition(picture.position + picture.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(picture.format);
     }
     doc->setModified(false);
 }

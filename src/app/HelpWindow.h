@@ -20,6 +20,8 @@ protected:
 private:
     // Markdown gives its headings no anchors: each gets the one links use.
     void nameHeadings();
+    // Pictures wider than the page are shown scaled to its width.
+    void fitPictures();
 };
 
 // The user guide's window: not modal, so the guide stays open beside the work; Esc closes it.

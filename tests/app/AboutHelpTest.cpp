@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextImageFormat>
 
 using namespace kelvane::app;
 using namespace kelvane::common;
@@ -314,6 +315,26 @@ TEST_F(Help, LinksBetweenThePagesWorkAndPicturesShow) {
         QTextDocument::ImageResource, browser()->source().resolved(QUrl(QStringLiteral("editor-page.png"))));
     EXPECT_FALSE(picture.isNull());
     EXPECT_FALSE(QImage::fromData(picture.toByteArray()).isNull());
+    // The screenshots, as wide as a screen, are scaled to the page; smaller pictures keep their size.
+    int pictures = 0;
+    int scaled = 0;
+    const QUrl page = browser()->source();
+    for (QTextBlock b = browser()->document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            if (!it.fragment().charFormat().isImageFormat()) continue;
+            ++pictures;
+            const QTextImageFormat format = it.fragment().charFormat().toImageFormat();
+            const QImage natural = QImage::fromData(
+                browser()
+                    ->loadResource(QTextDocument::ImageResource, page.resolved(QUrl(format.name())))
+                    .toByteArray());
+            const double width = format.width() > 0 ? format.width() : natural.width();
+            if (format.width() > 0) ++scaled;
+            EXPECT_GT(width, 0) << format.name().toStdString();
+            EXPECT_LE(width, browser()->viewport()->width()) << format.name().toStdString();
+        }
+    EXPECT_GE(scaled, 1);
+    EXPECT_GE(pictures, 3);
 }
 
 TEST_F(Help, AGuideThatIsNotThereIsSaid) {
