@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
@@ -111,6 +112,43 @@ TEST_F(AboutCheckBox, AnUntouchedChoiceWritesNoFileAndADamagedOneIsNamedAndLeftA
     box()->setChecked(false);
     ASSERT_TRUE(ide().FormClose());
     EXPECT_EQ(readBytes(programFile("about.dat")), QByteArray("maybe\r\n"));
+}
+
+// As a user met it: connected and listing, the port let go for the console program, the next
+// activation (Build Makefile's progress window) clears the connected mark; the double click on a
+// directory asks to connect, and Yes connects and goes into it.
+TEST_F(AboutCheckBox, AfterActivationYesToTheConnectQuestionGoesOnWithTheCommand) {
+    SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("9600"), QStringLiteral("--no-pace")});
+    ASSERT_TRUE(sim.started()) << sim.error().toStdString();
+    writeBytes(programFile(QStringLiteral("ports.dat")), sim.device().toLatin1() + "\n");
+    start();
+    ide().FormActivate();
+    child<QPushButton>("btnConnect")->click();
+    child<QPushButton>("SpeedButton8")->click();
+    auto* label = child<QLabel>("Label28");
+    ASSERT_EQ(label->text(), QStringLiteral("\\"));
+    desk.answerBox(); // "Remember to quit SIOCONS …"
+    child<QAction>("LaunchSIOCONS1")->trigger();
+    ASSERT_FALSE(program->f_comm().isOpen());
+    const int shown = desk.modalsShown;
+    program->fprog().show();
+    program->fprog().hide();
+    EXPECT_EQ(desk.modalsShown, shown + 1) << "the activation showed the about window";
+    ASSERT_FALSE(ide().workspace().connected());
+    sim.clearWire();
+    desk.boxes.clear();
+
+    desk.answerBox(AnswerYes);
+    auto* dirbox = child<QListWidget>("dirbox");
+    QListWidgetItem* data = dirbox->findItems(QStringLiteral("002:DATA"), Qt::MatchExactly).value(0);
+    ASSERT_NE(data, nullptr);
+    dirbox->setCurrentItem(data);
+    emit dirbox->itemDoubleClicked(data);
+    ASSERT_EQ(desk.boxes.size(), 1);
+    EXPECT_EQ(desk.boxes[0].title, QStringLiteral("Not Connected"));
+    EXPECT_EQ(sim.wire(16), QByteArray("\rcd DATA\rdir\rcd\r"));
+    EXPECT_EQ(label->text(), QStringLiteral("\\DATA"));
+    EXPECT_TRUE(ide().workspace().connected());
 }
 
 TEST(AboutPreference, ReadsWhatTheFileHolds) {
