@@ -39,7 +39,7 @@ QString guideFolder(const QString& programDir, const QString& installedDocs, con
     const QDir program(programDir);
     for (const QString& candidate : {installedDocs, sourceDocs}) {
         if (candidate.isEmpty()) continue;
-        const QString folder = QDir::cleanPath(program.absoluteFilePath(candidate));
+        QString folder = QDir::cleanPath(program.absoluteFilePath(candidate));
         if (QFileInfo(QDir(folder).filePath(guideStartFile())).isFile()) return folder;
     }
     return {};
