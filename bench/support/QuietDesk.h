@@ -9,6 +9,9 @@ public:
     QString openAnswer;
 
     int showmsg(const QString&, const QString&, int, int, int) override { return kelvane::common::AnswerNo; }
+    int showmsgWith(const QString&, const QString&, int, int, int, const QString&) override {
+        return kelvane::common::AnswerNo;
+    }
     void showError(const QString&) override {}
     std::optional<QString> openFile(const kelvane::common::FileDialogSetup&) override {
         if (openAnswer.isEmpty()) return std::nullopt;

@@ -85,13 +85,6 @@ void SchemaCommands::addFileEntries(QMenu* file) {
             &SchemaCommands::Exit1Click);
 }
 
-void SchemaCommands::addHelpEntry(QMenuBar* bar) {
-    QAction* help = bar->addAction(tr("Help"));
-    help->setObjectName(QStringLiteral("m_help"));
-    help->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(help, &QAction::triggered, this, &SchemaCommands::m_helpClick);
-}
-
 void SchemaCommands::addSchemaMenuEntries(QMenu* popup) {
     connect(addMenuEntry(popup, QStringLiteral("AddFile1"), tr("Add File")), &QAction::triggered, this,
             &SchemaCommands::AddFile1Click);
@@ -399,13 +392,6 @@ void SchemaCommands::Exit1Click() {
 
 void SchemaCommands::About1Click() {
     emit aboutRequested();
-}
-
-void SchemaCommands::m_helpClick() {
-    m_desk.showmsg(
-        QStringLiteral("There is currently no help available.~~Questions, comments, bugs send e-mail to~~"
-                       "kelvane-bugs@kelvane.org"),
-        QStringLiteral("No Help"), IconQuestion, ButtonsOk, SoundNone);
 }
 
 void SchemaCommands::showSchema() {

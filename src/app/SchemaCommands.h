@@ -48,8 +48,6 @@ public:
     // The File menu's entries: Open, Save (F2), Save As, Close, the schema files and reopen lists (both
     // disabled), About and Exit.
     void addFileEntries(QMenu* file);
-    // "Help" on the menu bar itself, with F1.
-    void addHelpEntry(QMenuBar* bar);
     // Its entries in the schema list's pop-up menu: Add File and Remove File.
     void addSchemaMenuEntries(QMenu* popup);
     // Its entries in the editor's pop-up menu: Save File and Close File.
@@ -82,7 +80,6 @@ public:
     void Clear1Click();
     void Exit1Click();
     void About1Click();
-    void m_helpClick();
 
     // Shows the schema of the workspace in "fip".
     void showSchema();

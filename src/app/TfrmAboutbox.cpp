@@ -2,6 +2,7 @@
 
 #include "base/TextFile.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
@@ -27,15 +28,33 @@ TfrmAboutbox::TfrmAboutbox(QWidget* parent) : QDialog(parent) {
     auto* credits = new QLabel(tr("Written by the Kelvane developers. Thanks to every Yaroze member."), this);
     credits->setWordWrap(true);
     column->addWidget(credits);
+    showOnActivation = new QCheckBox(showOnActivationCaption(), this);
+    showOnActivation->setObjectName(QStringLiteral("ShowOnActivation"));
+    showOnActivation->setAccessibleName(showOnActivationCaption());
+    showOnActivation->setChecked(m_showOnActivation);
+    connect(showOnActivation, &QCheckBox::toggled, this, [this](bool on) { m_showOnActivation = on; });
+    column->addWidget(showOnActivation);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OKButton"));
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     column->addWidget(buttons);
+    // Enter closes the window from wherever the focus is; Tab reaches the text, the box and OK.
+    buttons->button(QDialogButtonBox::Ok)->setFocus();
 
     // A missing or unreadable readme only leaves the text empty; a named pipe is not waited on.
     QFile readme(QStringLiteral("readme"));
     if (kelvane::base::isRegularFile(readme.fileName()) && readme.open(QIODevice::ReadOnly))
         Memo1->setPlainText(kelvane::base::fromFileBytes(readme.readAll()));
+}
+
+QString TfrmAboutbox::showOnActivationCaption() {
+    return tr("Show this window when Kelvane becomes active");
+}
+
+void TfrmAboutbox::setShowsOnActivation(bool show) {
+    m_showOnActivation = show;
+    showOnActivation->setChecked(show);
 }
 
 } // namespace kelvane::app

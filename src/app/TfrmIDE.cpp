@@ -1,6 +1,8 @@
 #include "app/TfrmIDE.h"
 
+#include "app/AboutPreference.h"
 #include "app/DirectoryList.h"
+#include "app/HelpCommands.h"
 #include "app/SchemaCommands.h"
 #include "app/SettingsFiles.h"
 #include "app/TfrmAboutbox.h"
@@ -34,6 +36,7 @@
 #include "yaroze/SIOConsPage.h"
 #include "yaroze/SendFilesPage.h"
 #include "yaroze/Tf_comm.h"
+#include "yaroze/YarozeDirPage.h"
 #include "yaroze/YarozePcCommands.h"
 #include "yaroze/YarozePcPage.h"
 
@@ -154,6 +157,8 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     connect(siocons->sendFiles()->portList(), &QComboBox::currentIndexChanged, this, lineChanged);
     connect(siocons->sendFiles()->speedList(), &QComboBox::currentIndexChanged, this, lineChanged);
     lineChanged();
+    help = new HelpCommands(m_desk, this, thisProgramsGuideFolder(), this);
+    markGuidePages();
     buildMenus();
     buildPopupMenus();
     // The record follows the lists as they change, so that activation, which applies the record's
@@ -273,7 +278,22 @@ void TfrmIDE::buildMenus() {
     showPane->setShortcut(QKeySequence(Qt::Key_F8));
     compile->addAction(showPane);
 
-    schema->addHelpEntry(menuBar());
+    help->addHelpEntry(menuBar());
+}
+
+// Which section of the guide F1 opens for the page that has the focus.
+void TfrmIDE::markGuidePages() {
+    help->markPage(editorPage, GuidePage::Editor);
+    help->markPage(compilerPages, GuidePage::CompilerOptions);
+    help->markPage(compilerPages->widget(1), GuidePage::WorkingDir);
+    help->markPage(editorOptions, GuidePage::EditorOptions);
+    help->markPage(warningsPage, GuidePage::Warnings);
+    help->markPage(syntaxPage, GuidePage::SyntaxColoring);
+    help->markPage(siocons, GuidePage::SIOCons);
+    help->markPage(siocons->sendFiles(), GuidePage::SendFiles);
+    help->markPage(siocons->yarozePc(), GuidePage::YarozePc);
+    help->markPage(siocons->yarozeDir(), GuidePage::YarozeDir);
+    help->markPage(buildOutput, GuidePage::BuildOutput);
 }
 
 // The pop-up menus of the schema list and of the editor, in their order.
@@ -303,6 +323,7 @@ void TfrmIDE::buildPopupMenus() {
 void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvane::yaroze::Tf_comm* comm) {
     m_fprog = fprog;
     m_about = about;
+    if (m_about) m_about->setShowsOnActivation(m_aboutAsRead);
     m_comm = comm;
     // Hiding the progress window hands activation back to this window.
     if (m_fprog) connect(m_fprog, &kelvane::common::Tfprog::hidden, this, &TfrmIDE::FormActivate);
@@ -353,6 +374,12 @@ void TfrmIDE::FormCreate() {
     }
     // Kelvane's own preference, not one of the chain above: a damaged settings file does not cost it.
     readCompilerSetting(problems);
+    try {
+        m_aboutAsRead = AboutPreference(m_ws.programDir()).read();
+    } catch (const IoError& e) {
+        problems << e.message();
+        m_unreadSettings << AboutPreference::fileName();
+    }
     if (problems.isEmpty()) return;
     QString text = problems.join(QStringLiteral("\n\n"));
     if (!m_unreadSettings.isEmpty()) {
@@ -417,7 +444,8 @@ void TfrmIDE::FormActivate() {
     if (consoleCommands) consoleCommands->showDaplaying();
     siocons->yarozePc()->setTargetSpeedPosition(0);
     editorPage->setFuncsExtent(500);
-    showAbout();
+    // The user may have turned it off; File > About still shows it.
+    if (m_about && m_about->showsOnActivation()) showAbout();
     if (m_comm) {
         m_comm->setcom(m_ws.settings().comidx);
         // The record keeps the list position; the link takes bits per second.
@@ -458,6 +486,15 @@ bool TfrmIDE::FormClose() {
             m_desk.showError(
                 e.message() +
                 QStringLiteral("\n\nThe cross compiler is not kept; Kelvane closes all the same."));
+        }
+    }
+    if (m_about && !keep(AboutPreference::fileName()) && m_about->showsOnActivation() != m_aboutAsRead) {
+        try {
+            AboutPreference(m_ws.programDir()).write(m_about->showsOnActivation());
+            m_aboutAsRead = m_about->showsOnActivation();
+        } catch (const IoError& e) {
+            m_desk.showError(e.message() + QStringLiteral("\n\nThe about window's setting is not kept; "
+                                                          "Kelvane closes all the same."));
         }
     }
     return true;

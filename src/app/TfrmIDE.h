@@ -54,6 +54,7 @@ class Tf_comm;
 namespace kelvane::app {
 
 class DirectoryList;
+class HelpCommands;
 class SchemaCommands;
 class TfrmAboutbox;
 
@@ -102,6 +103,7 @@ private:
     QWidget* buildWorkingDirPage();
     void buildMenus();
     void buildPopupMenus();
+    void markGuidePages();
     QMenu* addMenu(const QString& name, const QString& caption);
     void showAbout();
     // Moves the window up, and shrinks it if it must, so that all of it is on its screen: the pages
@@ -128,6 +130,7 @@ private:
     kelvane::yaroze::SIOConsPage* siocons = nullptr;
     DirectoryList* workd = nullptr;
     SchemaCommands* schema = nullptr;
+    HelpCommands* help = nullptr;
     kelvane::editor::EditorCommands* editorCommands = nullptr;
     kelvane::editor::SyntaxCommands* syntaxCommands = nullptr;
     kelvane::editor::JumpTable* jumpTable = nullptr;
@@ -155,6 +158,8 @@ private:
     QStringList m_unreadSettings;
     // The cross compiler as "cc.dat" gave it at start: unchanged, the file is left as it is.
     QString m_compilerAsRead;
+    // Whether activation shows the about window, as "about.dat" gave it at start.
+    bool m_aboutAsRead = true;
 
     // Reads "cc.dat" into the Compiler Options field; a failure is added to problems.
     void readCompilerSetting(QStringList& problems);

@@ -33,7 +33,17 @@ using kelvane::base::MsgIcon;
 // Sound kinds of showmsg; any other value plays nothing.
 enum MsgSound { SoundNone = 0, SoundInformation, SoundExclamation, SoundError, SoundQuestion, SoundBeep };
 // The button a message box was closed with.
-enum MsgAnswer { AnswerOk = 1, AnswerCancel, AnswerAbort, AnswerRetry, AnswerIgnore, AnswerYes, AnswerNo };
+// AnswerExtra: the one button showmsgWith adds.
+enum MsgAnswer {
+    AnswerOk = 1,
+    AnswerCancel,
+    AnswerAbort,
+    AnswerRetry,
+    AnswerIgnore,
+    AnswerYes,
+    AnswerNo,
+    AnswerExtra
+};
 
 // What an open or save dialog is set up with (fileset). filter is in the "Text|pattern|…" form.
 struct FileDialogSetup {
@@ -56,6 +66,10 @@ public:
 
     // The one message box: "~" in text becomes a line break, the sound is played, the box is modal.
     virtual int showmsg(const QString& text, const QString& title, int icon, int buttons, int sound) = 0;
+    // showmsg with one more button after the kind's own, captioned extra ("&" marks its access
+    // key); AnswerExtra when that button closed the box.
+    virtual int showmsgWith(const QString& text, const QString& title, int icon, int buttons, int sound,
+                            const QString& extra) = 0;
 
     // The box of a failed file or port operation: the runtime's text, shown as it is.
     virtual void showError(const QString& text) = 0;

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QStandardPaths>
 
 #include <memory>
@@ -105,6 +106,16 @@ int QtDesk::showmsg(const QString& text, const QString& title, int icon, int but
     QMessageBox box(iconOf(icon), title, tildeToLineBreaks(text), buttonsOf(buttons), m_parent);
     if (buttons == ButtonsYesNoDefaultNo) box.setDefaultButton(QMessageBox::No);
     return answerOf(box.exec());
+}
+
+int QtDesk::showmsgWith(const QString& text, const QString& title, int icon, int buttons, int sound,
+                        const QString& extra) {
+    if (sound >= SoundInformation && sound <= SoundBeep) QApplication::beep();
+    QMessageBox box(iconOf(icon), title, tildeToLineBreaks(text), buttonsOf(buttons), m_parent);
+    QPushButton* added = box.addButton(extra, QMessageBox::ActionRole);
+    added->setAccessibleName(QString(extra).remove(QLatin1Char('&')));
+    const int answer = answerOf(box.exec());
+    return box.clickedButton() == added ? AnswerExtra : answer;
 }
 
 void QtDesk::showError(const QString& text) {

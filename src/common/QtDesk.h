@@ -13,6 +13,8 @@ public:
     void setParentWindow(QWidget* parent) { m_parent = parent; }
 
     int showmsg(const QString& text, const QString& title, int icon, int buttons, int sound) override;
+    int showmsgWith(const QString& text, const QString& title, int icon, int buttons, int sound,
+                    const QString& extra) override;
     void showError(const QString& text) override;
     std::optional<QString> openFile(const FileDialogSetup& setup) override;
     std::optional<QString> saveFile(const FileDialogSetup& setup) override;

@@ -57,20 +57,23 @@ void ConsoleCommands::runTag(ConsoleTag tag) {
         // Force Disconnect is how a running transfer is broken; the others would write into it.
         if (tag != ConsoleTag::ForceDisconnect && tag != ConsoleTag::AddGo && tag != ConsoleTag::SetSync)
             m_ui.comm->refuseDuringTransfer();
-        if (tag != ConsoleTag::Connect && tag != ConsoleTag::SetSync && !m_ws.connected()) {
-            const int answer =
-                m_desk.showmsg(tr("The PC is not connected to the Yaroze.~~Do you want to connect now?"),
-                               tr("Not Connected"), kelvane::common::IconInformation,
-                               kelvane::common::ButtonsYesNo, kelvane::common::SoundInformation);
-            if (answer != kelvane::common::AnswerYes) return;
-            connectTarget();
-        }
+        if (tag != ConsoleTag::Connect && tag != ConsoleTag::SetSync && !connectFirst()) return;
         command(tag);
     } catch (const PortError& e) {
         m_desk.showError(e.message());
     } catch (const IoError& e) {
         m_desk.showError(e.message());
     }
+}
+
+bool ConsoleCommands::connectFirst() {
+    if (m_ws.connected()) return true;
+    const int answer = m_desk.showmsg(
+        tr("The PC is not connected to the Yaroze.~~Do you want to connect now?"), tr("Not Connected"),
+        kelvane::common::IconInformation, kelvane::common::ButtonsYesNo, kelvane::common::SoundInformation);
+    if (answer != kelvane::common::AnswerYes) return false;
+    connectTarget();
+    return true;
 }
 
 void ConsoleCommands::command(ConsoleTag tag) {
@@ -251,10 +254,16 @@ void ConsoleCommands::dirboxDblClick(const QString& line, ConsoleTag refreshTag)
     try {
         // As every other command: a "cd" written now would land inside the running transfer.
         m_ui.comm->refuseDuringTransfer();
+        // Asked before the "cd": on a port still closed it would be lost, and Yes would list the
+        // old directory; before a No it would change the directory behind the user's back.
+        if (!connectFirst()) return;
         send(change.kind == DirectoryChange::Parent
                  ? QStringLiteral("cd ..\r")
                  : QStringLiteral("cd ") + change.name + QLatin1Char('\r'));
     } catch (const PortError& e) {
+        m_desk.showError(e.message());
+        return;
+    } catch (const IoError& e) {
         m_desk.showError(e.message());
         return;
     }

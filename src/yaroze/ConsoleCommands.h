@@ -38,8 +38,8 @@ public:
 public slots:
     void Memo4DblClick();
     void mpcChange();
-    // A double click on a line of the listing: into that directory (or up), then refreshTag's
-    // command.
+    // A double click on a line of the listing: the connect question when not connected, then
+    // into that directory (or up), then refreshTag's command.
     void dirboxDblClick(const QString& line, kelvane::yaroze::ConsoleTag refreshTag);
 
 protected:
@@ -47,6 +47,8 @@ protected:
 
 private:
     void runTag(ConsoleTag tag);
+    // The connect question when not connected; Yes connects. False when the command is not to run.
+    bool connectFirst();
     void command(ConsoleTag tag);
     void connectTarget();
     void forceDisconnect();

@@ -56,6 +56,15 @@ int ScriptedDesk::showmsg(const QString& text, const QString& title, int icon, i
     return answer.answer;
 }
 
+int ScriptedDesk::showmsgWith(const QString& text, const QString& title, int icon, int buttons, int sound,
+                              const QString& extra) {
+    boxes.append(Box{text, title, icon, buttons, sound, false, extra});
+    ButtonAnswer answer{AnswerOk};
+    if (!take("message box \"" + title.toStdString() + "\": " + text.toStdString(), &answer))
+        return AnswerCancel;
+    return answer.answer;
+}
+
 void ScriptedDesk::showError(const QString& text) {
     boxes.append(Box{text, QString(), IconStop, ButtonsOk, SoundNone, true});
     ErrorOk ok;

@@ -21,6 +21,7 @@ public:
         int buttons = 0;
         int sound = 0;
         bool error = false; // a failed file or port operation
+        QString extra;      // the added button's caption (showmsgWith)
     };
     struct Launch {
         QString commandLine;
@@ -51,6 +52,8 @@ public:
     bool allScriptUsed() const { return m_script.empty(); }
 
     int showmsg(const QString& text, const QString& title, int icon, int buttons, int sound) override;
+    int showmsgWith(const QString& text, const QString& title, int icon, int buttons, int sound,
+                    const QString& extra) override;
     void showError(const QString& text) override;
     std::optional<QString> openFile(const kelvane::common::FileDialogSetup& setup) override;
     std::optional<QString> saveFile(const kelvane::common::FileDialogSetup& setup) override;

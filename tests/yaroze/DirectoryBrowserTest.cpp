@@ -108,16 +108,46 @@ TEST_F(Directory, DoubleClickTableSendsWhatTheLineAsks) {
     EXPECT_TRUE(desk.boxes.isEmpty());
 }
 
-TEST_F(Directory, DoubleClickWhileNotConnectedSendsTheCdThenAsks) {
+// Not connected (as after the main window's activation), the double click asks first: Yes
+// connects and then goes into the directory, whether the port was still open or had been let go
+// (for the console program); No sends nothing at all.
+TEST_F(Directory, DoubleClickWhileNotConnectedAsksThenGoesIntoTheDirectory) {
+    struct Row {
+        bool portOpen;
+        int answer;
+        QByteArray wire;
+        QString label;
+    };
+    const Row rows[] = {
+        {true, kelvane::common::AnswerNo, "", "\\"},
+        {false, kelvane::common::AnswerNo, "", "\\"},
+        {true, kelvane::common::AnswerYes, "\rcd DATA\rdir\rcd\r", "\\DATA"},
+        {false, kelvane::common::AnswerYes, "\rcd DATA\rdir\rcd\r", "\\DATA"},
+    };
     startSimulator();
-    comm.openport();
-    page.yarozeDir()->findChild<QListWidget*>("dirbox")->addItem(QStringLiteral("002:DATA"));
-    desk.answerBox(kelvane::common::AnswerNo);
-    doubleClick(QStringLiteral("002:DATA"));
-    ASSERT_EQ(desk.boxes.size(), 1);
-    EXPECT_EQ(desk.boxes[0].title, QStringLiteral("Not Connected"));
-    EXPECT_EQ(dirLines(), QStringList{QStringLiteral("002:DATA")});
-    expectNothingMoreThan("cd DATA\r");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.portOpen ? "port open" : "port closed") +
+                     (row.answer == kelvane::common::AnswerYes ? ", Yes" : ", No"));
+        // Back at the top directory, listed, with nothing of it on the wire.
+        connected();
+        // The CR ends the "!" the last row's check left on the monitor's line.
+        comm.sendmsg(QStringLiteral("\rcd ..\r"));
+        press();
+        ASSERT_EQ(label(), QStringLiteral("\\"));
+        if (!row.portOpen) comm.closecom();
+        ws.setConnected(false);
+        sim->clearWire();
+        desk.boxes.clear();
+        desk.answerBox(row.answer);
+
+        doubleClick(QStringLiteral("002:DATA"));
+        ASSERT_EQ(desk.boxes.size(), 1);
+        EXPECT_EQ(desk.boxes[0].title, QStringLiteral("Not Connected"));
+        EXPECT_EQ(desk.boxes[0].buttons, kelvane::common::ButtonsYesNo);
+        expectNothingMoreThan(row.wire);
+        EXPECT_EQ(label(), row.label);
+        EXPECT_EQ(ws.connected(), row.answer == kelvane::common::AnswerYes);
+    }
 }
 
 TEST_F(Directory, ASecondPressBeforeTheAnswerIsRefusedAndDirGoesOutOnce) {
