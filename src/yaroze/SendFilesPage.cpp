@@ -269,7 +269,9 @@ bool SendFilesPage::eventFilter(QObject* watched, QEvent* event) {
     // F2 edits the line while the list or its editor has the focus, ahead of the window's shortcut.
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier) {
+        // An empty list has no line to edit: F2 stays the window's there.
+        const bool lineToEdit = watched != ListBox1 || ListBox1->currentItem() != nullptr;
+        if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier && lineToEdit) {
             event->accept();
             return true;
         }

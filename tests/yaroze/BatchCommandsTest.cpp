@@ -664,6 +664,11 @@ TEST_F(Batch, F2InTheListEditsTheLineAndDoesNotSave) {
     page.sendFiles()->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setFocus();
     QTest::keyClick(page.sendFiles()->findChild<QComboBox*>(QStringLiteral("ComboBox1")), Qt::Key_F2);
     EXPECT_EQ(saves, 1);
+    // An empty list has no line to edit: F2 there saves.
+    setLines({});
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_F2);
+    EXPECT_EQ(saves, 2);
 }
 
 // A send refused after it began leaves no gauge at an earlier send's "100 % – done".
