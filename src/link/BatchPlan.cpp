@@ -126,7 +126,7 @@ Notice BatchPlan::notBatchLine(const QString& line, int number) {
 }
 
 Notice BatchPlan::lineRefusal(const QString& line, int number, const QString& directory) {
-    const Notice notBatch = notBatchLine(line, number);
+    Notice notBatch = notBatchLine(line, number);
     if (!notBatch.isEmpty()) return notBatch;
     return BatchStep::parse(line, directory).refusal;
 }
