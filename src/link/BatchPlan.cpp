@@ -105,21 +105,30 @@ BatchPlan BatchPlan::make(const QStringList& lines, const QString& directory, co
     for (int i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
         const int number = i < positions.size() ? positions[i] : i + 1;
-        // An added full path or an empty line would otherwise be looked up as a file named "fail".
-        if (!line.contains(QLatin1Char('@')) && line.compare(QLatin1String("go"), Qt::CaseInsensitive) != 0) {
-            const QString text =
-                line.isEmpty()
-                    ? QStringLiteral("Line %1 of the list is empty.").arg(number)
-                    : QStringLiteral("Line %1 of the list is not a batch line:\n%2").arg(number).arg(line);
-            plan.stop = {text + kBatchLineForms, QStringLiteral("Batch Error"), Notice::Exclamation};
-            return plan;
-        }
+        plan.stop = notBatchLine(line, number);
+        if (!plan.stop.isEmpty()) return plan;
         BatchStep step = BatchStep::parse(line, directory);
         step.measure();
         plan.total += step.size;
         plan.steps.append(std::move(step));
     }
     return plan;
+}
+
+Notice BatchPlan::notBatchLine(const QString& line, int number) {
+    // A bare path or an empty line would otherwise be looked up as a file named "fail".
+    if (line.contains(QLatin1Char('@')) || line.compare(QLatin1String("go"), Qt::CaseInsensitive) == 0)
+        return {};
+    const QString text =
+        line.isEmpty() ? QStringLiteral("Line %1 of the list is empty.").arg(number)
+                       : QStringLiteral("Line %1 of the list is not a batch line:\n%2").arg(number).arg(line);
+    return {text + kBatchLineForms, QStringLiteral("Batch Error"), Notice::Exclamation};
+}
+
+Notice BatchPlan::lineRefusal(const QString& line, int number, const QString& directory) {
+    Notice notBatch = notBatchLine(line, number);
+    if (!notBatch.isEmpty()) return notBatch;
+    return BatchStep::parse(line, directory).refusal;
 }
 
 } // namespace kelvane::link

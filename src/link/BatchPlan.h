@@ -65,6 +65,14 @@ struct BatchPlan {
     // line stands in the whole list (1 for the first), for the notice; line i is at i + 1 without.
     static BatchPlan make(const QStringList& lines, const QString& directory,
                           const QList<int>& positions = {});
+
+    // Why line, standing at number in the list (1 for the first), is no batch line: empty, or
+    // neither holding "@" nor "go". The notice a send stops with; empty for a batch line.
+    static Notice notBatchLine(const QString& line, int number);
+    // Why line cannot be written into the list, known from its text alone (no file is read): it is
+    // no batch line, or its step is refused as it is parsed (an unknown command, a dload line
+    // without an address or loading outside the console's memory). Empty when it can.
+    static Notice lineRefusal(const QString& line, int number, const QString& directory);
 };
 
 } // namespace kelvane::link

@@ -29,6 +29,12 @@ void BatchList::replace(const QStringList& lines) {
     emit replaced();
 }
 
+void BatchList::setLine(int row, const QString& line) {
+    if (row < 0 || row >= count() || m_lines[row] == line) return;
+    m_lines[row] = line;
+    emit changed(row, line);
+}
+
 void BatchList::save(const QString& path) const {
     kelvane::base::writeTextLines(path, m_lines);
 }

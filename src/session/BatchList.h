@@ -7,8 +7,8 @@
 namespace kelvane::session {
 
 // The batch send list of "Send Files": its lines in order, whatever the view selects. Added to one
-// at a time, replaced whole by Load Auto/Batch, written whole (or not at all) by Save List; a send
-// takes all of its lines or those at the rows the view has selected.
+// at a time, a line edited in place, replaced whole by Load Auto/Batch, written whole (or not at all) by Save
+// List; a send takes all of its lines or those at the rows the view has selected.
 class BatchList : public QObject {
     Q_OBJECT
 public:
@@ -22,6 +22,8 @@ public:
     // Removes the lines at rows (any order; rows outside the list are left alone).
     void remove(QList<int> rows);
     void replace(const QStringList& lines);
+    // Puts line in place of the one at row (a row outside the list is left alone).
+    void setLine(int row, const QString& line);
     // Writes the lines as a text file, whole or not at all; throws IoError.
     void save(const QString& path) const;
 
@@ -34,6 +36,7 @@ public:
 signals:
     void added(int row, const QString& line);
     void removed(int row);
+    void changed(int row, const QString& line);
     // Every line changed: the view shows lines() anew.
     void replaced();
 

@@ -3,10 +3,13 @@
 #include "base/FileResolver.h"
 #include "base/LineSettings.h"
 #include "base/TextFile.h"
+#include "link/BatchEntry.h"
 #include "link/BatchPlan.h"
+#include "link/BatchRun.h"
 #include "link/PortError.h"
 #include "link/ScriptImport.h"
 #include "session/BatchList.h"
+#include "yaroze/LoadAddressDialog.h"
 #include "yaroze/SIOConsPage.h"
 #include "yaroze/SendFilesPage.h"
 #include "yaroze/Tf_comm.h"
@@ -14,11 +17,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <algorithm>
 
 namespace kelvane::yaroze {
 
 using kelvane::base::IoError;
+using kelvane::link::BatchEntry;
 using kelvane::link::importScript;
 using kelvane::link::isBatchSendFile;
 using kelvane::link::PortError;
@@ -29,13 +34,6 @@ const QString kAddFilter =
     QStringLiteral("Auto Files (AUTO*.*)|AUTO*.*|Batch Files (BATCH*.*)|BATCH*.*|C Code "
                    "(*.C)|*.C|Code Warrior (*.CWP)|*.CWP|Header File (*.H)|*.H");
 const QString kBatchFilter = QStringLiteral("Batch Send Files (*.BSF)|*.BSF|") + kAddFilter;
-// The size of a file, opened as the send will open it.
-qint64 fileSize(const QString& path) {
-    QFile file(path);
-    kelvane::base::openForReading(file);
-    return file.size();
-}
-
 } // namespace
 
 BatchCommands::BatchCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk,
@@ -51,6 +49,7 @@ BatchCommands::BatchCommands(kelvane::common::Workspace& ws, kelvane::common::De
     connect(page, &SendFilesPage::sendAllAndRunChosen, this, &BatchCommands::SendAllandRun1Click);
     connect(page, &SendFilesPage::portChosen, this, &BatchCommands::ComboBox1Change);
     connect(page, &SendFilesPage::speedChosen, this, &BatchCommands::ComboBox2Change);
+    connect(page, &SendFilesPage::lineEdited, this, &BatchCommands::editLine);
 }
 
 kelvane::common::FileDialogSetup BatchCommands::fileset(int kind, const QString& title, const QString& filter,
@@ -62,16 +61,55 @@ QString BatchCommands::workingDirectory() const {
     return QDir::currentPath();
 }
 
+void BatchCommands::showNotice(const kelvane::link::Notice& notice) {
+    m_desk.showmsg(notice.text, notice.title, notice.icon, kelvane::common::ButtonsOk,
+                   kelvane::common::SoundExclamation);
+}
+
 void BatchCommands::AddFile2Click() {
     const auto chosen = m_desk.openFile(fileset(0, QStringLiteral("Add File"), kAddFilter));
     if (!chosen) return;
     const QString path = QFileInfo(*chosen).absoluteFilePath();
-    m_ui.batch->add(path);
+    const kelvane::link::Notice badName = BatchEntry::nameRefusal(path);
+    if (!badName.isEmpty()) {
+        showNotice(badName);
+        return;
+    }
     try {
-        fileSize(path);
+        const QString name = BatchEntry::nameFor(path, workingDirectory());
+        if (BatchEntry::kindOf(path) == BatchEntry::Kind::Executable) {
+            m_ui.batch->add(BatchEntry::loadLine(name));
+            return;
+        }
+        if (const std::optional<QString> line = askDataLine(path, name)) m_ui.batch->add(*line);
     } catch (const IoError& e) {
         m_desk.showError(e.message());
     }
+}
+
+std::optional<QString> BatchCommands::askDataLine(const QString& path, const QString& name) {
+    LoadAddressDialog dialog(QDir::toNativeSeparators(path), m_ui.window);
+    for (;;) {
+        dialog.setResult(QDialog::Rejected);
+        m_desk.showModal(dialog);
+        if (dialog.result() != QDialog::Accepted) return std::nullopt;
+        const kelvane::link::Notice refusal =
+            BatchEntry::addressRefusal(dialog.address(), path, workingDirectory());
+        if (refusal.isEmpty()) return BatchEntry::dataLine(name, *BatchEntry::parseAddress(dialog.address()));
+        // Asked again with what was typed, so that one wrong digit is mended, not retyped.
+        showNotice(refusal);
+    }
+}
+
+void BatchCommands::editLine(int row, const QString& text) {
+    if (row < 0 || row >= m_ui.batch->count() || m_ui.batch->lines()[row] == text) return;
+    const kelvane::link::Notice refusal =
+        kelvane::link::BatchPlan::lineRefusal(text, row + 1, workingDirectory());
+    if (!refusal.isEmpty()) {
+        showNotice(refusal);
+        return;
+    }
+    m_ui.batch->setLine(row, text);
 }
 
 void BatchCommands::RemoveFile1Click() {
@@ -174,14 +212,24 @@ void BatchCommands::send(Send which) {
                        kelvane::common::ButtonsOk, kelvane::common::SoundInformation);
         return;
     }
-    m_ui.page->sendFiles()->showSendStarting();
+    SendFilesPage* page = m_ui.page->sendFiles();
+    page->showSendStarting();
+    // Whatever stops the send before its end leaves the gauges at zero, not at an earlier send's 100 %.
+    bool sentAny = false;
+    bool ended = false;
+    struct Reset {
+        SendFilesPage* page;
+        const bool& ended;
+        ~Reset() {
+            if (!ended) page->resetGauges();
+        }
+    } reset{page, ended};
     try {
         // The size pass: every line parsed and its file read before anything goes out.
         QList<int> positions;
-        const QStringList lines =
-            which == Send::Selected
-                ? m_ui.batch->taken(m_ui.page->sendFiles()->selectedBatchRows(), &positions)
-                : m_ui.batch->takenAll(&positions);
+        const QStringList lines = which == Send::Selected
+                                      ? m_ui.batch->taken(page->selectedBatchRows(), &positions)
+                                      : m_ui.batch->takenAll(&positions);
         const kelvane::link::BatchPlan plan =
             kelvane::link::BatchPlan::make(lines, workingDirectory(), positions);
         if (!plan.stop.isEmpty()) {
@@ -192,9 +240,26 @@ void BatchCommands::send(Send which) {
         if (which == Send::Selected && plan.total <= 0) return;
         if (!sendingStaleAgreed(plan)) return;
         if (!m_ui.comm) return;
+        const QMetaObject::Connection counting =
+            connect(&m_ui.comm->batch(), &kelvane::link::BatchRun::stepEnded, this,
+                    [&sentAny](const kelvane::link::BatchStep& step, const kelvane::link::StepProgress&,
+                               const kelvane::link::Notice& refusal) {
+                        if (refusal.isEmpty() && step.kind != kelvane::link::BatchStep::Kind::Go)
+                            sentAny = true;
+                    });
         // Refused lines are shown as they come (the link's refused) and the batch goes on.
-        m_ui.comm->runBatch(plan, {which == Send::All, false});
-        m_ui.page->sendFiles()->showSendFinished(true);
+        kelvane::link::Notice refused;
+        try {
+            refused = m_ui.comm->runBatch(plan, {which == Send::All, false});
+        } catch (...) {
+            disconnect(counting);
+            throw;
+        }
+        disconnect(counting);
+        // A batch whose every line was refused sent nothing: the gauges go back to zero.
+        if (!refused.isEmpty() && !sentAny) return;
+        page->showSendFinished(refused.isEmpty());
+        ended = true;
     } catch (const IoError& e) {
         m_desk.showError(e.message());
     } catch (const PortError& e) {

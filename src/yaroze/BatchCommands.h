@@ -6,10 +6,12 @@
 
 #include <QObject>
 #include <QStringList>
+#include <optional>
 
 namespace kelvane::link {
 struct BatchPlan;
-}
+struct Notice;
+} // namespace kelvane::link
 
 namespace kelvane::yaroze {
 
@@ -24,8 +26,12 @@ public:
                   QObject* parent = nullptr);
 
 public slots:
-    // Appends the chosen file's full path.
+    // Appends a batch line for the chosen file: load@ for an executable, dload@ at an address the
+    // user gives for any other file.
     void AddFile2Click();
+    // Takes an in-place edit of the line at row when it is a batch line; refuses it, saying why,
+    // and keeps the old line otherwise.
+    void editLine(int row, const QString& text);
     // Removes the selected lines.
     void RemoveFile1Click();
     // Replaces the list by a ".BSF" file's lines or by the batch lines of a SIOCONS script.
@@ -44,6 +50,10 @@ private:
     QString workingDirectory() const;
     // After a failed build, whether the user agrees to send an executable older than that build.
     bool sendingStaleAgreed(const kelvane::link::BatchPlan& plan);
+    // Asks for the load address of the data file at path until one is taken (the batch line) or
+    // the user cancels (nothing).
+    std::optional<QString> askDataLine(const QString& path, const QString& name);
+    void showNotice(const kelvane::link::Notice& notice);
     kelvane::common::FileDialogSetup fileset(int kind, const QString& title, const QString& filter,
                                              const QString& defaultExt = {}) const;
 

@@ -2,9 +2,12 @@
 
 #include "yaroze/DirectoryListing.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QIcon>
 #include <QPainter>
+#include <QStyle>
 
 namespace kelvane::yaroze {
 
@@ -40,8 +43,19 @@ void DirBoxDelegate::dirboxDrawItem(QPainter* painter, const QRect& rect, const 
     painter->save();
     painter->fillRect(rect, colors.background);
     painter->setPen(colors.text);
-    painter->setFont(listFont());
-    painter->drawText(rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
+    QFont font = listFont();
+    int indent = 2;
+    if (isFolderEntry(line)) {
+        const QIcon folder = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+        const int top = rect.top() + (rect.height() - IconPixels) / 2;
+        folder.paint(painter, QRect(rect.left() + 2, top, IconPixels, IconPixels), Qt::AlignCenter,
+                     selected ? QIcon::Selected : QIcon::Normal);
+        indent = FolderTextIndent;
+        font.setBold(true);
+    }
+    painter->setFont(font);
+    painter->drawText(rect.adjusted(indent, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                      line);
     painter->restore();
 }
 

@@ -5,12 +5,16 @@
 namespace kelvane::yaroze {
 
 // Draws the lines of "dirbox" (dirboxDrawItem): 16-pixel lines in a fixed-pitch font, coloured by
-// line kind and selection, the text two pixels in from the left edge.
+// line kind and selection, the text two pixels in from the left edge. A folder's entry is marked
+// with the style's folder icon in front of its text, which is bold.
 class DirBoxDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     static constexpr int LineHeight = 16;
     static constexpr int FontPixels = 12;
+    static constexpr int IconPixels = 12;
+    // Where a folder entry's text starts: after its icon.
+    static constexpr int FolderTextIndent = 2 + IconPixels + 4;
 
     explicit DirBoxDelegate(QObject* parent = nullptr);
 

@@ -46,11 +46,20 @@ DirectoryChange changeFor(const QString& line) {
     return {DirectoryChange::Into, getfield(0, getfield(1, line, QLatin1Char(':')), QLatin1Char(' '))};
 }
 
+bool isFolderEntry(const QString& line) {
+    if (line.contains(QLatin1String(";1")) || line.contains(QLatin1String("Requesting"))) return false;
+    const qsizetype colon = line.indexOf(QLatin1Char(':'));
+    if (colon <= 0) return false;
+    for (qsizetype i = 0; i < colon; ++i)
+        if (!line[i].isDigit()) return false;
+    return true;
+}
+
 LineColors lineColors(const QString& line, bool selected, const QColor& listTextColor) {
     if (selected) return {Qt::white, QColor(0, 0, 128)};
-    if (line.contains(QLatin1String(";1"))) return {listTextColor, Qt::white};
     if (line.contains(QLatin1String("Requesting"))) return {Qt::white, QColor(128, 0, 0)};
-    return {QColor(255, 255, 0), Qt::black};
+    // Folders once stood out yellow on black, which read as a selection that would not go away.
+    return {listTextColor, Qt::white};
 }
 
 } // namespace kelvane::yaroze

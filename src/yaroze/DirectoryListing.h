@@ -38,7 +38,13 @@ struct DirectoryChange {
 };
 DirectoryChange changeFor(const QString& line);
 
-// The colours a listing line is drawn in.
+// Whether line is a folder's entry, marked as one when drawn: an entry line (a number, a colon,
+// the name) that is no file (";1") and no request marker. Headings and rules are not.
+bool isFolderEntry(const QString& line);
+
+// The colours a listing line is drawn in: the selection white on navy, the request marker white on
+// maroon, every other line (files and folders alike; folders carry their own mark) in the list's
+// text colour on white.
 struct LineColors {
     QColor text;
     QColor background;

@@ -12,12 +12,15 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 
 namespace kelvane::yaroze {
 
@@ -29,6 +32,34 @@ QAction* item(QMenu* menu, const char* name, const QString& caption,
     if (tag) setConsoleTag(action, *tag);
     return action;
 }
+
+// The batch list's in-place editor: what the user typed goes out as a request, never into the
+// item, so the list keeps showing the model's line until the model takes the new one.
+class LineEditDelegate : public QStyledItemDelegate {
+public:
+    LineEditDelegate(SendFilesPage* page, QObject* parent) : QStyledItemDelegate(parent), m_page(page) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        editor->setAccessibleName(SendFilesPage::tr("Batch line"));
+        // F2 is the window's Save elsewhere; while a line is edited it must not save instead.
+        editor->installEventFilter(m_page);
+        return editor;
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+        const auto* line = qobject_cast<QLineEdit*>(editor);
+        if (!line) return;
+        // Said once the editor has closed: a refusal's message box must not find it still open.
+        QMetaObject::invokeMethod(
+            m_page,
+            [page = m_page, row = index.row(), text = line->text()] { emit page->lineEdited(row, text); },
+            Qt::QueuedConnection);
+    }
+
+private:
+    SendFilesPage* m_page;
+};
 
 QProgressBar* gauge(const char* name, QWidget* parent) {
     auto* bar = new QProgressBar(parent);
@@ -48,6 +79,10 @@ SendFilesPage::SendFilesPage(QWidget* parent) : QWidget(parent) {
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListBox1->setToolTip(tr("Right click for menu functions."));
+    // A line is edited in place (F2 or a double click) and checked as a batch line when the edit ends.
+    ListBox1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    ListBox1->setItemDelegate(new LineEditDelegate(this, ListBox1));
+    ListBox1->installEventFilter(this);
     auto* listLabel = new QLabel(tr("Batch Send Listing"), this);
     listLabel->setBuddy(ListBox1);
 
@@ -143,6 +178,9 @@ SendFilesPage::SendFilesPage(QWidget* parent) : QWidget(parent) {
             if (const std::optional<ConsoleTag> tag = consoleTag(button)) emit commandChosen(*tag);
         });
     connect(btnPickDevice, &QPushButton::clicked, this, &SendFilesPage::pickDeviceChosen);
+    // Tab goes in reading order: the port, its device, then the speed below.
+    setTabOrder(ComboBox1, btnPickDevice);
+    setTabOrder(btnPickDevice, ComboBox2);
     // Only the user's choice counts as a change; the window sets both lists itself on activation.
     connect(ComboBox1, &QComboBox::activated, this, &SendFilesPage::portChosen);
     connect(ComboBox2, &QComboBox::activated, this, &SendFilesPage::speedChosen);
@@ -187,6 +225,12 @@ void SendFilesPage::showSendStarting() {
     showSendFinished(false);
 }
 
+void SendFilesPage::resetGauges() {
+    cfile->setValue(0);
+    afile->setValue(0);
+    showSendFinished(false);
+}
+
 void SendFilesPage::showBuildState(bool finished, int exitStatus, const QDateTime& when) {
     const QString time = when.toString(QStringLiteral("HH:mm:ss"));
     if (finished)
@@ -198,17 +242,41 @@ void SendFilesPage::showBuildState(bool finished, int exitStatus, const QDateTim
     buildState->setStyleSheet(finished ? QString() : QStringLiteral("color: #b00000; font-weight: bold;"));
 }
 
+void SendFilesPage::addBatchItem(int row, const QString& line) {
+    auto* item = new QListWidgetItem(line);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    ListBox1->insertItem(row, item);
+}
+
 void SendFilesPage::showBatch(const kelvane::session::BatchList& list) {
     using kelvane::session::BatchList;
-    ListBox1->clear();
-    ListBox1->addItems(list.lines());
-    connect(&list, &BatchList::added, ListBox1,
-            [this](int row, const QString& line) { ListBox1->insertItem(row, line); });
-    connect(&list, &BatchList::removed, ListBox1, [this](int row) { delete ListBox1->takeItem(row); });
-    connect(&list, &BatchList::replaced, ListBox1, [this, &list] {
+    const auto showAll = [this, &list] {
         ListBox1->clear();
-        ListBox1->addItems(list.lines());
+        for (int row = 0; row < list.count(); ++row)
+            addBatchItem(row, list.lines()[row]);
+    };
+    showAll();
+    connect(&list, &BatchList::added, ListBox1,
+            [this](int row, const QString& line) { addBatchItem(row, line); });
+    connect(&list, &BatchList::removed, ListBox1, [this](int row) { delete ListBox1->takeItem(row); });
+    connect(&list, &BatchList::changed, ListBox1, [this](int row, const QString& line) {
+        if (QListWidgetItem* item = ListBox1->item(row)) item->setText(line);
     });
+    connect(&list, &BatchList::replaced, ListBox1, showAll);
+}
+
+bool SendFilesPage::eventFilter(QObject* watched, QEvent* event) {
+    // F2 edits the line while the list or its editor has the focus, ahead of the window's shortcut.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // An empty list has no line to edit: F2 stays the window's there.
+        const bool lineToEdit = watched != ListBox1 || ListBox1->currentItem() != nullptr;
+        if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier && lineToEdit) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QList<int> SendFilesPage::selectedBatchRows() const {

@@ -46,6 +46,8 @@ public:
     void showSendStarting();
     // The gauges say plainly that the last send went through, until the next one starts.
     void showSendFinished(bool finished);
+    // A send refused before anything went out: both gauges back at zero, saying nothing is done.
+    void resetGauges();
 
     // The port and speed lists by position (COMM 1 at 0, the speed list's order), and the sync delay.
     int port() const;
@@ -75,8 +77,16 @@ signals:
     // The user chose a port or a speed (not when the window sets them).
     void portChosen(int position);
     void speedChosen(int position);
+    // The user ended an in-place edit of the line at row with text, said once the editor has
+    // closed (the list shows the old line until the model takes the new one).
+    void lineEdited(int row, const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void addBatchItem(int row, const QString& line);
+
     QComboBox* ComboBox1 = nullptr;  // PC port
     QComboBox* ComboBox2 = nullptr;  // PC speed
     QListWidget* ListBox1 = nullptr; // the batch send list

@@ -21,6 +21,9 @@ struct Watched {
         QObject::connect(&list, &BatchList::removed,
                          [this](int row) { said << QStringLiteral("removed %1").arg(row); });
         QObject::connect(&list, &BatchList::replaced, [this] { said << QStringLiteral("replaced"); });
+        QObject::connect(&list, &BatchList::changed, [this](int row, const QString& line) {
+            said << QStringLiteral("changed %1 %2").arg(row).arg(line);
+        });
     }
 };
 
@@ -33,6 +36,21 @@ TEST(BatchList, AddAppendsAndSaysWhere) {
     w.list.add(QStringLiteral("go"));
     EXPECT_EQ(w.list.lines(), (QStringList{QStringLiteral("load@main"), QStringLiteral("go")}));
     EXPECT_EQ(w.said, (QStringList{QStringLiteral("added 0 load@main"), QStringLiteral("added 1 go")}));
+}
+
+// An edit in place: the line at its row replaced, said once; the same text or a row outside the
+// list changes nothing.
+TEST(BatchList, SetLineReplacesOneLineAndSaysWhich) {
+    Watched w;
+    w.list.replace(kFour);
+    w.said.clear();
+    w.list.setLine(1, QStringLiteral("load@other"));
+    w.list.setLine(1, QStringLiteral("load@other"));
+    w.list.setLine(4, QStringLiteral("go"));
+    w.list.setLine(-1, QStringLiteral("go"));
+    EXPECT_EQ(w.list.lines(), (QStringList{QStringLiteral("dload@a@80140000"), QStringLiteral("load@other"),
+                                           QStringLiteral("go"), QStringLiteral("dload@b@80150000")}));
+    EXPECT_EQ(w.said, QStringList{QStringLiteral("changed 1 load@other")});
 }
 
 struct RowsCase {

@@ -1,4 +1,5 @@
 #include "yaroze/BatchCommands.h"
+#include "DownloadElf.h"
 #include "DownloadExe.h"
 #include "QtPrinters.h"
 #include "ScriptedDesk.h"
@@ -13,13 +14,20 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -439,13 +447,260 @@ TEST_F(Batch, ACancelledLoadKeepsTheList) {
     EXPECT_EQ(batch.lines(), QStringList{QStringLiteral("go")});
 }
 
-TEST_F(Batch, AddFileAppendsTheFullPath) {
-    write(QStringLiteral("AUTO.TXT"), "go\r\n");
-    const QString path = QDir(work.path()).filePath(QStringLiteral("AUTO.TXT"));
+// Add File makes a batch line: an executable is loaded, any other file is sent to the address the
+// user types. Names inside the working directory are written as scripts write them.
+TEST_F(Batch, AddFileMakesALoadLineForAnExecutableAndADloadLineForData) {
+    DownloadElf elf;
+    elf.entry = 0x80100000u;
+    elf.segments = {DownloadElf::Segment{0x80100000u, pattern(100, 1)}};
+    write(QStringLiteral("prog"), elf.bytes());
+    write(QStringLiteral("Bin/main.exe"), oneSectionExe(pattern(64, 2)));
+    write(QStringLiteral("tim/sprite.tim"), pattern(2000, 3));
+    write(QStringLiteral("msg.dat"), pattern(10, 4)); // shorter than any executable's header
+    struct Case {
+        const char* file;
+        const char* typed; // nullptr: no address is asked for
+        const char* line;
+    };
+    const Case cases[] = {
+        {"prog", nullptr, "load@prog"},
+        {"Bin/main.exe", nullptr, "load@Bin\\main.exe"},
+        {"tim/sprite.tim", "80180000", "dload@tim\\sprite.tim@80180000"},
+        {"msg.dat", " 0x801ffff6 ", "dload@msg.dat@801FFFF6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        batch.replace({});
+        desk.modalsShown = 0;
+        desk.inModal = [&c, this](QDialog& dialog) {
+            // Asked once only: a second time would be a refusal, which ends the loop here.
+            if (desk.modalsShown > 1) return dialog.reject();
+            dialog.findChild<QLineEdit*>(QStringLiteral("address"))->setText(QString::fromLatin1(c.typed));
+            dialog.accept();
+        };
+        desk.answerFile(QDir(work.path()).filePath(QString::fromLatin1(c.file)));
+        trigger("AddFile2");
+        EXPECT_EQ(batch.lines(), QStringList{QString::fromLatin1(c.line)});
+        EXPECT_EQ(desk.modalsShown, c.typed ? 1 : 0);
+        EXPECT_TRUE(desk.boxes.isEmpty());
+    }
+    EXPECT_EQ(desk.fileDialogs[0].title, QStringLiteral("Add File"));
+    EXPECT_EQ(
+        desk.fileDialogs[0].filter,
+        QStringLiteral("Auto Files (AUTO*.*)|AUTO*.*|Batch Files (BATCH*.*)|BATCH*.*|C Code "
+                       "(*.C)|*.C|Code Warrior (*.CWP)|*.CWP|Header File (*.H)|*.H|All Files (*.*)|*.*"));
+    // What Add File wrote is what a send takes.
+    connectLink();
+    batch.replace({QStringLiteral("dload@tim\\sprite.tim@80180000"), QStringLiteral("load@Bin\\main.exe")});
+    trigger("SendAll1");
+    EXPECT_TRUE(desk.boxes.isEmpty());
+    EXPECT_EQ(sim.peek(0x80180000, 2000), pattern(2000, 3));
+    EXPECT_EQ(sim.peek(0x80140000, 64), pattern(64, 2));
+}
+
+TEST_F(Batch, AddFileOutsideTheWorkingDirectoryWritesTheFullPath) {
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString path = QDir(elsewhere.path()).filePath(QStringLiteral("main.exe"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(oneSectionExe(pattern(64, 2)));
+    file.close();
     desk.answerFile(path);
     trigger("AddFile2");
-    EXPECT_EQ(batch.lines(), QStringList{path});
-    EXPECT_EQ(desk.fileDialogs[0].title, QStringLiteral("Add File"));
+    EXPECT_EQ(batch.lines(), QStringList{QStringLiteral("load@") + path});
+}
+
+// A refused address says why and asks again, with what was typed; Cancel then adds nothing.
+TEST_F(Batch, AddFileAsksAgainAfterARefusedAddressAndCancelAddsNothing) {
+    write(QStringLiteral("back.tim"), pattern(100, 5));
+    const QStringList typed{QStringLiteral("8018zz00"), QStringLiteral("1F0000"), QStringLiteral("801FFFA0")};
+    QStringList shown; // the address field as each dialog came up
+    int round = 0;
+    desk.inModal = [&](QDialog& dialog) {
+        auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("address"));
+        shown << field->text();
+        if (round == int(typed.size())) {
+            dialog.reject();
+            return;
+        }
+        field->setText(typed[round++]);
+        dialog.accept();
+    };
+    desk.answerFile(QDir(work.path()).filePath(QStringLiteral("back.tim")));
+    desk.answerBox();
+    desk.answerBox();
+    desk.answerBox();
+    trigger("AddFile2");
+    EXPECT_TRUE(batch.isEmpty());
+    EXPECT_EQ(shown, (QStringList{QString(), typed[0], typed[1], typed[2]}));
+    ASSERT_EQ(desk.boxes.size(), 3);
+    EXPECT_EQ(desk.boxes[0].title, QStringLiteral("Address Not Hexadecimal"));
+    EXPECT_EQ(desk.boxes[0].text, QStringLiteral("\"8018zz00\" is not a load address.\n\nType it in "
+                                                 "hexadecimal, eight digits at most, such as 80180000."));
+    EXPECT_EQ(desk.boxes[1].title, QStringLiteral("Address Outside Memory"));
+    EXPECT_EQ(desk.boxes[1].text,
+              QStringLiteral("The line dload@back.tim@001F0000 loads at 0x001F0000, outside the console's "
+                             "memory.\n\nThe console's memory is 0x80000000 to 0x801FFFFF."));
+    // 100 bytes at 0x801FFFA0 end at 0x80200003, four bytes past the end.
+    EXPECT_EQ(desk.boxes[2].title, QStringLiteral("Address Outside Memory"));
+    EXPECT_TRUE(desk.boxes[2].text.contains(QStringLiteral("up to 0x80200003, past the end")))
+        << desk.boxes[2].text.toStdString();
+    EXPECT_EQ(desk.boxes[2].icon, kelvane::common::IconExclamation);
+}
+
+TEST_F(Batch, AddFileRefusesWhatNoSendCouldTake) {
+    DownloadElf x86;
+    x86.machine = 3; // EM_386
+    x86.entry = 0x80100000u;
+    x86.segments = {DownloadElf::Segment{0x80100000u, pattern(100, 1)}};
+    write(QStringLiteral("pc-prog"), x86.bytes());
+    write(QStringLiteral("a@b.tim"), pattern(10, 1));
+    desk.answerFile(QDir(work.path()).filePath(QStringLiteral("pc-prog")));
+    desk.answerError();
+    trigger("AddFile2");
+    desk.answerFile(QDir(work.path()).filePath(QStringLiteral("a@b.tim")));
+    desk.answerBox();
+    trigger("AddFile2");
+    desk.answerFile(QDir(work.path()).filePath(QStringLiteral("nothere.tim")));
+    desk.answerError();
+    trigger("AddFile2");
+    EXPECT_TRUE(batch.isEmpty());
+    EXPECT_EQ(desk.modalsShown, 0);
+    ASSERT_EQ(desk.boxes.size(), 3);
+    EXPECT_TRUE(desk.boxes[0].error);
+    EXPECT_EQ(desk.boxes[1].title, QStringLiteral("Batch Error"));
+    EXPECT_TRUE(desk.boxes[1].text.contains(QStringLiteral("holds \"@\"")))
+        << desk.boxes[1].text.toStdString();
+    EXPECT_TRUE(desk.boxes[2].text.startsWith(QStringLiteral("File not found")));
+}
+
+// A line is edited in place and taken only as a batch line; the model holds what the list shows.
+TEST_F(Batch, AnEditedLineIsCheckedAsABatchLine) {
+    setLines({QStringLiteral("load@main"), QStringLiteral("go")});
+    struct Case {
+        const char* typed;
+        const char* kept;  // the line afterwards
+        const char* title; // the refusal's title; nullptr when taken
+    };
+    const Case cases[] = {
+        {"dload@tim\\a.tim@80180000", "dload@tim\\a.tim@80180000", nullptr},
+        {"main.c", "dload@tim\\a.tim@80180000", "Batch Error"},
+        {"dload@a.tim@", "dload@tim\\a.tim@80180000", "Address Missing"},
+        {"dload@a.tim@1000", "dload@tim\\a.tim@80180000", "Address Outside Memory"},
+        {"GO", "GO", nullptr},
+    };
+    page.show();
+    page.subPages()->setCurrentWidget(page.sendFiles());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        desk.boxes.clear();
+        if (c.title) desk.answerBox();
+        list()->setCurrentRow(0);
+        list()->editItem(list()->item(0));
+        auto* editor = list()->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QString::fromLatin1(c.typed));
+        QSignalSpy ended(page.sendFiles(), &kelvane::yaroze::SendFilesPage::lineEdited);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(ended.wait(5000)) << "the edit did not end";
+        EXPECT_EQ(batch.lines(), (QStringList{QString::fromLatin1(c.kept), QStringLiteral("go")}));
+        EXPECT_EQ(list()->item(0)->text(), QString::fromLatin1(c.kept));
+        ASSERT_EQ(desk.boxes.size(), c.title ? 1 : 0);
+        if (c.title) {
+            EXPECT_EQ(desk.boxes[0].title, QString::fromLatin1(c.title));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(Batch, ALineRefusedAsNoBatchLineSaysWhichAndWhy) {
+    setLines({QStringLiteral("go"), QStringLiteral("load@main")});
+    desk.answerBox();
+    emit page.sendFiles()->lineEdited(1, QStringLiteral("/home/me/main"));
+    EXPECT_EQ(batch.lines(), (QStringList{QStringLiteral("go"), QStringLiteral("load@main")}));
+    ASSERT_EQ(desk.boxes.size(), 1);
+    EXPECT_EQ(desk.boxes[0].text, QStringLiteral("Line 2 of the list is not a batch line:\n/home/me/main\n\n"
+                                                 "Batch lines read dload@file@address, load@file or go."));
+}
+
+// F2 is File > Save in the window; in the list it edits the current line instead.
+TEST_F(Batch, F2InTheListEditsTheLineAndDoesNotSave) {
+    setLines({QStringLiteral("load@main")});
+    QMainWindow window;
+    auto* save = new QAction(QStringLiteral("Save"), &window);
+    save->setShortcut(QKeySequence(Qt::Key_F2));
+    window.addAction(save);
+    int saves = 0;
+    QObject::connect(save, &QAction::triggered, [&saves] { ++saves; });
+    window.setCentralWidget(&page);
+    // The page is the fixture's: the window gives it back however the test ends.
+    struct GiveBack {
+        QMainWindow& window;
+        SIOConsPage& page;
+        ~GiveBack() {
+            window.takeCentralWidget();
+            page.setParent(nullptr);
+        }
+    } giveBack{window, page};
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    page.subPages()->setCurrentWidget(page.sendFiles());
+    list()->setFocus();
+    list()->setCurrentRow(0);
+    QTest::keyClick(list(), Qt::Key_F2);
+    EXPECT_EQ(saves, 0);
+    auto* editor = list()->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr) << "F2 opened no editor";
+    EXPECT_EQ(editor->text(), QStringLiteral("load@main"));
+    QTest::keyClick(editor, Qt::Key_F2);
+    EXPECT_EQ(saves, 0) << "F2 while the line is edited";
+    // Elsewhere F2 still saves.
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(batch.lines(), QStringList{QStringLiteral("load@main")});
+    page.sendFiles()->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setFocus();
+    QTest::keyClick(page.sendFiles()->findChild<QComboBox*>(QStringLiteral("ComboBox1")), Qt::Key_F2);
+    EXPECT_EQ(saves, 1);
+    // An empty list has no line to edit: F2 there saves.
+    setLines({});
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_F2);
+    EXPECT_EQ(saves, 2);
+}
+
+// A send refused after it began leaves no gauge at an earlier send's "100 % – done".
+TEST_F(Batch, ARefusedSendResetsTheGauges) {
+    connectLink();
+    write(QStringLiteral("a.bin"), pattern(100, 1));
+    auto* cfile = page.sendFiles()->findChild<QProgressBar*>(QStringLiteral("cfile"));
+    auto* afile = page.sendFiles()->findChild<QProgressBar*>(QStringLiteral("afile"));
+    const QStringList refused[] = {
+        {QStringLiteral("main.c")}, // no batch line: the send stops
+        {QStringLiteral("dload@a.bin@80140000"), QStringLiteral("dload@nothere.bin@80150000")}, // file error
+        {QStringLiteral("dload@a.bin@")}, // every line refused by the link
+    };
+    for (const QStringList& lines : refused) {
+        SCOPED_TRACE(lines.join(QLatin1Char(' ')).toStdString());
+        setLines({QStringLiteral("dload@a.bin@80140000")});
+        trigger("SendAll1");
+        ASSERT_EQ(cfile->text(), QStringLiteral("100% – done"));
+        ASSERT_EQ(afile->text(), QStringLiteral("100% – done"));
+        setLines(lines);
+        desk.boxes.clear();
+        if (lines.size() == 2)
+            desk.answerError();
+        else
+            desk.answerBox();
+        trigger("SendAll1");
+        EXPECT_EQ(desk.boxes.size(), 1);
+        EXPECT_EQ(cfile->value(), 0);
+        EXPECT_EQ(afile->value(), 0);
+        EXPECT_EQ(cfile->text(), QStringLiteral("0%"));
+        EXPECT_EQ(afile->text(), QStringLiteral("0%"));
+    }
 }
 
 TEST_F(Batch, TheSpeedListChangesTheSpeedAtOnce) {

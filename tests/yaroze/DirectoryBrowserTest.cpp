@@ -256,6 +256,37 @@ TEST(DirectoryReply, ASecondHyphenLineLastOrNextToLastGivesAnEmptyListing) {
     EXPECT_EQ(listingFromLog({"dir", "----", "Name", "----", "001:.", ">>"}), QStringList{"001:."});
 }
 
+// Folders are marked by the style's folder icon, not by colours that read as a stuck selection.
+TEST(DirBox, AFolderRowCarriesAnIconAndAFileRowNone) {
+    DirBoxDelegate delegate;
+    QStandardItemModel model;
+    const auto iconArea = [&](const QString& line) {
+        model.clear();
+        model.appendRow(new QStandardItem(line));
+        QImage image(200, DirBoxDelegate::LineHeight, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        {
+            QPainter painter(&image);
+            delegate.paint(&painter, option, model.index(0, 0));
+        }
+        int notBackground = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 2; x < 2 + DirBoxDelegate::IconPixels; ++x)
+                if (QColor(image.pixel(x, y)) != QColor(Qt::white)) ++notBackground;
+        return notBackground;
+    };
+    EXPECT_GT(iconArea(QStringLiteral("002:DATA")), 20);
+    EXPECT_GT(iconArea(QStringLiteral("001:.")), 20);
+    // A file's first letter is narrower than the icon: most of the area stays white.
+    EXPECT_LT(iconArea(QStringLiteral("003:MAIN.EXE;1")), iconArea(QStringLiteral("002:DATA")));
+    // The row still holds its text as it came, for the double click and for screen readers.
+    kelvane::yaroze::YarozeDirPage dirPage;
+    dirPage.showListing({QStringLiteral("002:DATA")});
+    EXPECT_EQ(dirPage.findChild<QListWidget*>("dirbox")->item(0)->text(), QStringLiteral("002:DATA"));
+}
+
 TEST(DirBox, TheDelegateDrawsTheFourLineKindsInTheirColours) {
     struct Row {
         QString line;
@@ -264,7 +295,7 @@ TEST(DirBox, TheDelegateDrawsTheFourLineKindsInTheirColours) {
         QColor background;
     };
     const Row rows[] = {
-        {QStringLiteral("002:DATA"), false, QColor(255, 255, 0), Qt::black},
+        {QStringLiteral("002:DATA"), false, Qt::black, Qt::white},
         {QStringLiteral("003:MAIN.EXE;1"), false, Qt::black, Qt::white},
         {QStringLiteral("002:DATA"), true, Qt::white, QColor(0, 0, 128)},
         {QStringLiteral("Requesting..  One Moment"), false, Qt::white, QColor(128, 0, 0)},

@@ -126,17 +126,33 @@ TEST(DirectoryListing, DoubleClickChangesByLineKind) {
     }
 }
 
+TEST(DirectoryListing, FolderEntriesAreEntryLinesThatAreNoFile) {
+    const std::pair<const char*, bool> cases[] = {
+        {"002:DATA", true},
+        {"001:.", true},
+        {"002:DATA dir", true},
+        {"003:MAIN.EXE;1", false},
+        {"Requesting..  One Moment", false},
+        {"Name", false},
+        {"----", false},
+        {":DATA", false},
+        {"a2:DATA", false},
+        {"", false},
+    };
+    for (const auto& [line, folder] : cases)
+        EXPECT_EQ(kelvane::yaroze::isFolderEntry(QString::fromLatin1(line)), folder) << line;
+}
+
 TEST(DirectoryListing, LinesAreColouredByKindAndSelection) {
     struct Case {
         QString line;
         bool selected;
         QColor text, background;
     };
-    const QColor navy(0, 0, 128), maroon(128, 0, 0), yellow(255, 255, 0);
+    const QColor navy(0, 0, 128), maroon(128, 0, 0);
     const Case cases[] = {
-        {"002:DATA", false, yellow, Qt::black},
-        {"003:MAIN.EXE;1", false, Qt::black, Qt::white},
-        {"003:MAIN.EXE;1", true, Qt::white, navy},
+        {"002:DATA", false, Qt::black, Qt::white},       {"002:DATA", true, Qt::white, navy},
+        {"003:MAIN.EXE;1", false, Qt::black, Qt::white}, {"003:MAIN.EXE;1", true, Qt::white, navy},
         {RequestMarker, false, Qt::white, maroon},
     };
     for (const Case& c : cases) {
