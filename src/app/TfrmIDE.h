@@ -5,6 +5,7 @@
 #include "common/Desk.h"
 #include "common/Workspace.h"
 #include "session/BatchList.h"
+#include "session/EditorChoices.h"
 #include "session/EditorLook.h"
 #include "session/JumpListModel.h"
 #include "session/SyntaxScheme.h"
@@ -77,6 +78,7 @@ public:
     // The editor's state: keyword lists and styles, font and colours, the function list.
     kelvane::session::SyntaxScheme& syntaxScheme() { return m_scheme; }
     kelvane::session::EditorLook& editorLook() { return m_look; }
+    kelvane::session::EditorChoices& editorChoices() { return m_choices; }
     kelvane::session::JumpListModel& jumpList() { return m_jumps; }
     // What "Send Files" sends (ListBox1 shows it).
     kelvane::session::BatchList& batchList() { return m_batchList; }
@@ -145,6 +147,7 @@ private:
 
     kelvane::session::SyntaxScheme m_scheme;
     kelvane::session::EditorLook m_look;
+    kelvane::session::EditorChoices m_choices; // colouring and line numbers, kept in a file of their own
     kelvane::session::JumpListModel m_jumps;
     kelvane::common::Tfprog* m_fprog = nullptr;
     TfrmAboutbox* m_about = nullptr;
