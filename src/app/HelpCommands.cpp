@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QMenuBar>
 
@@ -20,6 +21,16 @@ void HelpCommands::addHelpEntry(QMenuBar* bar) {
     help->setObjectName(QStringLiteral("m_help"));
     help->setShortcut(QKeySequence(Qt::Key_F1));
     connect(help, &QAction::triggered, this, &HelpCommands::m_helpClick);
+    help->installEventFilter(this);
+}
+
+bool HelpCommands::eventFilter(QObject* watched, QEvent* event) {
+    // The key reaches the entry as a shortcut event; a click or Alt+H arrives as a trigger.
+    if (event->type() == QEvent::Shortcut) {
+        openGuide(pageOf(QApplication::focusWidget()));
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void HelpCommands::markPage(QWidget* page, GuidePage guide) {

@@ -14,8 +14,8 @@ namespace kelvane::app {
 
 class HelpWindow;
 
-// Help on the menu bar (F1): the "No Help" box, whose User Guide button opens the guide at the
-// section of the page that had the focus.
+// Help on the menu bar: the "No Help" box, whose User Guide button opens the guide at the section
+// of the page that had the focus. Its key, F1, opens that section at once.
 class HelpCommands : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +26,8 @@ public:
 
     // "Help" on the menu bar itself, with F1.
     void addHelpEntry(QMenuBar* bar);
+    // F1 on the Help entry: the focused page's section, without the box.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // page (and what lies in it, unless a page inside it is marked too) has its help at page's
     // place in the guide.
     void markPage(QWidget* page, GuidePage guide);

@@ -264,7 +264,7 @@ protected:
     }
 };
 
-TEST_F(Help, TheNoHelpBoxKeepsItsWordsAndItsButtonOpensTheFocusedPagesSection) {
+TEST_F(Help, F1OpensTheFocusedPagesSectionAndTheHelpEntryKeepsTheBoxWithItsButton) {
     // The Yaroze Dir page, its directory list in focus.
     mainPages()->setCurrentWidget(siocons());
     auto* dirPage = siocons()->yarozeDir();
@@ -273,16 +273,9 @@ TEST_F(Help, TheNoHelpBoxKeepsItsWordsAndItsButtonOpensTheFocusedPagesSection) {
     dirbox->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == dirbox; }));
 
-    desk.answerBox(AnswerExtra);
+    // F1: the page's section at once, no box.
     QTest::keyClick(&ide(), Qt::Key_F1);
-    ASSERT_EQ(desk.boxes.size(), 1);
-    EXPECT_EQ(desk.boxes[0].title, QStringLiteral("No Help"));
-    EXPECT_EQ(desk.boxes[0].text,
-              QStringLiteral("There is currently no help available.~~Questions, comments, bugs send e-mail "
-                             "to~~kelvane-bugs@kelvane.org"));
-    EXPECT_EQ(desk.boxes[0].icon, IconQuestion);
-    EXPECT_EQ(desk.boxes[0].buttons, ButtonsOk);
-    EXPECT_EQ(desk.boxes[0].extra, QStringLiteral("Open User &Guide"));
+    EXPECT_TRUE(desk.boxes.isEmpty());
     ASSERT_NE(browser(), nullptr);
     EXPECT_EQ(browser()->source().fileName(), QStringLiteral("console.md"));
     EXPECT_EQ(browser()->source().fragment(), QStringLiteral("yaroze-dir"));
@@ -294,14 +287,29 @@ TEST_F(Help, TheNoHelpBoxKeepsItsWordsAndItsButtonOpensTheFocusedPagesSection) {
     EXPECT_FALSE(window->isModal());
     EXPECT_LE(window->frameGeometry().width(), 1024);
     EXPECT_LE(window->frameGeometry().height(), 600);
-
-    // OK alone opens nothing more; Esc closes the guide.
-    desk.answerBox(AnswerOk);
-    child<QAction>("m_help")->trigger();
-    EXPECT_EQ(desk.boxes.size(), 2);
-    EXPECT_EQ(browser()->source().fragment(), QStringLiteral("yaroze-dir"));
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
+
+    // The Help entry itself: the box with its words; OK opens nothing, the button the section.
+    dirbox->activateWindow();
+    dirbox->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == dirbox; }));
+    desk.answerBox(AnswerOk);
+    child<QAction>("m_help")->trigger();
+    ASSERT_EQ(desk.boxes.size(), 1);
+    EXPECT_EQ(desk.boxes[0].title, QStringLiteral("No Help"));
+    EXPECT_EQ(desk.boxes[0].text,
+              QStringLiteral("There is currently no help available.~~Questions, comments, bugs send e-mail "
+                             "to~~kelvane-bugs@kelvane.org"));
+    EXPECT_EQ(desk.boxes[0].icon, IconQuestion);
+    EXPECT_EQ(desk.boxes[0].buttons, ButtonsOk);
+    EXPECT_EQ(desk.boxes[0].extra, QStringLiteral("Open User &Guide"));
+    EXPECT_FALSE(window->isVisible());
+    desk.answerBox(AnswerExtra);
+    child<QAction>("m_help")->trigger();
+    EXPECT_EQ(desk.boxes.size(), 2);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(browser()->source().fragment(), QStringLiteral("yaroze-dir"));
 }
 
 // Every page's entry of the table names a file of the guide and a heading in it.

@@ -49,7 +49,7 @@ template <typename T> bool ScriptedDesk::take(const std::string& what, T* value)
 }
 
 int ScriptedDesk::showmsg(const QString& text, const QString& title, int icon, int buttons, int sound) {
-    boxes.append(Box{text, title, icon, buttons, sound, false});
+    boxes.append(Box{text, title, icon, buttons, sound, false, QString()});
     ButtonAnswer answer{AnswerOk};
     if (!take("message box \"" + title.toStdString() + "\": " + text.toStdString(), &answer))
         return AnswerCancel;
@@ -66,7 +66,7 @@ int ScriptedDesk::showmsgWith(const QString& text, const QString& title, int ico
 }
 
 void ScriptedDesk::showError(const QString& text) {
-    boxes.append(Box{text, QString(), IconStop, ButtonsOk, SoundNone, true});
+    boxes.append(Box{text, QString(), IconStop, ButtonsOk, SoundNone, true, QString()});
     ErrorOk ok;
     take("error box: " + text.toStdString(), &ok);
 }
