@@ -89,6 +89,19 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     pagesArea->setFocusPolicy(Qt::NoFocus);
     pagesArea->setWidget(mainPages);
     setCentralWidget(pagesArea);
+    // Only the page in view asks for its height: the editor page then shrinks with the pane beside
+    // it and keeps the caret in sight in its own scroll bars, where a page of fixed controls scrolls.
+    const auto askOnlyShownPage = [this](int current) {
+        for (int i = 0; i < mainPages->count(); ++i) {
+            QWidget* page = mainPages->widget(i);
+            QSizePolicy policy = page->sizePolicy();
+            policy.setVerticalPolicy(i == current ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+            page->setSizePolicy(policy);
+        }
+        mainPages->updateGeometry();
+    };
+    connect(mainPages, &QTabWidget::currentChanged, this, askOnlyShownPage);
+    askOnlyShownPage(mainPages->currentIndex());
 
     sbar = new StatusPanels(this);
     setStatusBar(sbar);

@@ -153,7 +153,8 @@ QString BuildReport::summary() const {
     if (!m_begun) return tr("No build yet");
     QString text = m_current ? m_current->text() : tr("Build running");
     if (m_makeStop) text += tr(" — make: %1").arg(diagnosticText(*m_makeStop));
-    text += QStringLiteral(" — ") + m_counts.text();
+    // A build that never started has nothing to count.
+    if (!m_current || m_current->counts()) text += QStringLiteral(" — ") + m_counts.text();
     if (const qint64 dropped = droppedLines(); dropped > 0)
         text +=
             tr(" — the first %1 lines of output were not kept, only the last %2").arg(dropped).arg(KeptLines);

@@ -45,6 +45,8 @@ SIOConsPage::SIOConsPage(QWidget* parent) : QWidget(parent) {
     m_linkState->setGeometry(LogLabel->sizeHint().width() + 16, LogTop - 18,
                              620 - LogLabel->sizeHint().width(), 16);
     Memo4->setGeometry(0, LogTop, 640, 120);
+    // The pages above the log and a few of its lines: less, and the window's page area scrolls.
+    setMinimumHeight(LogTop + 64);
 }
 
 void SIOConsPage::FormResize() {

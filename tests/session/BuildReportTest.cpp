@@ -87,7 +87,7 @@ TEST(BuildReport, SummaryFollowsTheBuildAndTheLastFailureStaysUntilABuildFinishe
     EXPECT_EQ(report.summary(), QStringLiteral("Build running — 0 errors, 0 warnings, 0 notes"))
         << "a new build starts counting again";
     report.end(BuildOutcome::notStarted(kWhen));
-    EXPECT_EQ(report.summary(), QStringLiteral("Build not started — 0 errors, 0 warnings, 0 notes"));
+    EXPECT_EQ(report.summary(), QStringLiteral("Build not started"));
     EXPECT_EQ(report.lastFailure(), kWhen);
     EXPECT_EQ(report.lastOutcome()->kind, Kind::Failed);
 
