@@ -54,6 +54,8 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStorageInfo>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -89,19 +91,19 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     pagesArea->setFocusPolicy(Qt::NoFocus);
     pagesArea->setWidget(mainPages);
     setCentralWidget(pagesArea);
-    // Only the page in view asks for its height: the editor page then shrinks with the pane beside
-    // it and keeps the caret in sight in its own scroll bars, where a page of fixed controls scrolls.
-    const auto askOnlyShownPage = [this](int current) {
-        for (int i = 0; i < mainPages->count(); ++i) {
-            QWidget* page = mainPages->widget(i);
-            QSizePolicy policy = page->sizePolicy();
-            policy.setVerticalPolicy(i == current ? QSizePolicy::Preferred : QSizePolicy::Ignored);
-            page->setSizePolicy(policy);
-        }
-        mainPages->updateGeometry();
+    // Only the page in view asks for its height (the tabs would ask for the tallest page's): the
+    // editor page then shrinks with the pane beside it and keeps the caret in sight in its own
+    // scroll bars, where a page of fixed controls scrolls.
+    const auto askOnlyShownPage = [this] {
+        const QWidget* page = mainPages->currentWidget();
+        if (!page) return;
+        const int frame = mainPages->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, mainPages);
+        mainPages->setMinimumHeight(mainPages->tabBar()->sizeHint().height() +
+                                    page->minimumSizeHint().expandedTo(page->minimumSize()).height() +
+                                    2 * frame);
     };
     connect(mainPages, &QTabWidget::currentChanged, this, askOnlyShownPage);
-    askOnlyShownPage(mainPages->currentIndex());
+    askOnlyShownPage();
 
     sbar = new StatusPanels(this);
     setStatusBar(sbar);

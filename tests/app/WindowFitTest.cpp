@@ -53,6 +53,10 @@ TEST_F(WindowFit, ThePaneSharesTheWindowAndNothingLeavesTheScreen) {
     EXPECT_TRUE(
         window.rect().contains(QRect(buildOutput()->mapTo(&window, QPoint(0, 0)), buildOutput()->size())));
     EXPECT_GT(mainPages()->height(), 0);
+    // The editor page shrinks into the space left; its caret stays in sight in its own scroll bars.
+    auto* area = child<QWidget>("pagesArea");
+    EXPECT_LE(onScreen(editorPage()).bottom(), onScreen(area).bottom())
+        << "editor page " << editorPage()->height() << " px in an area of " << area->height() << " px";
     const auto* text = child<QPlainTextEdit>("buildText");
     EXPECT_GT(text->viewport()->height() / text->fontMetrics().lineSpacing(), 3)
         << "text area " << text->viewport()->height() << " px";
