@@ -1,0 +1,116 @@
+#include "editor/LineMargin.h"
+
+#include "editor/DiagnosticMarks.h"
+#include "editor/TSRichEdit.h"
+
+#include <QHelpEvent>
+#include <QIcon>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QTextBlock>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace kelvane::editor {
+
+using kelvane::session::Diagnostic;
+
+namespace {
+constexpr int Padding = 4;
+} // namespace
+
+LineMargin::LineMargin(TSRichEdit& editor) : QWidget(&editor), m_editor(editor) {
+    setObjectName(QStringLiteral("lineMargin"));
+    setAccessibleName(tr("Line margin"));
+    setFocusPolicy(Qt::NoFocus);
+}
+
+int LineMargin::numbersWidth() const {
+    if (!m_editor.lineNumbers()) return 0;
+    // At least three digits, so that the text does not shift while a short file grows.
+    int digits = 3;
+    for (int n = std::max(1, m_editor.blockCount()); n >= 1000; n /= 10)
+        ++digits;
+    return 2 * Padding + digits * m_editor.fontMetrics().horizontalAdvance(QLatin1Char('9'));
+}
+
+int LineMargin::marksWidth() const {
+    const DiagnosticMarks* marks = m_editor.marks();
+    if (!marks || marks->isEmpty()) return 0;
+    return m_editor.fontMetrics().height() + Padding;
+}
+
+int LineMargin::wantedWidth() const {
+    return numbersWidth() + marksWidth();
+}
+
+QSize LineMargin::sizeHint() const {
+    return {wantedWidth(), 0};
+}
+
+void LineMargin::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QPalette pal = m_editor.palette();
+    const QColor base = pal.color(QPalette::Base);
+    const QColor text = pal.color(QPalette::Text);
+    painter.fillRect(event->rect(), TSRichEdit::blend(base, text, 0.08));
+
+    const int numbers = numbersWidth();
+    const int markSize = m_editor.fontMetrics().height();
+    const DiagnosticMarks* marks = m_editor.marks();
+    const QList<DiagnosticMarks::LineMark> marked =
+        marks && !marks->isEmpty() ? marks->lines() : QList<DiagnosticMarks::LineMark>();
+    const QIcon errorIcon = style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    const QIcon warningIcon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    const int caretLine = m_editor.textCursor().blockNumber();
+    QFont plain = m_editor.font();
+    QFont bold = plain;
+    bold.setBold(true);
+    const QColor dim = TSRichEdit::blend(base, text, 0.55);
+
+    QTextBlock block = m_editor.firstVisibleBlock();
+    int top = qRound(m_editor.blockBoundingGeometry(block).translated(m_editor.contentOffset()).top());
+    // The first marked line at or after the first visible one.
+    auto nextMark =
+        std::lower_bound(marked.cbegin(), marked.cend(), block.blockNumber(),
+                         [](const DiagnosticMarks::LineMark& m, int line) { return m.line < line; });
+    while (block.isValid() && top <= event->rect().bottom()) {
+        const int height = qRound(m_editor.blockBoundingRect(block).height());
+        const int number = block.blockNumber();
+        if (block.isVisible() && top + height >= event->rect().top()) {
+            if (numbers > 0) {
+                const bool caret = number == caretLine;
+                painter.setFont(caret ? bold : plain);
+                painter.setPen(caret ? text : dim);
+                painter.drawText(0, top, numbers - Padding, m_editor.fontMetrics().height(),
+                                 Qt::AlignRight | Qt::AlignVCenter, QString::number(number + 1));
+            }
+            while (nextMark != marked.cend() && nextMark->line < number)
+                ++nextMark;
+            if (nextMark != marked.cend() && nextMark->line == number) {
+                const QIcon& icon = nextMark->kind == Diagnostic::Kind::Error ? errorIcon : warningIcon;
+                icon.paint(&painter, QRect(numbers + Padding / 2, top, markSize, markSize));
+            }
+        }
+        block = block.next();
+        top += height;
+    }
+}
+
+bool LineMargin::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const DiagnosticMarks* marks = m_editor.marks();
+        const int line = m_editor.cursorForPosition(QPoint(0, help->pos().y())).blockNumber();
+        if (const auto mark = marks ? marks->at(line) : std::nullopt)
+            QToolTip::showText(help->globalPos(), mark->texts.join(QLatin1Char('\n')), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+} // namespace kelvane::editor
