@@ -9,6 +9,7 @@
 #include <QTextBlock>
 
 #include <algorithm>
+#include <limits>
 
 namespace kelvane::editor {
 
@@ -67,7 +68,11 @@ void DiagnosticMarks::add(const Diagnostic& d) {
     const QTextBlock block = doc->findBlockByNumber(std::min(d.line - 1, doc->blockCount() - 1));
     QTextCursor place(block);
     place.setPosition(block.position() + std::clamp(d.column - 1, 0, block.length() - 1));
-    m_marks.append({place, d.kind, kindWord(d.kind) + QStringLiteral(": ") + d.message});
+    // After the marks at the same place or before it, so that they stay in place order.
+    const auto after =
+        std::upper_bound(m_marks.begin(), m_marks.end(), place.position(),
+                         [](int position, const Mark& m) { return position < m.place.position(); });
+    m_marks.insert(after, {place, d.kind, kindWord(d.kind) + QStringLiteral(": ") + d.message});
 }
 
 void DiagnosticMarks::forget() {
@@ -75,28 +80,29 @@ void DiagnosticMarks::forget() {
 }
 
 QList<DiagnosticMarks::LineMark> DiagnosticMarks::lines() const {
+    return linesBetween(0, std::numeric_limits<int>::max());
+}
+
+QList<DiagnosticMarks::LineMark> DiagnosticMarks::linesBetween(int from, int to) const {
     QList<LineMark> result;
-    QList<std::pair<int, qsizetype>> order; // line, index of the mark
-    order.reserve(m_marks.size());
-    for (qsizetype i = 0; i < m_marks.size(); ++i)
-        order.append({m_marks.at(i).place.blockNumber(), i});
-    // In line order, and on a line in the build's order.
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [line, i] : order) {
-        const Mark& m = m_marks.at(i);
-        if (result.isEmpty() || result.last().line != line) result.append({line, m.kind, {}});
+    auto mark = std::lower_bound(m_marks.cbegin(), m_marks.cend(), from,
+                                 [](const Mark& m, int position) { return m.place.position() < position; });
+    for (; mark != m_marks.cend() && mark->place.position() <= to; ++mark) {
+        const int line = mark->place.blockNumber();
+        if (result.isEmpty() || result.last().line != line) result.append({line, mark->kind, {}});
         LineMark& shown = result.last();
-        if (m.kind == Diagnostic::Kind::Error) shown.kind = Diagnostic::Kind::Error;
-        shown.texts << m.text;
+        if (mark->kind == Diagnostic::Kind::Error) shown.kind = Diagnostic::Kind::Error;
+        shown.texts << mark->text;
     }
     return result;
 }
 
 std::optional<DiagnosticMarks::LineMark> DiagnosticMarks::at(int line) const {
-    for (const LineMark& m : lines())
-        if (m.line == line) return m;
-    return std::nullopt;
+    const QTextBlock block = m_editor.document()->findBlockByNumber(line);
+    if (!block.isValid()) return std::nullopt;
+    const QList<LineMark> found = linesBetween(block.position(), block.position() + block.length() - 1);
+    if (found.isEmpty()) return std::nullopt;
+    return found.first();
 }
 
 QString DiagnosticMarks::description() const {

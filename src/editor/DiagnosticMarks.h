@@ -47,8 +47,11 @@ public:
     void fileShown();
 
     bool isEmpty() const { return m_marks.isEmpty(); }
-    // The marked lines, first line first.
+    // The marked lines, first line first; on a line, the marks in the order of their columns.
     QList<LineMark> lines() const;
+    // The marked lines among the text's Qt positions from to to (both included): the margin asks
+    // only for the lines in view, which costs the marks there and not all of them.
+    QList<LineMark> linesBetween(int from, int to) const;
     // The marks of line n, if any.
     std::optional<LineMark> at(int line) const;
     // Every marked line as a screen reader reads the list: "Line 3: error: message; Line 9: ...";
@@ -74,7 +77,7 @@ private:
     const kelvane::session::BuildReport& m_report;
     const kelvane::common::Workspace& m_ws;
     const kelvane::session::WorkingDirectory& m_folder;
-    QList<Mark> m_marks;
+    QList<Mark> m_marks;  // in the order of their places, which edits keep
     bool m_placed = true; // the marks stand for the text the editor holds
 };
 

@@ -60,8 +60,12 @@ void LineMargin::paintEvent(QPaintEvent* event) {
     const int numbers = numbersWidth();
     const int markSize = m_editor.fontMetrics().height();
     const DiagnosticMarks* marks = m_editor.marks();
+    // The marks of the lines in view only.
+    const QTextBlock lastShown = m_editor.cursorForPosition(QPoint(0, event->rect().bottom())).block();
     const QList<DiagnosticMarks::LineMark> marked =
-        marks && !marks->isEmpty() ? marks->lines() : QList<DiagnosticMarks::LineMark>();
+        marks && !marks->isEmpty() ? marks->linesBetween(m_editor.firstVisibleBlock().position(),
+                                                         lastShown.position() + lastShown.length())
+                                   : QList<DiagnosticMarks::LineMark>();
     const QIcon errorIcon = style()->standardIcon(QStyle::SP_MessageBoxCritical);
     const QIcon warningIcon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
     const int caretLine = m_editor.textCursor().blockNumber();
