@@ -16,6 +16,10 @@ class LineMargin;
 // (caret, selection) count a line break as two characters, so the offset of line L, column c
 // (1-based) is the length of the lines before it plus 2 × L plus c − 1. A final empty line (the
 // text ends with a line break) is not counted as a line.
+//
+// The line that holds the caret is shaded, and so are a bracket beside the caret and the one that
+// matches it (BracketMatch); a margin left of the text (LineMargin) shows line numbers and the last
+// build's marks.
 class TSRichEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
