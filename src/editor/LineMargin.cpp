@@ -3,6 +3,8 @@
 #include "editor/DiagnosticMarks.h"
 #include "editor/TSRichEdit.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHelpEvent>
 #include <QIcon>
 #include <QPaintEvent>
@@ -19,12 +21,46 @@ using kelvane::session::Diagnostic;
 
 namespace {
 constexpr int Padding = 4;
+
+// The strip as a screen reader sees it: its description is the marks' list, made when asked for.
+class MarginAccessible : public QAccessibleWidget {
+public:
+    explicit MarginAccessible(LineMargin* margin) : QAccessibleWidget(margin, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description) return static_cast<const LineMargin*>(widget())->description();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* marginAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(LineMargin::staticMetaObject.className()))
+        if (auto* margin = qobject_cast<LineMargin*>(object)) return new MarginAccessible(margin);
+    return nullptr;
+}
 } // namespace
 
 LineMargin::LineMargin(TSRichEdit& editor) : QWidget(&editor), m_editor(editor) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(marginAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled)
     setObjectName(QStringLiteral("lineMargin"));
     setAccessibleName(tr("Line margin"));
     setFocusPolicy(Qt::NoFocus);
+}
+
+QString LineMargin::description() const {
+    const DiagnosticMarks* marks = m_editor.marks();
+    return marks && !marks->isEmpty() ? marks->description() : QString();
+}
+
+void LineMargin::marksChanged() {
+    update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 int LineMargin::numbersWidth() const {

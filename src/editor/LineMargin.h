@@ -8,8 +8,9 @@ class TSRichEdit;
 
 // The strip beside the editor's text: line numbers when they are on, and a mark on each line that
 // the last build found an error or warning on, its message as the mark's tooltip. A screen reader
-// finds the marks listed in the strip's accessible description. It paints only the lines in view,
-// so a long file costs no more than a short one.
+// finds the marks listed in the strip's accessible description, which is made when it is asked
+// for (a build with thousands of warnings costs nothing until then). It paints only the lines in
+// view, so a long file costs no more than a short one.
 class LineMargin : public QWidget {
     Q_OBJECT
 public:
@@ -19,6 +20,10 @@ public:
     // marks; 0 when it has neither.
     int wantedWidth() const;
     QSize sizeHint() const override;
+    // The marks as a screen reader reads them (DiagnosticMarks::description); empty without marks.
+    QString description() const;
+    // The marks have changed: the strip is drawn again and a screen reader told.
+    void marksChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

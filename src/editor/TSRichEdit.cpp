@@ -122,17 +122,13 @@ void TSRichEdit::setMarks(const DiagnosticMarks* marks) {
     if (m_marks)
         connect(m_marks, &DiagnosticMarks::changed, this, [this] {
             fitMargin();
-            m_margin->update();
+            m_margin->marksChanged();
         });
     fitMargin();
 }
 
 void TSRichEdit::fitMargin() {
     const int width = m_margin->wantedWidth();
-    if (m_marks && !m_marks->isEmpty())
-        m_margin->setAccessibleDescription(m_marks->description());
-    else
-        m_margin->setAccessibleDescription(QString());
     if (width == m_marginWidth) return;
     m_marginWidth = width;
     setViewportMargins(width, 0, 0, 0);

@@ -6,6 +6,7 @@
 #include "session/BuildReport.h"
 #include "session/EditorChoices.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QTreeWidget>
 
@@ -20,6 +21,11 @@ class EditorMargin : public ProgramFixture {
 protected:
     kelvane::editor::TSRichEdit* prgwin() { return editorPage()->prgwin(); }
     kelvane::editor::LineMargin* margin() { return prgwin()->margin(); }
+    // What a screen reader reads as the margin's description.
+    QString spoken() {
+        QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(margin());
+        return shown ? shown->text(QAccessible::Description) : QStringLiteral("(not accessible)");
+    }
     const DiagnosticMarks& marks() { return *prgwin()->marks(); }
     kelvane::session::BuildReport& report() { return *child<kelvane::session::BuildReport>("buildReport"); }
     QTreeWidget* rows() { return child<QTreeWidget>("buildDiagnostics"); }
@@ -77,6 +83,9 @@ TEST_F(EditorMargin, ShowsForLineNumbersOrForTheLastBuildsMarks) {
     EXPECT_FALSE(margin()->isHidden());
     const int marksOnly = margin()->width();
     EXPECT_GT(marksOnly, 0);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(margin())->text(QAccessible::Name),
+              QStringLiteral("Line margin"));
+    EXPECT_EQ(spoken(), QStringLiteral("Line 3: error: 'x' undeclared (first use in this function)"));
     ide().editorChoices().setLineNumbers(true);
     EXPECT_TRUE(numbers->isChecked()) << "the entry follows the choice";
     EXPECT_EQ(margin()->width(), numbersOnly + marksOnly);
@@ -86,6 +95,7 @@ TEST_F(EditorMargin, ShowsForLineNumbersOrForTheLastBuildsMarks) {
     build({QStringLiteral("other.c:1:1: error: elsewhere")});
     EXPECT_TRUE(marks().isEmpty());
     EXPECT_TRUE(margin()->isHidden());
+    EXPECT_EQ(spoken(), QString());
 }
 
 TEST_F(EditorMargin, MarksStandOnTheirLinesAndMoveWithEditsUntilTheNextBuild) {
@@ -99,7 +109,7 @@ TEST_F(EditorMargin, MarksStandOnTheirLinesAndMoveWithEditsUntilTheNextBuild) {
            QStringLiteral("main.o: undefined reference to `f'")});
     EXPECT_EQ(shownMarks(), (QStringList{"1 E: error: in capitals", "3 E: error: first | warning: second",
                                          "5 W: warning: third"}));
-    EXPECT_EQ(margin()->accessibleDescription(),
+    EXPECT_EQ(spoken(),
               QStringLiteral("Line 1: error: in capitals; Line 3: error: first; Line 3: warning: second; "
                              "Line 5: warning: third"));
 
@@ -109,7 +119,7 @@ TEST_F(EditorMargin, MarksStandOnTheirLinesAndMoveWithEditsUntilTheNextBuild) {
     prgwin()->insertLine(7, QStringLiteral("// below e"));
     EXPECT_EQ(shownMarks(), (QStringList{"2 E: error: in capitals", "5 E: error: first | warning: second",
                                          "7 W: warning: third"}));
-    EXPECT_EQ(margin()->accessibleDescription(),
+    EXPECT_EQ(spoken(),
               QStringLiteral("Line 2: error: in capitals; Line 5: error: first; Line 5: warning: second; "
                              "Line 7: warning: third"));
 
