@@ -16,6 +16,7 @@
 #include "common/SettingsValues.h"
 #include "common/StatusPanels.h"
 #include "common/Tfprog.h"
+#include "editor/DiagnosticMarks.h"
 #include "editor/EditorCommands.h"
 #include "editor/EditorOptionsPage.h"
 #include "editor/EditorPage.h"
@@ -142,7 +143,8 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     connect(schema, &SchemaCommands::aboutRequested, this, &TfrmIDE::showAbout);
     editorCommands = new kelvane::editor::EditorCommands(
         m_ws, m_desk,
-        kelvane::editor::EditorCommands::Controls{editorPage, editorOptions, syntaxPage, sbar, &m_look},
+        kelvane::editor::EditorCommands::Controls{editorPage, editorOptions, syntaxPage, sbar, &m_look,
+                                                  &m_choices},
         this);
     using kelvane::editor::FindReplace;
     using kelvane::editor::JumpTable;
@@ -193,8 +195,13 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     connect(buildPane, &kelvane::toolchain::BuildOutputPane::diagnosticActivated, this,
             [this](const kelvane::session::Diagnostic& d) {
                 mainPages->setCurrentWidget(editorPage);
-                schema->openAt(kelvane::base::resolveFile(schema->workDir(), d.file), d.line, d.column);
+                schema->openAt(kelvane::session::diagnosticFile(schema->workDir(), d), d.line, d.column);
             });
+    // The last build's errors and warnings in the editor's margin, placed on each file it loads.
+    auto* marks = new kelvane::editor::DiagnosticMarks(*editorPage->prgwin(), *m_buildReport, m_ws,
+                                                       *m_workingDir, editorPage->prgwin());
+    editorPage->prgwin()->setMarks(marks);
+    connect(schema, &SchemaCommands::jumpsRequested, marks, &kelvane::editor::DiagnosticMarks::fileShown);
 
     resize(660, 437);
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -292,6 +299,7 @@ void TfrmIDE::buildMenus() {
     showPane->setText(tr("Build Output"));
     showPane->setShortcut(QKeySequence(Qt::Key_F8));
     compile->addAction(showPane);
+    buildPane->addStepEntries(compile);
 
     help->addHelpEntry(menuBar());
 }

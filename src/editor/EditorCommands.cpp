@@ -7,6 +7,7 @@
 #include "editor/EditorOptionsPage.h"
 #include "editor/EditorPage.h"
 #include "editor/TSRichEdit.h"
+#include "session/EditorChoices.h"
 #include "session/EditorLook.h"
 
 #include <QAction>
@@ -108,6 +109,18 @@ QMenu* EditorCommands::addEditEntries(QMenu* edit) {
                             true);
     m_ui.editor->prgwin()->installEventFilter(
         new EditShortcuts({m_editMenu.cut, m_editMenu.copy, m_editMenu.paste, m_editMenu.undo}, this));
+    if (kelvane::session::EditorChoices* choices = m_ui.choices) {
+        edit->addSeparator();
+        QAction* numbers = addMenuEntry(edit, QStringLiteral("LineNumbers1"), tr("Line Numbers"));
+        numbers->setCheckable(true);
+        numbers->setChecked(choices->lineNumbers());
+        TSRichEdit* prgwin = m_ui.editor->prgwin();
+        prgwin->setLineNumbers(choices->lineNumbers());
+        connect(numbers, &QAction::triggered, choices, &kelvane::session::EditorChoices::setLineNumbers);
+        connect(choices, &kelvane::session::EditorChoices::lineNumbersChanged, numbers, &QAction::setChecked);
+        connect(choices, &kelvane::session::EditorChoices::lineNumbersChanged, prgwin,
+                &TSRichEdit::setLineNumbers);
+    }
     return m_editMenu.addKeyword;
 }
 

@@ -16,8 +16,9 @@ class StatusPanels;
 }
 
 namespace kelvane::session {
+class EditorChoices;
 class EditorLook;
-}
+} // namespace kelvane::session
 
 namespace kelvane::editor {
 
@@ -36,13 +37,15 @@ public:
         SyntaxPage* syntax;
         kelvane::common::StatusPanels* sbar;
         kelvane::session::EditorLook* look = nullptr; // the editor's colours and font; outlives the commands
+        kelvane::session::EditorChoices* choices = nullptr; // line numbers; outlives the commands
     };
 
     EditorCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, const Controls& controls,
                    QObject* parent = nullptr);
 
     // Its entries in the Edit menu: Cut, Copy, Paste, Undo, Select All and the "Add Keyword"
-    // submenu, which follows Copy; gives the submenu for the keyword lists' entries.
+    // submenu, which follows Copy, then "Line Numbers" (checked while they show); gives the submenu
+    // for the keyword lists' entries.
     QMenu* addEditEntries(QMenu* edit);
     // Its first entry in the editor's pop-up menu: Toggle Word Wrap.
     void addWrapEntry(QMenu* popup);

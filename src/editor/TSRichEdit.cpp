@@ -3,11 +3,15 @@
 #include "common/SettingsValues.h"
 
 #include "common/PlainText.h"
+#include "editor/BracketMatch.h"
+#include "editor/DiagnosticMarks.h"
+#include "editor/LineMargin.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -63,6 +67,8 @@ bool insertsText(const QKeyEvent* event) {
 } // namespace
 
 TSRichEdit::TSRichEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    m_margin = new LineMargin(*this);
+    m_margin->hide();
     setObjectName(QStringLiteral("prgwin"));
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -81,6 +87,106 @@ TSRichEdit::TSRichEdit(QWidget* parent) : QPlainTextEdit(parent) {
     connect(this, &QPlainTextEdit::selectionChanged, this, &TSRichEdit::selectionChange);
     // Qt moves the caret before it marks the text modified; typing must report both.
     connect(document(), &QTextDocument::modificationChanged, this, &TSRichEdit::selectionChange);
+
+    connect(this, &QPlainTextEdit::blockCountChanged, this, &TSRichEdit::fitMargin);
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
+        if (!m_margin->isVisible()) return;
+        if (dy != 0)
+            m_margin->scroll(0, dy);
+        else
+            m_margin->update(0, rect.y(), m_margin->width(), rect.height());
+    });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TSRichEdit::markCaret);
+    markCaret();
+}
+
+QColor TSRichEdit::blend(const QColor& a, const QColor& b, double share) {
+    const auto mix = [share](int x, int y) { return int(std::lround(x + (y - x) * share)); };
+    return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()));
+}
+
+void TSRichEdit::clear() {
+    QPlainTextEdit::clear();
+    emit textReplaced();
+}
+
+void TSRichEdit::setLineNumbers(bool on) {
+    if (m_lineNumbers == on) return;
+    m_lineNumbers = on;
+    fitMargin();
+}
+
+void TSRichEdit::setMarks(const DiagnosticMarks* marks) {
+    if (m_marks) disconnect(m_marks, nullptr, this, nullptr);
+    m_marks = marks;
+    if (m_marks)
+        connect(m_marks, &DiagnosticMarks::changed, this, [this] {
+            fitMargin();
+            m_margin->marksChanged();
+        });
+    fitMargin();
+}
+
+void TSRichEdit::fitMargin() {
+    const int width = m_margin->wantedWidth();
+    if (width == m_marginWidth) return;
+    m_marginWidth = width;
+    setViewportMargins(width, 0, 0, 0);
+    const QRect inside = contentsRect();
+    m_margin->setGeometry(inside.left(), inside.top(), width, inside.height());
+    m_margin->setVisible(width > 0);
+}
+
+void TSRichEdit::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    const QRect inside = contentsRect();
+    m_margin->setGeometry(inside.left(), inside.top(), m_marginWidth, inside.height());
+}
+
+void TSRichEdit::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    // Another font: the numbers and the marks take another width.
+    if (event->type() == QEvent::FontChange) {
+        m_marginWidth = -1;
+        fitMargin();
+    }
+}
+
+void TSRichEdit::markCaret() {
+    const QColor base = palette().color(QPalette::Base);
+    const QColor text = palette().color(QPalette::Text);
+    QList<QTextEdit::ExtraSelection> marks;
+    QTextEdit::ExtraSelection line;
+    line.format.setBackground(blend(base, text, 0.14));
+    line.format.setProperty(QTextFormat::FullWidthSelection, true);
+    line.cursor = textCursor();
+    line.cursor.clearSelection();
+    marks << line;
+
+    m_brackets = {-1, -1};
+    const QTextCursor caret = textCursor();
+    const QTextBlock block = caret.block();
+    const QTextDocument* doc = document();
+    const auto pair = BracketMatch::find(
+        [doc, &block](int n) {
+            return n == block.blockNumber() ? block.text() : doc->findBlockByNumber(n).text();
+        },
+        doc->blockCount(), {block.blockNumber(), caret.positionInBlock()});
+    if (pair) {
+        const auto positionOf = [doc](const TextPoint& p) {
+            return doc->findBlockByNumber(p.line).position() + p.column;
+        };
+        m_brackets = {positionOf(pair->caretSide), positionOf(pair->match)};
+        for (const int position : {m_brackets.first, m_brackets.second}) {
+            QTextEdit::ExtraSelection bracket;
+            bracket.format.setBackground(blend(base, text, 0.4));
+            bracket.cursor = QTextCursor(document());
+            bracket.cursor.setPosition(position);
+            bracket.cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+            marks << bracket;
+        }
+    }
+    setExtraSelections(marks);
 }
 
 QStringList TSRichEdit::lines() const {
@@ -132,6 +238,7 @@ void TSRichEdit::replaceLine(int n, const QString& text) {
 void TSRichEdit::loadText(const QString& text) {
     m_textLimit = std::max(m_baseLimit, offsetLength(text));
     setPlainText(text);
+    emit textReplaced();
 }
 
 int TSRichEdit::textLength() const {
@@ -288,12 +395,16 @@ void TSRichEdit::setBackgroundColor(const QColor& color) {
     QPalette pal = palette();
     pal.setColor(QPalette::Base, color);
     setPalette(pal);
+    markCaret();
+    m_margin->update();
 }
 
 void TSRichEdit::setFontColor(const QColor& color) {
     QPalette pal = palette();
     pal.setColor(QPalette::Text, color);
     setPalette(pal);
+    markCaret();
+    m_margin->update();
 }
 
 QColor TSRichEdit::fontColor() const {

@@ -3,7 +3,12 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 
+#include <utility>
+
 namespace kelvane::editor {
+
+class DiagnosticMarks;
+class LineMargin;
 
 // The source editor "prgwin": plain text in one font and colour, tabs kept as text.
 //
@@ -11,6 +16,10 @@ namespace kelvane::editor {
 // (caret, selection) count a line break as two characters, so the offset of line L, column c
 // (1-based) is the length of the lines before it plus 2 × L plus c − 1. A final empty line (the
 // text ends with a line break) is not counted as a line.
+//
+// The line that holds the caret is shaded, and so are a bracket beside the caret and the one that
+// matches it (BracketMatch); a margin left of the text (LineMargin) shows line numbers and the last
+// build's marks.
 class TSRichEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -77,6 +86,26 @@ public:
     QColor fontColor() const;
     void setWordWrap(bool on);
 
+    // Empties the text; as loadText, a text replaced.
+    void clear();
+
+    // Line numbers in the margin beside the text (off at first). The margin shows while they are on
+    // or while marks has marks for this text.
+    void setLineNumbers(bool on);
+    bool lineNumbers() const { return m_lineNumbers; }
+    // The build's marks the margin draws; none: no marks. They must outlive the editor or be unset.
+    void setMarks(const DiagnosticMarks* marks);
+    const DiagnosticMarks* marks() const { return m_marks; }
+    LineMargin* margin() const { return m_margin; }
+
+    // The bracket that matches the one beside the caret, shown with it; -1 for both when none is.
+    // Qt positions, the one beside the caret first.
+    std::pair<int, int> matchedBrackets() const { return m_brackets; }
+
+    // A colour between a and b: share 0 is a, 1 is b. The caret line, the brackets and the margin
+    // take their colours between the background and the text, so they show on any colours.
+    static QColor blend(const QColor& a, const QColor& b, double share);
+
 signals:
     // Raised after the control has scrolled horizontally or vertically.
     void OnHScroll(QObject* sender);
@@ -86,19 +115,34 @@ signals:
     // Every key pressed or released in the editor, after the editor has handled it.
     void keyDown(int key);
     void keyUp(int key);
+    // The whole text was replaced (loadText or clear).
+    void textReplaced();
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    friend class LineMargin; // paints the blocks in view as the editor lays them out
+
     // Characters that may still be added in place of the current selection.
     int room() const;
+    // The margin's width and place after a change of what it shows.
+    void fitMargin();
+    // The caret line and the brackets beside the caret, marked again.
+    void markCaret();
 
     int m_baseLimit = DefaultTextLimit;
     int m_textLimit = DefaultTextLimit;
+    bool m_lineNumbers = false;
+    const DiagnosticMarks* m_marks = nullptr;
+    LineMargin* m_margin = nullptr;
+    int m_marginWidth = 0;
+    std::pair<int, int> m_brackets{-1, -1};
 };
 
 } // namespace kelvane::editor

@@ -1,5 +1,7 @@
 #include "session/Diagnostics.h"
 
+#include "base/FileResolver.h"
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -335,6 +337,10 @@ QString diagnosticText(const Diagnostic& d) {
     if (d.file.isEmpty()) return d.message;
     if (d.line > 0) return QStringLiteral("%1, line %2: %3").arg(d.file, QString::number(d.line), d.message);
     return QStringLiteral("%1: %2").arg(d.file, d.message);
+}
+
+QString diagnosticFile(const QString& dir, const Diagnostic& d) {
+    return kelvane::base::resolveFile(dir, d.file);
 }
 
 void DiagnosticCounts::add(Diagnostic::Kind kind) {

@@ -62,6 +62,12 @@ std::optional<Diagnostic> parseMakeStop(const QString& line);
 // and so is the kind, which the row shows on its own.
 QString diagnosticText(const Diagnostic& d);
 
+// The file a diagnostic names, looked up in dir (the working directory the build ran in) as every
+// name of the schema is, backslashes and case allowed (base::resolveFile); dir itself when it names
+// none. The pane's rows open this file, and the editor's margin marks the diagnostics whose file it
+// shows.
+QString diagnosticFile(const QString& dir, const Diagnostic& d);
+
 // How many of each kind a build printed.
 struct DiagnosticCounts {
     int errors = 0;

@@ -1,11 +1,15 @@
 #include "toolchain/BuildOutputPane.h"
 
+#include "common/MenuEntry.h"
 #include "session/BuildReport.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -15,6 +19,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kelvane::toolchain {
 
@@ -172,6 +178,35 @@ QStringList BuildOutputPane::lines() const {
     all += m_pending;
     if (all.size() > BuildReport::KeptLines) all.remove(0, all.size() - BuildReport::KeptLines);
     return all;
+}
+
+void BuildOutputPane::stepDiagnostic(int step) {
+    const QList<Diagnostic>& found = m_report.diagnostics();
+    const int count = int(std::min<qsizetype>(found.size(), m_rows->topLevelItemCount()));
+    int at = m_rows->currentItem() ? m_rows->indexOfTopLevelItem(m_rows->currentItem()) : -1;
+    if (at < 0 || at >= count) at = step > 0 ? -1 : count;
+    for (int k = 1; k <= count; ++k) {
+        const int i = ((at + step * k) % count + count) % count;
+        const Diagnostic& d = found.at(i);
+        // A note explains the row before it; a row without a line has no place to go to.
+        if (d.line <= 0 || d.kind == Diagnostic::Kind::Note) continue;
+        QTreeWidgetItem* item = m_rows->topLevelItem(i);
+        m_rows->setCurrentItem(item);
+        m_rows->scrollToItem(item);
+        emit diagnosticActivated(d);
+        return;
+    }
+    QApplication::beep();
+}
+
+void BuildOutputPane::addStepEntries(QMenu* menu) {
+    connect(kelvane::common::addMenuEntry(menu, QStringLiteral("NextDiagnostic1"),
+                                          tr("Next Error or Warning"), QKeySequence(Qt::Key_F4)),
+            &QAction::triggered, this, [this] { stepDiagnostic(1); });
+    connect(kelvane::common::addMenuEntry(menu, QStringLiteral("PreviousDiagnostic1"),
+                                          tr("Previous Error or Warning"),
+                                          QKeySequence(Qt::SHIFT | Qt::Key_F4)),
+            &QAction::triggered, this, [this] { stepDiagnostic(-1); });
 }
 
 void BuildOutputPane::addRow(const Diagnostic& d) {

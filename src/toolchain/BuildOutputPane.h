@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
@@ -36,6 +37,14 @@ public:
     QStringList lines() const;
     // Shows everything waiting at once.
     void flush();
+
+    // Goes to the next row (step 1) or the previous one (step -1) that is an error or a warning on
+    // a line, from the row selected (from the ends when none is), round past the last and the
+    // first: selects it and activates it as Enter on it does. A beep when there is none.
+    void stepDiagnostic(int step);
+    // Its entries in the Compile menu: "Next Error or Warning" (F4) and "Previous Error or Warning"
+    // (Shift+F4).
+    void addStepEntries(QMenu* menu);
 
 signals:
     // "Stop Build" was pressed.

@@ -1,6 +1,8 @@
 #include "ProgramFixture.h"
 #include "common/StatusPanels.h"
+#include "editor/DiagnosticMarks.h"
 #include "editor/EditorPage.h"
+#include "editor/LineMargin.h"
 #include "editor/TSRichEdit.h"
 #include "session/BuildReport.h"
 #include "toolchain/BuildCommands.h"
@@ -115,8 +117,15 @@ TEST_F(BuildPane, AnErrorIsARowThatLeadsToItsLineAndTheFixedProgramBuilds) {
                              "0 warnings, 1 note"));
     for (int i = 0; i < rows()->topLevelItemCount(); ++i)
         EXPECT_FALSE(rows()->topLevelItem(i)->text(3).contains(QStringLiteral("Error 1")));
-    // The editor moves away first, so that landing on the line is seen.
+    // The editor marks the error's line in its margin, without line numbers.
     auto* editor = editorPage()->prgwin();
+    const auto marked = editor->marks()->lines();
+    ASSERT_EQ(marked.size(), 1);
+    EXPECT_EQ(marked.at(0).line, 2);
+    EXPECT_EQ(marked.at(0).kind, kelvane::session::Diagnostic::Kind::Error);
+    EXPECT_TRUE(marked.at(0).texts.value(0).startsWith(QStringLiteral("error: ")));
+    EXPECT_FALSE(editor->margin()->isHidden());
+    // The editor moves away first, so that landing on the line is seen.
     editor->setSelStart(0);
     emit rows()->itemActivated(row, 0);
     EXPECT_EQ(editor->lineFromChar(editor->selStart()), 2);
@@ -126,6 +135,8 @@ TEST_F(BuildPane, AnErrorIsARowThatLeadsToItsLineAndTheFixedProgramBuilds) {
     writeBytes(workFile("main.c"), "int main(void)\r\n{\r\n    return 0;\r\n}\r\n");
     EXPECT_EQ(compile(), QStringLiteral("Build finished"));
     EXPECT_EQ(rows()->topLevelItemCount(), 0);
+    EXPECT_TRUE(editor->marks()->isEmpty());
+    EXPECT_TRUE(editor->margin()->isHidden());
     EXPECT_TRUE(siocons()
                     ->sendFiles()
                     ->findChild<QLabel*>(QStringLiteral("buildState"))

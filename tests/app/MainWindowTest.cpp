@@ -63,8 +63,8 @@ TEST_F(MainWindow, ShellHasItsCaptionSizePagesMenusAndPanels) {
               QStringList({"Editor Menu", "-", "Toggle Jump Table", "Rebuild Jump Table", "Toggle Word Wrap",
                            "Toggle Syntax Coloring", "Insert File", "Cut", "Copy", "Paste", "Undo",
                            "Select All", "Add Keyword", "Save File", "Close File", "-", "Exit"}));
-    EXPECT_EQ(captionsOf(child<QMenu>("Edit2")),
-              QStringList({"Cut", "Copy", "Paste", "Undo", "Select All", "-", "Add Keyword"}));
+    EXPECT_EQ(captionsOf(child<QMenu>("Edit2")), QStringList({"Cut", "Copy", "Paste", "Undo", "Select All",
+                                                              "-", "Add Keyword", "-", "Line Numbers"}));
 
     EXPECT_EQ(child<QListWidget>("fip")->selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_EQ(editorPage()->findChild<QLabel*>(QStringLiteral("Label1"))->text(), "Current file: (None)");
@@ -95,6 +95,7 @@ TEST_F(MainWindow, EachMenuEntryHasItsName) {
         "List__1",
         "List__2",
         "List__3",
+        "LineNumbers1",
         "Search1",
         "Find1",
         "FindAgain1",
@@ -106,6 +107,8 @@ TEST_F(MainWindow, EachMenuEntryHasItsName) {
         "Run1",
         "LaunchSIOCONS1",
         "BuildOutput1",
+        "NextDiagnostic1",
+        "PreviousDiagnostic1",
         "m_help",
         "PopupMenu1",
         "AddFile1",
