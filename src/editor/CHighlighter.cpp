@@ -40,6 +40,8 @@ CHighlighter::CHighlighter(const SyntaxScheme& scheme, TSRichEdit* editor)
     });
     // Lines scrolled into view that the idle slices have not reached yet are coloured as they come.
     connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this, &CHighlighter::recolourVisible);
+    // Connected ahead of the base class's own handler, which this one may stand in for.
+    connect(editor->document(), &QTextDocument::contentsChange, this, &CHighlighter::takeLargeChange);
     // Every line is coloured once, the visible ones first; from then on only what an edit changes.
     setDocument(editor->document());
     recolourAll();
@@ -67,6 +69,35 @@ void CHighlighter::takeStyles() {
 
 void CHighlighter::takeKeywords(int n) {
     m_rules.setKeywords(n, m_scheme.keywordLines(n));
+}
+
+void CHighlighter::takeLargeChange(int from, int, int added) {
+    QTextDocument* doc = document();
+    if (m_inLargeChange || !doc) return;
+    QTextBlock first = doc->findBlock(from);
+    QTextBlock last = doc->findBlock(from + added);
+    if (!last.isValid()) last = doc->lastBlock();
+    if (last.blockNumber() - first.blockNumber() <= LargeChangeLines) return;
+    // The base class would colour every line of it now, before the editor shows any. Its handler
+    // is left out of this one change (connected again, it is called from the next change on).
+    const char* signal = SIGNAL(contentsChange(int, int, int));
+    const char* slot = SLOT(_q_reformatBlocks(int, int, int));
+    if (!disconnect(doc, signal, this, slot)) return;
+    connect(doc, signal, this, slot);
+    m_inLargeChange = true;
+    // Its lines are new to the highlighter, the two it was joined to as well.
+    first.setUserState(-1);
+    last.setUserState(-1);
+    m_idleFrom = std::min(m_idleFrom, first.blockNumber());
+    // The first screen of it at once (a file loaded shows its start), the rest as it comes.
+    startBurst(BurstNs);
+    m_viewLast = first.blockNumber() + (m_viewLast - m_viewFirst);
+    m_viewFirst = first.blockNumber();
+    rehighlightBlock(first);
+    m_inBurst = false;
+    m_inLargeChange = false;
+    QTimer::singleShot(0, this, &CHighlighter::recolourVisible);
+    if (!m_idle.isActive()) m_idle.start();
 }
 
 void CHighlighter::startBurst(qint64 budgetNs) {

@@ -27,13 +27,17 @@ class TSRichEdit;
 // after a change of styles or lists the visible lines are coloured at once and the others, still
 // right about their comments, later. Work not done at once, in a burst of an edit or a change,
 // lines out of view once the burst has had its few milliseconds, is done in idle slices from the
-// first such line on: a 5 MB file opens and takes keys without waiting for all of it.
+// first such line on; a change of many lines (a file loaded) has only its first screen coloured at
+// once. So a 5 MB file opens and takes keys without waiting for all of it.
 class CHighlighter : public QSyntaxHighlighter {
     Q_OBJECT
 public:
     // How long a burst colours lines out of view, and an idle slice any lines, before yielding.
     static constexpr qint64 BurstNs = 4'000'000;
     static constexpr qint64 SliceNs = 8'000'000;
+    // A change of more lines than this (a file loaded, a long paste) is coloured as it comes into
+    // view and in idle slices, not all at once as the base class would.
+    static constexpr int LargeChangeLines = 2000;
 
     // scheme outlives the highlighter; editor is the one whose document it colours.
     CHighlighter(const kelvane::session::SyntaxScheme& scheme, TSRichEdit* editor);
@@ -54,6 +58,7 @@ private:
     void recolourVisible();
     void idleSlice();
     // Lines from this one on may be left for the idle slices.
+    void takeLargeChange(int from, int removed, int added);
     void leaveFrom(int block, bool coloured);
     void startBurst(qint64 budgetNs);
     bool inView(int block) const;
@@ -72,6 +77,7 @@ private:
     QElapsedTimer m_burst;
     qint64 m_budgetNs = BurstNs;
     bool m_inBurst = false;
+    bool m_inLargeChange = false;
     int m_viewFirst = 0;
     int m_viewLast = -1;
 };

@@ -151,3 +151,24 @@ TEST_F(Highlighter, ALongTextIsColouredToItsEndWithTheCommentLeftOpenAtItsStart)
     EXPECT_EQ(runs(40000), (std::vector<ColourRun>{{0, 3, kFuchsia, kBlack}}));
     EXPECT_EQ(runs(1), (std::vector<ColourRun>{{0, 3, kFuchsia, kBlack}}));
 }
+
+// A file loaded while colouring is on: its first screen is coloured before the editor next paints,
+// the rest follows.
+TEST_F(Highlighter, ALongTextLoadedWhileColouringIsOnShowsItsStartAtOnceAndItsEndLater) {
+    syntaxCommands->setColouring(true);
+    settle();
+    QStringList lines{"/* open"};
+    for (int n = 0; n < 40000; ++n)
+        lines << QStringLiteral("int v%1 = %1;").arg(n);
+    setText(lines);
+    EXPECT_EQ(runs(0), (std::vector<ColourRun>{{0, 7, kLime, kBlack}}));
+    EXPECT_EQ(runs(1), (std::vector<ColourRun>{{0, 11, kLime, kBlack}}));
+    settle();
+    EXPECT_EQ(runs(40000), (std::vector<ColourRun>{{0, 19, kLime, kBlack}}));
+    // Loaded again over it, closed at once: nothing of the old text's comment stays.
+    lines[0] = QStringLiteral("/* closed */");
+    setText(lines);
+    EXPECT_EQ(runs(1), (std::vector<ColourRun>{{0, 3, kFuchsia, kBlack}}));
+    settle();
+    EXPECT_EQ(runs(40000), (std::vector<ColourRun>{{0, 3, kFuchsia, kBlack}}));
+}
