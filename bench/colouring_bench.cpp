@@ -205,4 +205,22 @@ void BM_OpenUncoloured5MBFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenUncoloured5MBFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// Colouring turned on with the 5 MB file open: from the switch to the repaint after the event
+// loop's next turn, which is when the base class colours (or passes over) every line once.
+void BM_TurnOnWith5MBOpen(benchmark::State& state) {
+    Window w(5000000, false);
+    w.open();
+    w.paint();
+    for (auto _ : state) {
+        w.ide->editorChoices().setColouring(true);
+        QApplication::processEvents();
+        w.paint();
+        state.PauseTiming();
+        w.settle();
+        w.ide->editorChoices().setColouring(false);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TurnOnWith5MBOpen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 } // namespace

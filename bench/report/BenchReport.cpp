@@ -312,6 +312,8 @@ int main(int argc, char** argv) {
                             .arg(number(milliseconds(*on), 0), number(milliseconds(*off), 0),
                                  number(on->value(QStringLiteral("coloured_all_after_ms")).toDouble(), 0))
                       : missing);
+        row(QStringLiteral("colouring turned on with 5 MB open, to the repaint"),
+            timeOf("BM_TurnOnWith5MBOpen"));
         row(QStringLiteral("resident memory gained by that open, colouring on (off)"),
             on && off ? QStringLiteral("%1 MiB (%2 MiB)")
                             .arg(number(on->value(QStringLiteral("rss_growth_mib")).toDouble(), 1),

@@ -18,7 +18,18 @@ using kelvane::session::SyntaxScheme;
 
 namespace {
 constexpr int GenerationMask = 0x3FFFFFFF;
+// Generation 0 marks a line whose comment state was guessed: it is never current. The others are
+// counted over every highlighter of the run, so that one made again over the same text (colouring
+// turned off and on) takes none of the lines the last one left for its own.
+constexpr int Guessed = 0;
+int g_lastGeneration = 0;
+int nextGeneration() {
+    g_lastGeneration = g_lastGeneration % GenerationMask + 1;
+    return g_lastGeneration;
 }
+// More lines left coloured than this, and the idle slices go over the whole text again instead.
+constexpr qsizetype MaxLeftColoured = 64;
+} // namespace
 
 CHighlighter::CHighlighter(const SyntaxScheme& scheme, TSRichEdit* editor)
     : QSyntaxHighlighter(static_cast<QObject*>(editor)), m_scheme(scheme), m_editor(editor) {
@@ -114,7 +125,12 @@ bool CHighlighter::inView(int block) const {
 }
 
 void CHighlighter::leaveFrom(int block, bool coloured) {
-    if (coloured)
+    if (coloured && m_leftColoured.size() >= MaxLeftColoured) {
+        // Each cursor costs every edit a little: past a few, one new generation is cheaper.
+        m_leftColoured.clear();
+        m_generation = nextGeneration();
+        m_idleFrom = 0;
+    } else if (coloured)
         m_leftColoured.append(QTextCursor(document()->findBlockByNumber(block)));
     else
         m_idleFrom = std::min(m_idleFrom, block);
@@ -143,13 +159,13 @@ void CHighlighter::highlightBlock(const QString& text) {
     const SyntaxRules::Line line = m_rules.colour(text, previous == -1 ? SyntaxRules::Plain : (previous & 1));
     for (const SyntaxRules::Span& s : line.spans)
         setFormat(s.start, s.length, m_formats[std::size_t(s.type)]);
-    const int generation = guessed ? (m_generation + 1) & GenerationMask : m_generation;
+    const int generation = guessed ? Guessed : m_generation;
     setCurrentBlockState((generation << 1) | line.endState);
     if (guessed) leaveFrom(number, false);
 }
 
 void CHighlighter::recolourAll() {
-    m_generation = (m_generation + 1) & GenerationMask;
+    m_generation = nextGeneration();
     m_idleFrom = 0;
     recolourVisible();
     if (!m_idle.isActive()) m_idle.start();

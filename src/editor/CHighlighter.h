@@ -23,7 +23,8 @@ class TSRichEdit;
 // colouring is turned on, deleted (the text back in the editor's one colour) when it is turned off.
 //
 // A block's state is its comment state (the rules' Plain or InComment) in bit 0 and the generation
-// of styles and keyword lists it was coloured with above it; -1 for a block never coloured. So
+// of styles and keyword lists it was coloured with above it (0 while its comment state was only
+// guessed); -1 for a block never coloured. So
 // after a change of styles or lists the visible lines are coloured at once and the others, still
 // right about their comments, later. Work not done at once, in a burst of an edit or a change,
 // lines out of view once the burst has had its few milliseconds, is done in idle slices from the

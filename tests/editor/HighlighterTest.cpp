@@ -150,6 +150,12 @@ TEST_F(Highlighter, ALongTextIsColouredToItsEndWithTheCommentLeftOpenAtItsStart)
     settle();
     EXPECT_EQ(runs(40000), (std::vector<ColourRun>{{0, 3, kFuchsia, kBlack}}));
     EXPECT_EQ(runs(1), (std::vector<ColourRun>{{0, 3, kFuchsia, kBlack}}));
+    // Off and on again over the same lines: coloured anew, not taken as already done.
+    syntaxCommands->setColouring(false);
+    EXPECT_TRUE(runs(40000).empty());
+    syntaxCommands->setColouring(true);
+    settle();
+    EXPECT_EQ(runs(40000), (std::vector<ColourRun>{{0, 3, kFuchsia, kBlack}}));
 }
 
 // A file loaded while colouring is on: its first screen is coloured before the editor next paints,
