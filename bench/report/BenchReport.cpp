@@ -290,6 +290,36 @@ int main(int argc, char** argv) {
         rss.count ? QStringLiteral("%1 MiB").arg(number(rss.median, 1)) : missing);
     row(QStringLiteral("open + function list of a 256,000-character file"), timeOf("BM_OpenAndFirstPaint"));
     row(QStringLiteral("Find Next through it"), timeOf("BM_FindNextInTheEditor"));
+    {
+        // Syntax colouring on (colouring_bench): every key's latency up to its repaint.
+        const auto keys = [&](const char* name) -> QString {
+            const QJsonObject* r = result(QLatin1String(name));
+            if (!r) return missing;
+            return QStringLiteral("median %1 ms, worst %2 ms (%3 keys)")
+                .arg(number(r->value(QStringLiteral("median_ms")).toDouble(), 2),
+                     number(r->value(QStringLiteral("worst_ms")).toDouble(), 1))
+                .arg(r->value(QStringLiteral("keys")).toDouble());
+        };
+        row(QStringLiteral("key press with colouring on, 256,000 characters"), keys("BM_KeyColoured256KB"));
+        row(QStringLiteral("key press with colouring on, 5 MB"), keys("BM_KeyColoured5MB"));
+        row(QStringLiteral("\"/*\" typed and deleted at the top of 5 MB with colouring on (off)"),
+            keys("BM_CommentOpenerAtTheTop5MB") + QStringLiteral(" (") + keys("BM_SameKeysUncoloured5MB") +
+                QStringLiteral(")"));
+        const QJsonObject* on = result(QStringLiteral("BM_OpenColoured5MBFirstPaint"));
+        const QJsonObject* off = result(QStringLiteral("BM_OpenUncoloured5MBFirstPaint"));
+        row(QStringLiteral("open of 5 MB to first paint with colouring on (off)"),
+            on && off ? QStringLiteral("%1 ms (%2 ms); all of it coloured %3 ms later")
+                            .arg(number(milliseconds(*on), 0), number(milliseconds(*off), 0),
+                                 number(on->value(QStringLiteral("coloured_all_after_ms")).toDouble(), 0))
+                      : missing);
+        row(QStringLiteral("colouring turned on with 5 MB open, to the repaint"),
+            timeOf("BM_TurnOnWith5MBOpen"));
+        row(QStringLiteral("resident memory gained by that open, colouring on (off)"),
+            on && off ? QStringLiteral("%1 MiB (%2 MiB)")
+                            .arg(number(on->value(QStringLiteral("rss_growth_mib")).toDouble(), 1),
+                                 number(off->value(QStringLiteral("rss_growth_mib")).toDouble(), 1))
+                      : missing);
+    }
     row(QStringLiteral("transfer time / wire time at 115200 bit/s (256 KiB)"),
         overWire("BM_BinaryWrite256KiBAt115200"));
     row(QStringLiteral("transfer time / wire time at 9600 bit/s (4 KiB)"),

@@ -100,4 +100,39 @@ void SettingsFiles::writeCompiler(const QString& command) const {
     writeBytesOf(compilerFile(), QFile::encodeName(command.trimmed()) + "\r\n");
 }
 
+namespace {
+constexpr char kColouring[] = "colouring";
+constexpr char kLineNumbers[] = "line-numbers";
+} // namespace
+
+EditorChoiceValues SettingsFiles::readEditorChoices() const {
+    EditorChoiceValues values;
+    const std::optional<QByteArray> bytes = readBytesOf(editorFile());
+    if (!bytes) return values;
+    for (const ByteLine& line : splitByteLines(*bytes)) {
+        const QByteArray text = line.text.trimmed();
+        if (text.isEmpty()) continue;
+        const qsizetype eq = text.indexOf('=');
+        const QByteArray name = text.left(eq).trimmed();
+        const QByteArray value = eq < 0 ? QByteArray() : text.mid(eq + 1).trimmed();
+        bool* choice = name == kColouring     ? &values.colouring
+                       : name == kLineNumbers ? &values.lineNumbers
+                                              : nullptr;
+        if (!choice || (value != "on" && value != "off"))
+            throw IoError(QStringLiteral("The editor's choices in \"%1\" hold a line Kelvane does not know: "
+                                         "\"%2\". A line reads colouring=on or line-numbers=off.")
+                              .arg(QDir::toNativeSeparators(path(editorFile())), QString::fromUtf8(text)),
+                          QString());
+        *choice = value == "on";
+    }
+    return values;
+}
+
+void SettingsFiles::writeEditorChoices(const EditorChoiceValues& values) const {
+    const auto line = [](const char* name, bool on) {
+        return QByteArray(name) + (on ? "=on\r\n" : "=off\r\n");
+    };
+    writeBytesOf(editorFile(), line(kColouring, values.colouring) + line(kLineNumbers, values.lineNumbers));
+}
+
 } // namespace kelvane::app

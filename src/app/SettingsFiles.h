@@ -8,6 +8,16 @@
 
 namespace kelvane::app {
 
+// The editor's choices beyond the settings record, as "editor.dat" keeps them.
+struct EditorChoiceValues {
+    bool colouring = false;
+    bool lineNumbers = false;
+    bool operator==(const EditorChoiceValues& o) const {
+        return colouring == o.colouring && lineNumbers == o.lineNumbers;
+    }
+    bool operator!=(const EditorChoiceValues& o) const { return !(*this == o); }
+};
+
 // The settings files in the program directory: "defs.dat", "cols.dat", "key1.dat" to "key3.dat",
 // and Kelvane's own "cc.dat" (the cross compiler Compile gives make, one line). Every failure
 // throws kelvane::base::IoError with the text to show.
@@ -37,6 +47,13 @@ public:
     // file there writes nothing.
     void writeCompiler(const QString& command) const;
 
+    // "editor.dat": one line a choice, "colouring=on" or "=off", "line-numbers=on" or "=off", each
+    // with CR LF; a choice not there is off, and so is every choice when the file does not exist.
+    // A line of another form is refused (IoError naming the file and the line), not guessed at.
+    EditorChoiceValues readEditorChoices() const;
+    void writeEditorChoices(const EditorChoiceValues& values) const;
+
+    static QString editorFile() { return QStringLiteral("editor.dat"); }
     static QString defsFile() { return QStringLiteral("defs.dat"); }
     static QString compilerFile() { return QStringLiteral("cc.dat"); }
     static QString colsFile() { return QStringLiteral("cols.dat"); }

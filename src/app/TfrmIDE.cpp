@@ -151,6 +151,8 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     using kelvane::editor::SyntaxCommands;
     const kelvane::editor::EditorControls tools{editorPage, syntaxPage, sbar, this, &m_scheme, &m_jumps};
     syntaxCommands = new SyntaxCommands(m_desk, tools, this);
+    syntaxCommands->followChoices(m_choices);
+    sbar->setActivatable(SyntaxCommands::SwitchPanel, tr("Syntax Colouring"));
     jumpTable = new JumpTable(m_ws, m_desk, tools, syntaxCommands, this);
     connect(schema, &SchemaCommands::jumpsRequested, jumpTable, &kelvane::editor::JumpTable::buildjumps);
     findReplace = new FindReplace(m_ws, m_desk, tools, this);
@@ -287,6 +289,7 @@ void TfrmIDE::buildMenus() {
 
     QMenu* edit = addMenu(QStringLiteral("Edit2"), tr("Edit"));
     syntaxCommands->addKeywordEntries(editorCommands->addEditEntries(edit), QStringLiteral("List__"));
+    syntaxCommands->addColouringSwitch(edit);
 
     findReplace->addSearchEntries(addMenu(QStringLiteral("Search1"), tr("&Search")));
 
@@ -397,6 +400,15 @@ void TfrmIDE::FormCreate() {
     }
     // Kelvane's own preference, not one of the chain above: a damaged settings file does not cost it.
     readCompilerSetting(problems);
+    // After the start steps above, which leave colouring off.
+    try {
+        m_editorAsRead = files.readEditorChoices();
+        m_choices.setColouring(m_editorAsRead.colouring);
+        m_choices.setLineNumbers(m_editorAsRead.lineNumbers);
+    } catch (const IoError& e) {
+        problems << e.message();
+        m_unreadSettings << SettingsFiles::editorFile();
+    }
     try {
         m_aboutAsRead = AboutPreference(m_ws.programDir()).read();
     } catch (const IoError& e) {
@@ -509,6 +521,16 @@ bool TfrmIDE::FormClose() {
             m_desk.showError(
                 e.message() +
                 QStringLiteral("\n\nThe cross compiler is not kept; Kelvane closes all the same."));
+        }
+    }
+    const EditorChoiceValues editor{m_choices.colouring(), m_choices.lineNumbers()};
+    if (!keep(SettingsFiles::editorFile()) && editor != m_editorAsRead) {
+        try {
+            files.writeEditorChoices(editor);
+            m_editorAsRead = editor;
+        } catch (const IoError& e) {
+            m_desk.showError(e.message() + QStringLiteral("\n\nThe editor's choices are not kept; "
+                                                          "Kelvane closes all the same."));
         }
     }
     if (m_about && !keep(AboutPreference::fileName()) && m_about->showsOnActivation() != m_aboutAsRead) {

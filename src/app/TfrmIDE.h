@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "app/SettingsFiles.h"
 #include "common/Desk.h"
 #include "common/Workspace.h"
 #include "session/BatchList.h"
@@ -161,6 +162,8 @@ private:
     QStringList m_unreadSettings;
     // The cross compiler as "cc.dat" gave it at start: unchanged, the file is left as it is.
     QString m_compilerAsRead;
+    // Colouring and line numbers as "editor.dat" gave them at start: unchanged, it is left as it is.
+    EditorChoiceValues m_editorAsRead;
     // Whether activation shows the about window, as "about.dat" gave it at start.
     bool m_aboutAsRead = true;
 

@@ -1,6 +1,8 @@
 #include "common/StatusPanels.h"
 
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 
 namespace kelvane::common {
 
@@ -40,6 +42,49 @@ QString StatusPanels::panelText(int index) const {
 
 void StatusPanels::setPanelText(int index, const QString& text) {
     if (index >= 0 && index < Count) m_panels[index]->setText(text);
+}
+
+void StatusPanels::setActivatable(int index, const QString& accessibleName) {
+    QLabel* label = panel(index);
+    if (!label) return;
+    label->setFocusPolicy(Qt::StrongFocus);
+    label->setAccessibleName(accessibleName);
+    label->setCursor(Qt::PointingHandCursor);
+    label->installEventFilter(this);
+}
+
+bool StatusPanels::eventFilter(QObject* watched, QEvent* event) {
+    auto* label = qobject_cast<QLabel*>(watched);
+    const int index = label ? int(m_panels.indexOf(label)) : -1;
+    if (index < 0) return QStatusBar::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        // Taken, so that the release comes here too.
+        return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+            label->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            emit panelActivated(index);
+            return true;
+        }
+        break;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            emit panelActivated(index);
+            return true;
+        }
+        break;
+    }
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        // The panel shows that it has the focus the way a pressed key would not.
+        label->setFrameShadow(event->type() == QEvent::FocusIn ? QFrame::Raised : QFrame::Sunken);
+        break;
+    default:
+        break;
+    }
+    return QStatusBar::eventFilter(watched, event);
 }
 
 } // namespace kelvane::common

@@ -2,9 +2,11 @@
 
 #include "common/MenuEntry.h"
 #include "common/StatusPanels.h"
+#include "editor/CHighlighter.h"
 #include "editor/EditorPage.h"
 #include "editor/SyntaxPage.h"
 #include "editor/TSRichEdit.h"
+#include "session/EditorChoices.h"
 
 #include <QAction>
 #include <QMenu>
@@ -30,6 +32,41 @@ void SyntaxCommands::addColouringEntry(QMenu* popup) {
         ->setEnabled(false);
 }
 
+void SyntaxCommands::addColouringSwitch(QMenu* edit) {
+    // Beside Line Numbers, the other way the editor shows its text.
+    m_switch =
+        kelvane::common::addMenuEntry(edit, QStringLiteral("SyntaxColouring1"), tr("Syntax Colouring"));
+    m_switch->setCheckable(true);
+    m_switch->setChecked(colouring());
+    connect(m_switch, &QAction::triggered, this, [this](bool on) {
+        if (m_choices)
+            m_choices->setColouring(on);
+        else
+            setColouring(on);
+    });
+}
+
+void SyntaxCommands::followChoices(kelvane::session::EditorChoices& choices) {
+    m_choices = &choices;
+    connect(&choices, &kelvane::session::EditorChoices::colouringChanged, this,
+            &SyntaxCommands::setColouring);
+    if (m_ui.sbar)
+        connect(m_ui.sbar, &kelvane::common::StatusPanels::panelActivated, this, [this](int panel) {
+            if (panel == SwitchPanel && m_choices) m_choices->setColouring(!m_choices->colouring());
+        });
+    setColouring(choices.colouring());
+}
+
+void SyntaxCommands::setColouring(bool on) {
+    if (m_switch) m_switch->setChecked(on);
+    if (m_ui.sbar) m_ui.sbar->setPanelText(SwitchPanel, on ? tr("Syntax ON") : tr("Syntax OFF"));
+    if (on == colouring() || !m_ui.editor) return;
+    if (on)
+        m_highlighter = new CHighlighter(m_scheme, m_ui.editor->prgwin());
+    else
+        delete m_highlighter; // takes its formats off the text
+}
+
 void SyntaxCommands::addKeywordEntries(QMenu* addKeyword, const QString& prefix) {
     for (int n = 1; n <= 3; ++n) {
         const QString entryName = prefix + QString::number(n);
@@ -45,7 +82,7 @@ int SyntaxCommands::keywordListOf(const QString& entryName) {
 }
 
 void SyntaxCommands::pntprg(int first, int last) {
-    // Colouring is never switched on, so the request colours nothing; listeners learn its lines.
+    // The highlighter follows the document's own changes; listeners learn the request's lines.
     emit recolourRequested(first, last);
 }
 

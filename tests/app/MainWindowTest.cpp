@@ -63,8 +63,9 @@ TEST_F(MainWindow, ShellHasItsCaptionSizePagesMenusAndPanels) {
               QStringList({"Editor Menu", "-", "Toggle Jump Table", "Rebuild Jump Table", "Toggle Word Wrap",
                            "Toggle Syntax Coloring", "Insert File", "Cut", "Copy", "Paste", "Undo",
                            "Select All", "Add Keyword", "Save File", "Close File", "-", "Exit"}));
-    EXPECT_EQ(captionsOf(child<QMenu>("Edit2")), QStringList({"Cut", "Copy", "Paste", "Undo", "Select All",
-                                                              "-", "Add Keyword", "-", "Line Numbers"}));
+    EXPECT_EQ(captionsOf(child<QMenu>("Edit2")),
+              QStringList({"Cut", "Copy", "Paste", "Undo", "Select All", "-", "Add Keyword", "-",
+                           "Line Numbers", "Syntax Colouring"}));
 
     EXPECT_EQ(child<QListWidget>("fip")->selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_EQ(editorPage()->findChild<QLabel*>(QStringLiteral("Label1"))->text(), "Current file: (None)");
@@ -119,6 +120,7 @@ TEST_F(MainWindow, EachMenuEntryHasItsName) {
         "RebuildJumpTable1",
         "ToggleWordWrap1",
         "ToggleSyntaxColoring1",
+        "SyntaxColouring1",
         "InsertFile1",
         "Cut1",
         "Copy2",

@@ -1,0 +1,123 @@
+#include "ProgramFixture.h"
+
+#include "common/Settings.h"
+#include "editor/CHighlighter.h"
+#include "editor/TSRichEdit.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTest>
+
+using namespace kelvane::common;
+
+// The colouring switch: status panel 5 and the Edit menu's "Syntax Colouring" turn it; the
+// settings record keeps it off as it always has, and "editor.dat" brings the user's choice back.
+class SyntaxSwitch : public ProgramFixture {
+protected:
+    void restart() {
+        program.reset();
+        desk.boxes.clear();
+        start();
+    }
+    QLabel* panel() { return sbar()->panel(5); }
+    QAction* menuEntry() { return child<QAction>("SyntaxColouring1"); }
+    bool highlighted() {
+        return editorPage()->prgwin()->findChild<kelvane::editor::CHighlighter*>() != nullptr;
+    }
+    void expectOn(bool on) {
+        EXPECT_EQ(sbar()->panelText(5), on ? "Syntax ON" : "Syntax OFF");
+        EXPECT_EQ(menuEntry()->isChecked(), on);
+        EXPECT_EQ(ide().editorChoices().colouring(), on);
+        EXPECT_EQ(highlighted(), on);
+    }
+    char defsByte25() { return readBytes(programFile("defs.dat")).at(25); }
+};
+
+TEST_F(SyntaxSwitch, PanelFiveAndTheMenuTurnItAndDefsDatStaysOffByteForByte) {
+    start();
+    ide().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ide()));
+    expectOn(false);
+    EXPECT_EQ(panel()->accessibleName(), "Syntax Colouring");
+    EXPECT_EQ(panel()->focusPolicy(), Qt::StrongFocus);
+
+    QTest::mouseClick(panel(), Qt::LeftButton);
+    expectOn(true);
+    panel()->setFocus();
+    QTest::keyClick(panel(), Qt::Key_Space);
+    expectOn(false);
+    QTest::keyClick(panel(), Qt::Key_Return);
+    expectOn(true);
+    menuEntry()->trigger();
+    expectOn(false);
+    menuEntry()->trigger();
+    expectOn(true);
+
+    const QByteArray defsBefore = readBytes(programFile("defs.dat"));
+    ASSERT_TRUE(ide().FormClose());
+    EXPECT_EQ(defsByte25(), 0);
+    EXPECT_EQ(readBytes(programFile("defs.dat")), defsBefore); // nothing else changed either
+    EXPECT_EQ(readBytes(programFile("editor.dat")), "colouring=on\r\nline-numbers=off\r\n");
+
+    // The next start: the start steps leave the record's switch off, then the choice is applied.
+    restart();
+    EXPECT_FALSE(ide().workspace().settings().syntaxon);
+    expectOn(true);
+    EXPECT_TRUE(desk.boxes.isEmpty());
+    // Turned off again: kept off.
+    menuEntry()->trigger();
+    ASSERT_TRUE(ide().FormClose());
+    EXPECT_EQ(readBytes(programFile("editor.dat")), "colouring=off\r\nline-numbers=off\r\n");
+    EXPECT_EQ(defsByte25(), 0);
+}
+
+TEST_F(SyntaxSwitch, WithoutAChoiceNothingIsWrittenAndARecordHoldingTheSwitchOnStartsOff) {
+    start();
+    ASSERT_TRUE(ide().FormClose());
+    EXPECT_FALSE(QFile::exists(programFile("editor.dat")));
+    // A record with the switch on, as an old run may have left it.
+    QByteArray defs = readBytes(programFile("defs.dat"));
+    defs[25] = 1;
+    writeBytes(programFile("defs.dat"), defs);
+    restart();
+    expectOn(false);
+    ASSERT_TRUE(ide().FormClose());
+    EXPECT_EQ(defsByte25(), 0);
+    EXPECT_FALSE(QFile::exists(programFile("editor.dat")));
+}
+
+TEST_F(SyntaxSwitch, AnEditorDatKelvaneCannotReadIsNamedAndLeftAsItIs) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool colouring;
+        const char* refused; // the line named; none: read
+    } cases[] = {
+        {"LF and blanks", " colouring = on\nline-numbers=off\n\n", true, nullptr},
+        {"only one choice", "line-numbers=on\r\n", false, nullptr},
+        {"another value", "colouring=yes\r\n", false, "colouring=yes"},
+        {"another name", "colouring=on\r\ncolours=on\r\n", false, "colours=on"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(programFile("editor.dat"), c.bytes);
+        if (c.refused) desk.answerError();
+        restart();
+        expectOn(c.colouring);
+        if (c.refused) {
+            ASSERT_EQ(desk.boxes.size(), 1);
+            EXPECT_EQ(desk.boxes[0].text, "The editor's choices in \"" + programFile("editor.dat") +
+                                              "\" hold a line Kelvane does not know: \"" + c.refused +
+                                              "\". A line reads colouring=on or line-numbers=off.\n\nNot "
+                                              "read, and left as it is when Kelvane closes: editor.dat.\n"
+                                              "Repair or remove it to use the stored settings again.");
+            menuEntry()->trigger(); // a change the user makes is not written over the file either
+        } else {
+            EXPECT_TRUE(desk.boxes.isEmpty());
+        }
+        ASSERT_TRUE(ide().FormClose());
+        if (c.refused) {
+            EXPECT_EQ(readBytes(programFile("editor.dat")), c.bytes);
+        }
+    }
+}
