@@ -2,6 +2,7 @@
 // (the text and the margin) with line numbers on and the last build's marks on the file, beside the
 // same keystroke with no margin; and the caret beside a bracket whose match is past the search's
 // line limit, the most a caret move costs.
+#include "CSample.h"
 #include "QuietDesk.h"
 #include "app/TfrmIDE.h"
 #include "base/TextFile.h"
@@ -28,27 +29,7 @@ constexpr int kFileSize = 5 * 1024 * 1024;
 
 // A C file of small functions of about kFileSize bytes, CR LF line ends.
 QByteArray cFile() {
-    QStringList lines;
-    int size = 0;
-    for (int n = 0; size < kFileSize; ++n) {
-        const QStringList block = {
-            QStringLiteral("/* step %1 of the frame */").arg(n),
-            QStringLiteral("static int update%1(GsOT *ot, int frame)").arg(n),
-            QStringLiteral("{"),
-            QStringLiteral("\tint i, sum = 0;"),
-            QStringLiteral("\tfor (i = 0; i < frame; i++) {"),
-            QStringLiteral("\t\tsum += i * %1 - ot->length;").arg(n),
-            QStringLiteral("\t}"),
-            QStringLiteral("\treturn sum;"),
-            QStringLiteral("}"),
-            QString(),
-        };
-        for (const QString& line : block) {
-            lines << line;
-            size += int(line.size()) + 2;
-        }
-    }
-    return kelvane::base::joinTextLines(lines);
+    return cFunctions(kFileSize);
 }
 
 // The main window on the screen with the file opened through File > Open.

@@ -2,6 +2,7 @@
 // 256,000 characters (the editor's text limit, a line break counted as two): File > Open up to the
 // first paint of the editor, a keystroke with its repaint, and cut, paste and undo of the whole
 // text. Each paint is a real one into the window's backing store (offscreen platform).
+#include "CSample.h"
 #include "QuietDesk.h"
 #include "app/SchemaCommands.h"
 #include "app/TfrmIDE.h"
@@ -26,27 +27,7 @@ constexpr int kFileSize = 256000;
 
 // A C file of small functions, cut to exactly kFileSize characters with CR LF line ends.
 QByteArray cFile() {
-    QStringList lines;
-    int size = 0;
-    for (int n = 0; size < kFileSize; ++n) {
-        const QStringList block = {
-            QStringLiteral("/* step %1 of the frame */").arg(n),
-            QStringLiteral("static int update%1(GsOT *ot, int frame)").arg(n),
-            QStringLiteral("{"),
-            QStringLiteral("\tint i, sum = 0;"),
-            QStringLiteral("\tfor (i = 0; i < frame; i++) {"),
-            QStringLiteral("\t\tsum += i * %1 - ot->length;").arg(n),
-            QStringLiteral("\t}"),
-            QStringLiteral("\treturn sum;"),
-            QStringLiteral("}"),
-            QString(),
-        };
-        for (const QString& line : block) {
-            lines << line;
-            size += int(line.size()) + 2;
-        }
-    }
-    return kelvane::base::joinTextLines(lines).left(kFileSize - 2) + "\r\n";
+    return cFunctions(kFileSize).left(kFileSize - 2) + "\r\n";
 }
 
 // The main window on the screen with the file opened through File > Open.
