@@ -212,7 +212,12 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
     FormCreate();
 }
 
-TfrmIDE::~TfrmIDE() = default;
+TfrmIDE::~TfrmIDE() {
+    // The parts still signal while they are taken down (the dock says it is hidden, the tabs that
+    // their page changed); the window's handlers are no longer there to hear it.
+    for (QObject* part : findChildren<QObject*>())
+        part->disconnect(this);
+}
 
 void TfrmIDE::sharePane() {
     // The pane takes its part of the window's height from the pages, so that the window need not

@@ -58,6 +58,11 @@ CHighlighter::CHighlighter(const SyntaxScheme& scheme, TSRichEdit* editor)
     recolourAll();
 }
 
+CHighlighter::~CHighlighter() {
+    if (QTextDocument* doc = document())
+        disconnect(doc, &QTextDocument::contentsChange, this, &CHighlighter::takeLargeChange);
+}
+
 QTextCharFormat CHighlighter::format(int type) const {
     return (type >= 0 && type < int(m_formats.size())) ? m_formats[std::size_t(type)] : QTextCharFormat();
 }

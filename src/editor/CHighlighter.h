@@ -42,6 +42,9 @@ public:
 
     // scheme outlives the highlighter; editor is the one whose document it colours.
     CHighlighter(const kelvane::session::SyntaxScheme& scheme, TSRichEdit* editor);
+    // Leaves the document before the base class does: taking its formats off edits the text, which
+    // must not reach this half-destroyed object.
+    ~CHighlighter() override;
 
     // Whether idle slices still have lines to colour.
     bool busy() const { return m_idle.isActive(); }
