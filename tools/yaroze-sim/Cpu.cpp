@@ -240,9 +240,12 @@ void onBlock(uc_engine* uc, std::uint64_t address, std::uint32_t size, void* dat
     }
     if (s.executed >= s.budget) {
         // A jump's delay slot that begins a block is not where a slice may end: started again
-        // there, the program would lose the jump. It ends at the next block instead.
+        // there, the program would lose the jump. It ends at the next block instead, unless every
+        // block keeps beginning in one (code that rewrites its own delay slot is started again there
+        // after each store): a slice twice its count ends where it is rather than never.
         std::uint32_t before = 0;
-        if (!(ProgramMemory(s.ram).word(pc - 4, &before) && hasDelaySlot(before))) {
+        const bool delaySlot = ProgramMemory(s.ram).word(pc - 4, &before) && hasDelaySlot(before);
+        if (!delaySlot || s.executed - s.budget >= s.budget) {
             uc_emu_stop(uc);
             return;
         }
