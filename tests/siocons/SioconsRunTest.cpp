@@ -687,6 +687,23 @@ TEST_F(SioconsTerminal, KeysReachTheTargetItsAnswersTheScreenAndTheQuitKeyRestor
     EXPECT_TRUE(sameAsBefore());
 }
 
+// Raw keys, but the output still turns each line end into CR LF: the program's messages and the
+// target's lines start at the left instead of a staircase.
+TEST_F(SioconsTerminal, TheRawTerminalStillStartsEachLineAtTheLeft) {
+    SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("9600"), QStringLiteral("--no-pace")});
+    ASSERT_TRUE(sim.started());
+    start({QStringLiteral("--device"), sim.device()});
+    ASSERT_TRUE(screenShows(QStringLiteral("Ctrl+T shows this."))) << screen.toStdString();
+    const termios raw = now();
+    EXPECT_EQ(raw.c_oflag & (OPOST | ONLCR), tcflag_t(OPOST | ONLCR));
+    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), tcflag_t(0));
+    EXPECT_TRUE(screenShows(QStringLiteral("Ctrl+] quits, Ctrl+T shows this.\r\n"))) << screen.toStdString();
+    type("\x1d");
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(sameAsBefore());
+}
+
 // Ctrl+C is a key for the target, the break that stops its program: it goes out as it is and
 // siocons goes on.
 TEST_F(SioconsTerminal, CtrlCIsTheBreakForTheTargetNotTheEndOfSiocons) {
