@@ -13,6 +13,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <cerrno>
+#include <csignal>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -116,11 +118,13 @@ void Console::waitForKey(int status) {
     m_err.drain(kDrainStallMs);
     QEventLoop loop;
     QSocketNotifier keys(STDIN_FILENO, QSocketNotifier::Read);
-    // A key, the terminal closed (the read fails) or a signal: the wait is over.
-    connect(&keys, &QSocketNotifier::activated, &loop, [&loop, &keys] {
+    // A key, the terminal hung up (the read ends or fails) or a signal: the wait is over. A hang-up
+    // ends the program as the hang-up signal does.
+    connect(&keys, &QSocketNotifier::activated, &loop, [this, &loop, &keys] {
         char buffer[64];
         const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        Q_UNUSED(got)
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+        if (got <= 0 && !m_lateSignal) m_lateSignal = SIGHUP;
         keys.setEnabled(false);
         loop.quit();
     });
@@ -389,10 +393,13 @@ int Console::talk() {
     connect(&keys, &QSocketNotifier::activated, this, [this, &keys] {
         char buffer[4096];
         const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
         if (got <= 0) {
-            // The terminal is gone.
+            // The terminal hung up (its window closed, the line dropped): raw mode never reads an
+            // end of file otherwise. It ends the run as the hang-up signal does, whether or not the
+            // signal comes too (it does not when this terminal is not the controlling one).
             keys.setEnabled(false);
-            quit(ExitDone);
+            hungUp();
             return;
         }
         key(QByteArray(buffer, int(got)));
@@ -401,6 +408,13 @@ int Console::talk() {
     m_terminal->restore();
     toError(QStringLiteral("\n"));
     return status;
+}
+
+void Console::hungUp() {
+    if (m_status >= 0) return;
+    // Nobody is there to read what is still queued, nor to press a key after it.
+    m_stoppedBySignal = true;
+    quit(fail(128 + SIGHUP, QStringLiteral("the terminal hung up")));
 }
 
 void Console::key(const QByteArray& bytes) {

@@ -67,6 +67,8 @@ private:
     void stepEnded(const kelvane::link::BatchStep& step, const kelvane::link::StepProgress& progress,
                    const kelvane::link::Notice& refusal);
     void toScreen(const QByteArray& bytes);
+    // Standard input's terminal is gone: the end a SIGHUP gives, status 128+1, the terminal put back.
+    void hungUp();
     void key(const QByteArray& bytes);
     // Ctrl+T: the keys on lines of their own, then the screen's unfinished line (the monitor's
     // prompt) again.

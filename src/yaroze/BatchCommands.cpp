@@ -214,16 +214,19 @@ void BatchCommands::send(Send which) {
     }
     SendFilesPage* page = m_ui.page->sendFiles();
     page->showSendStarting();
-    // Whatever stops the send before its end leaves the gauges at zero, not at an earlier send's 100 %.
+    // A send that is not done (stopped, failed, or a line refused) before a whole file went leaves
+    // the gauges at zero, not at an earlier send's 100 %; once a file went, they show how far this
+    // send got.
     bool sentAny = false;
-    bool ended = false;
+    bool done = false;
     struct Reset {
         SendFilesPage* page;
-        const bool& ended;
+        const bool& done;
+        const bool& sentAny;
         ~Reset() {
-            if (!ended) page->resetGauges();
+            if (!done && !sentAny) page->resetGauges();
         }
-    } reset{page, ended};
+    } reset{page, done, sentAny};
     try {
         // The size pass: every line parsed and its file read before anything goes out.
         QList<int> positions;
@@ -256,10 +259,8 @@ void BatchCommands::send(Send which) {
             throw;
         }
         disconnect(counting);
-        // A batch whose every line was refused sent nothing: the gauges go back to zero.
-        if (!refused.isEmpty() && !sentAny) return;
-        page->showSendFinished(refused.isEmpty());
-        ended = true;
+        done = refused.isEmpty();
+        page->showSendFinished(done);
     } catch (const IoError& e) {
         m_desk.showError(e.message());
     } catch (const PortError& e) {

@@ -1,4 +1,5 @@
 #include "LinkFixture.h"
+#include "TestBytes.h"
 
 #include <QSerialPort>
 #include <QTemporaryDir>
@@ -30,44 +31,69 @@ TEST_F(Faults, ALateAcknowledgementIsFoundByTheNextWait) {
     EXPECT_EQ(comm.rxtext(), QStringLiteral("Y"));
 }
 
-TEST_F(Faults, AMissingAcknowledgementCostsItsWaitAndTheWriteGoesOn) {
-    startSimulator(options({"--drop-ack", "1"}));
-    openLink();
-    const QByteArray data(4096, '\x22');
-    comm.channel().binarywrite(0x80100000, data);
-    EXPECT_FALSE(sim().take(QStringLiteral("block 1 ack-dropped")).isEmpty());
-    EXPECT_FALSE(sim().take(QStringLiteral("block 2 ok")).isEmpty());
-    EXPECT_FALSE(sim().take(QStringLiteral("bwr done 80100000 4096")).isEmpty());
-    EXPECT_EQ(sim().peek(0x80100000, 4096), data);
-    EXPECT_EQ(comm.rxtext(), QStringLiteral("\r\n>>"));
-    EXPECT_EQ(comm.channel().acknowledgements().blocks, 2);
-    EXPECT_EQ(comm.channel().acknowledgements().missing, 1);
-}
-
-// The waits still only pace the exchange, but what they found is counted: a send whose blocks were
-// not all acknowledged ends saying so, in the log and in its error, once every block has gone.
-TEST_F(Faults, ASendWithBlocksNotAcknowledgedSaysHowMany) {
-    startSimulator(options({"--drop-ack", "2,4"}));
-    openLink();
+// A send whose blocks were not all acknowledged: each missing "Y" costs its wait and the blocks go
+// on, and once every block has gone the send ends saying how many were missed, in the log and in
+// its error; a single one is enough. Only three in a row mean a lost target, which ends the send at
+// once: the count of those in a row starts again at each "Y", so misses spread over the file do
+// not add up to one.
+TEST_F(Faults, EachWayOfMissingAcknowledgementsEndsTheSendAsItShould) {
+    struct Case {
+        const char* what;
+        const char* dropped; // the blocks the simulator leaves without their "Y"; "" for none
+        int blocks;          // the blocks counted when the send ended
+        int missing;
+        bool lost;      // stopped as a lost target, else sent to the end
+        int blocksSent; // the file's blocks that reached the target's memory
+    };
+    const Case cases[] = {
+        {"every block acknowledged", "", 6, 0, false, 6},
+        {"one block", "1", 6, 1, false, 6},
+        // Not three in a row: the "Y" of block 2 starts the count again, and two in a row are not lost.
+        {"three blocks, two of them in a row", "1,3,4", 6, 3, false, 6},
+        {"three in a row", "2,3,4", 4, 3, true, 4},
+    };
     QTemporaryDir dir;
     QFile file(QDir(dir.path()).filePath(QStringLiteral("data.bin")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    const QByteArray data(5 * 2048, '\x27');
+    const QByteArray data = pattern(6 * 2048, 7);
     file.write(data);
     file.close();
-    try {
-        comm.sendfile(QStringLiteral("dload@data.bin@80100000"), dir.path());
-        FAIL() << "the send ended as a success";
-    } catch (const PortError& e) {
-        EXPECT_EQ(e.message(),
-                  QStringLiteral("COMM 1 (%1): 2 of 5 blocks were not acknowledged while data.bin was "
-                                 "sent.\nThe Net Yaroze may not hold what was sent: send it again.")
-                      .arg(sim().device()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sims.clear();
+        startSimulator(*c.dropped ? options({"--drop-ack", c.dropped}) : options({}));
+        openLink();
+        comm.clearlog();
+        const QString count =
+            QStringLiteral("%1 of %2 blocks were not acknowledged").arg(c.missing).arg(c.blocks);
+        QString error;
+        try {
+            comm.sendfile(QStringLiteral("dload@data.bin@80100000"), dir.path());
+        } catch (const PortError& e) {
+            error = e.message();
+        }
+        const QString port = QStringLiteral("COMM 1 (%1): ").arg(sim().device());
+        if (c.missing == 0)
+            EXPECT_EQ(error, QString());
+        else if (c.lost)
+            EXPECT_EQ(error,
+                      port + QStringLiteral("the Net Yaroze stopped answering: ") + count +
+                          QStringLiteral(", the last 3 in a row, so sending was stopped.\nIs it on and "
+                                         "at its monitor? Reset it before sending again."));
+        else
+            EXPECT_EQ(error, port + count +
+                                 QStringLiteral(" while data.bin was sent.\nThe Net Yaroze may not hold what "
+                                                "was sent: send it again."));
+        EXPECT_EQ(logLines().contains(count), c.missing > 0) << logLines().join('|').toStdString();
+        EXPECT_EQ(comm.channel().acknowledgements().blocks, c.blocks);
+        EXPECT_EQ(comm.channel().acknowledgements().missing, c.missing);
+        // The blocks went on after each missing "Y".
+        EXPECT_FALSE(sim().take(QStringLiteral("block %1 ").arg(c.blocksSent)).isEmpty())
+            << sim().lines().join('\n').toStdString();
+        EXPECT_EQ(sim().peek(0x80100000, c.blocksSent * 2048), data.left(c.blocksSent * 2048));
+        EXPECT_TRUE(comm.isOpen()) << "a missing Y is no lost line";
+        comm.closecom();
     }
-    EXPECT_TRUE(logLines().contains(QStringLiteral("2 of 5 blocks were not acknowledged")))
-        << logLines().join('|').toStdString();
-    EXPECT_EQ(sim().peek(0x80100000, data.size()), data) << "the blocks went on after each missing Y";
-    EXPECT_TRUE(comm.isOpen());
 }
 
 // Three blocks in a row without their "Y": the target is lost and the send ends there, instead of

@@ -3,6 +3,7 @@
 #include "SimulatorProcess.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -17,14 +18,18 @@ namespace {
 
 class OutputQueueOnAPipe : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { openPipe(); }
+    void TearDown() override { closePipe(); }
+
+    void openPipe() {
         ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
         ASSERT_EQ(::fcntl(fds[1], F_SETPIPE_SZ, 65536), 65536);
         ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
     }
-    void TearDown() override {
+    void closePipe() {
         if (fds[0] >= 0) ::close(fds[0]);
-        ::close(fds[1]);
+        if (fds[1] >= 0) ::close(fds[1]);
+        fds[0] = fds[1] = -1;
     }
 
     // Everything the reader can take now.
@@ -68,6 +73,49 @@ TEST_F(OutputQueueOnAPipe, KeepsTheOldestInOrderAndCountsWhatItLeavesOut) {
     EXPECT_EQ(out.failure(), QString());
 }
 
+// A write into a queue already holding some bytes: what fits is kept, the rest of that write is
+// left out, and the count says exactly that many. What the reader finally gets is every byte
+// written but the counted ones, in order. The pipe is full first, so everything written waits.
+TEST_F(OutputQueueOnAPipe, CountsExactlyWhatItLeavesOut) {
+    struct Case {
+        const char* what;
+        int waiting; // bytes in the queue before the write
+        int written;
+        qint64 queued; // after the write
+        qint64 dropped;
+    };
+    const Case cases[] = {
+        {"room for all of it", 0, 100, 100, 0},
+        {"room for all of it, to the last byte", 8191, 1, 8192, 0},
+        {"room for part of it", 8000, 500, 8192, 308},
+        {"more than the queue at once", 0, 8193, 8192, 1},
+        {"far more than the queue at once", 100, 20000, 8192, 11908},
+        {"no room", 8192, 1, 8192, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        closePipe();
+        openPipe();
+        OutputQueue out(fds[1], 8192);
+        out.write(numbered(0, 65536));
+        out.write(numbered(65536, c.waiting));
+        ASSERT_EQ(out.queued(), c.waiting);
+        ASSERT_EQ(out.dropped(), 0);
+        out.write(numbered(65536 + c.waiting, c.written));
+        EXPECT_EQ(out.queued(), c.queued);
+        EXPECT_EQ(out.dropped(), c.dropped);
+        // Read until the queue is out: the kept bytes follow the pipe's, nothing else.
+        QByteArray got;
+        EXPECT_TRUE(SimulatorProcess::waitUntil([&] {
+            got += read();
+            return out.queued() == 0;
+        }));
+        got += read();
+        EXPECT_EQ(got, numbered(0, 65536 + int(c.queued)));
+        EXPECT_EQ(out.dropped(), c.dropped);
+    }
+}
+
 TEST_F(OutputQueueOnAPipe, ADrainEndsWhenEmptyOrWhenTheReaderTakesNothing) {
     OutputQueue out(fds[1], 8192);
     out.write(numbered(0, 65536 + 4096));
@@ -85,6 +133,31 @@ TEST_F(OutputQueueOnAPipe, ADrainEndsWhenEmptyOrWhenTheReaderTakesNothing) {
     EXPECT_EQ(read().size(), 65536);
     EXPECT_TRUE(out.drain(200));
     EXPECT_EQ(read(), numbered(65536, 4096));
+}
+
+// A slow reader that keeps reading gets everything: the drain waits as long as each stall's time
+// sees something go out, although the whole takes longer than one stall. The reader takes a piece
+// four times per stall's time, so even late timers read before the stall is looked at.
+TEST_F(OutputQueueOnAPipe, ADrainWaitsForASlowReaderThatKeepsReading) {
+    constexpr int kStallMs = 400;
+    OutputQueue out(fds[1], 65536);
+    out.write(numbered(0, 65536 + 32768));
+    ASSERT_EQ(out.queued(), 32768);
+    QByteArray got;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        char buffer[4096];
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n > 0) got += QByteArray(buffer, int(n));
+    });
+    reader.start(kStallMs / 4);
+    // Eight pieces of the queue at four a stall: twice a stall's time at the least.
+    EXPECT_TRUE(out.drain(kStallMs));
+    reader.stop();
+    EXPECT_EQ(out.queued(), 0);
+    EXPECT_EQ(out.dropped(), 0);
+    got += read();
+    EXPECT_EQ(got, numbered(0, 65536 + 32768));
 }
 
 TEST_F(OutputQueueOnAPipe, AReaderGoneWithSigpipeIgnoredStopsTheOutputAndSaysWhy) {

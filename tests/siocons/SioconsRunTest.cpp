@@ -596,13 +596,14 @@ protected:
         ::close(slave);
     }
 
-    // Starts the program with the terminal as its standard input, output and error.
-    void start(const QStringList& arguments, const QString& program = kSiocons) {
+    // Starts the program with the terminal as its standard input, output and error, and as its
+    // controlling terminal unless told otherwise (then no hang-up signal comes when it closes).
+    void start(const QStringList& arguments, const QString& program = kSiocons, bool controlling = true) {
         const int tty = slave;
         process.setWorkingDirectory(work.path());
-        process.setChildProcessModifier([tty] {
+        process.setChildProcessModifier([tty, controlling] {
             ::setsid();
-            ::ioctl(tty, TIOCSCTTY, 0);
+            if (controlling) ::ioctl(tty, TIOCSCTTY, 0);
             ::dup2(tty, 0);
             ::dup2(tty, 1);
             ::dup2(tty, 2);
@@ -686,6 +687,23 @@ TEST_F(SioconsTerminal, KeysReachTheTargetItsAnswersTheScreenAndTheQuitKeyRestor
     EXPECT_TRUE(sameAsBefore());
 }
 
+// Raw keys, but the output still turns each line end into CR LF: the program's messages and the
+// target's lines start at the left instead of a staircase.
+TEST_F(SioconsTerminal, TheRawTerminalStillStartsEachLineAtTheLeft) {
+    SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("9600"), QStringLiteral("--no-pace")});
+    ASSERT_TRUE(sim.started());
+    start({QStringLiteral("--device"), sim.device()});
+    ASSERT_TRUE(screenShows(QStringLiteral("Ctrl+T shows this."))) << screen.toStdString();
+    const termios raw = now();
+    EXPECT_EQ(raw.c_oflag & (OPOST | ONLCR), tcflag_t(OPOST | ONLCR));
+    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), tcflag_t(0));
+    EXPECT_TRUE(screenShows(QStringLiteral("Ctrl+] quits, Ctrl+T shows this.\r\n"))) << screen.toStdString();
+    type("\x1d");
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(sameAsBefore());
+}
+
 // Ctrl+C is a key for the target, the break that stops its program: it goes out as it is and
 // siocons goes on.
 TEST_F(SioconsTerminal, CtrlCIsTheBreakForTheTargetNotTheEndOfSiocons) {
@@ -718,6 +736,50 @@ TEST_F(SioconsTerminal, TerminationAndHangUpRestoreTheTerminalToo) {
         ASSERT_TRUE(ended());
         EXPECT_EQ(process.exitCode(), 128 + signalNumber);
         EXPECT_TRUE(sameAsBefore());
+    }
+}
+
+// The terminal hangs up under the program: its window closed (the master side of the pair closed).
+// That is the end a SIGHUP gives, status 129, whether the hang-up signal comes too (the terminal
+// is the controlling one) or only the read finds it; also while a failure waits for its key. (The
+// settings cannot be read back from a terminal that is gone; the SIGHUP test above checks them.)
+TEST_F(SioconsTerminal, ATerminalThatHangsUpEndsTheRunWithStatus129) {
+    struct Case {
+        const char* what;
+        bool controlling;
+        QStringList arguments; // the device added when the simulator's is wanted: "SIM"
+        const char* shown;     // on screen before the hang-up
+    };
+    const Case cases[] = {
+        {"talking, the controlling terminal", true, {"--device", "SIM"}, "Ctrl+] quits"},
+        {"talking, another terminal", false, {"--device", "SIM"}, "Ctrl+] quits"},
+        {"waiting for a key after a failure",
+         false,
+         {"--wait-on-error", "--device", "/dev/kelvane-no-such-tty"},
+         "Press a key to close."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimulatorProcess sim({QStringLiteral("--rate"), QStringLiteral("9600"), QStringLiteral("--no-pace")});
+        ASSERT_TRUE(sim.started());
+        ::close(master);
+        ::close(slave);
+        ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+        // Closed here is closed: no child holds the master side open.
+        ::fcntl(master, F_SETFD, FD_CLOEXEC);
+        ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+        screen.clear();
+        QStringList arguments = c.arguments;
+        arguments.replaceInStrings(QStringLiteral("SIM"), sim.device());
+        start(arguments, kSiocons, c.controlling);
+        ASSERT_TRUE(screenShows(QLatin1String(c.shown))) << screen.toStdString();
+        ::close(master);
+        master = -1;
+        ASSERT_TRUE(ended());
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 129);
+        process.close();
     }
 }
 

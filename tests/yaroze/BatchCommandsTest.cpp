@@ -703,6 +703,66 @@ TEST_F(Batch, ARefusedSendResetsTheGauges) {
     }
 }
 
+// A send that ends in an error after a whole file went: the gauges show how far it got, not zero
+// and not done. A refused line costs its box and the batch goes on; a port error ends the batch.
+TEST_F(Batch, ASendThatFailsAfterAFileWentShowsHowFarItGot) {
+    struct Case {
+        const char* what;
+        const char* droppedAck; // the simulator's block left without its "Y"; "" for none
+        QStringList lines;
+        bool error; // a port error's box, else a refusal's
+        const char* current;
+        const char* all;
+    };
+    const Case cases[] = {
+        // 2048 of 2048 + 4096 bytes: c.bin is counted but refused.
+        {"a line refused after a file went",
+         "",
+         {QStringLiteral("dload@a.bin@80140000"), QStringLiteral("copy@c.bin")},
+         false,
+         "100%",
+         "33%"},
+        // 2048 + 2048 of 8192 bytes: b.bin went whole but its block was not acknowledged, c.bin never went.
+        {"a port error after a file went",
+         "2",
+         {QStringLiteral("dload@a.bin@80140000"), QStringLiteral("dload@b.bin@80150000"),
+          QStringLiteral("dload@c.bin@80160000")},
+         true,
+         "100%",
+         "50%"},
+    };
+    write(QStringLiteral("a.bin"), pattern(2048, 1));
+    write(QStringLiteral("b.bin"), pattern(2048, 2));
+    write(QStringLiteral("c.bin"), pattern(4096, 3));
+    auto* cfile = page.sendFiles()->findChild<QProgressBar*>(QStringLiteral("cfile"));
+    auto* afile = page.sendFiles()->findChild<QProgressBar*>(QStringLiteral("afile"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<SimulatorProcess> faulty;
+        if (*c.droppedAck) {
+            faulty = std::make_unique<SimulatorProcess>(
+                QStringList{QStringLiteral("--rate"), QStringLiteral("115200"), QStringLiteral("--drop-ack"),
+                            QLatin1String(c.droppedAck)});
+            ASSERT_TRUE(faulty->started()) << faulty->error().toStdString();
+            QFile ports(QDir(ws.programDir()).filePath(QStringLiteral("ports.dat")));
+            ASSERT_TRUE(ports.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ports.write(faulty->device().toLatin1() + "\n");
+        }
+        connectLink();
+        setLines(c.lines);
+        desk.boxes.clear();
+        if (c.error)
+            desk.answerError();
+        else
+            desk.answerBox();
+        trigger("SendAll1");
+        EXPECT_EQ(desk.boxes.size(), 1);
+        EXPECT_EQ(cfile->text(), QLatin1String(c.current));
+        EXPECT_EQ(afile->text(), QLatin1String(c.all));
+        comm.closecom();
+    }
+}
+
 TEST_F(Batch, TheSpeedListChangesTheSpeedAtOnce) {
     connectLink();
     page.sendFiles()->findChild<QComboBox*>(QStringLiteral("ComboBox2"))->setCurrentIndex(5);
