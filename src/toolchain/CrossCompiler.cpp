@@ -78,7 +78,8 @@ QString crossCompilerCommand(const QString& compiler, const QString& headers) {
     return command + QStringLiteral(" -I.");
 }
 
-CompilerChoice chooseCompiler(const QProcessEnvironment& env, const QString& configured, const QString& headers) {
+CompilerChoice chooseCompiler(const QProcessEnvironment& env, const QString& configured,
+                              const QString& headers) {
     const QString cc = env.value(QStringLiteral("CC"));
     if (!cc.trimmed().isEmpty()) return {cc, CompilerChoice::Environment};
     if (!configured.trimmed().isEmpty()) return {configured, CompilerChoice::Configured};

@@ -33,7 +33,8 @@ protected:
         return v;
     }
     // A(number) with these arguments; its v0, after checking that it returned to the caller.
-    std::uint32_t call(std::uint32_t number, std::uint32_t a0 = 0, std::uint32_t a1 = 0, std::uint32_t a2 = 0) {
+    std::uint32_t call(std::uint32_t number, std::uint32_t a0 = 0, std::uint32_t a1 = 0,
+                       std::uint32_t a2 = 0) {
         r.gpr[4] = a0;
         r.gpr[5] = a1;
         r.gpr[6] = a2;
@@ -84,34 +85,34 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Library, StringAndMemoryCalls) {
     put(kText, "a/b/c");
     put(kOther, "abd");
-    EXPECT_EQ(call(0x1B, kText), 5u);                  // strlen
-    EXPECT_EQ(call(0x1B, 0), 0u);                      // strlen(NULL)
-    EXPECT_EQ(call(0x1E, kText, '/'), kText + 1);      // strchr
-    EXPECT_EQ(call(0x1F, kText, '/'), kText + 3);      // strrchr
-    EXPECT_EQ(call(0x1E, kText, 0), kText + 5);        // strchr of the 0 byte: the text's end
+    EXPECT_EQ(call(0x1B, kText), 5u);             // strlen
+    EXPECT_EQ(call(0x1B, 0), 0u);                 // strlen(NULL)
+    EXPECT_EQ(call(0x1E, kText, '/'), kText + 1); // strchr
+    EXPECT_EQ(call(0x1F, kText, '/'), kText + 3); // strrchr
+    EXPECT_EQ(call(0x1E, kText, 0), kText + 5);   // strchr of the 0 byte: the text's end
     EXPECT_EQ(call(0x1E, kText, 'x'), 0u);
-    EXPECT_EQ(call(0x19, kOut, kText), kOut);          // strcpy
-    EXPECT_EQ(call(0x15, kOut, kOther), kOut);         // strcat
+    EXPECT_EQ(call(0x19, kOut, kText), kOut);  // strcpy
+    EXPECT_EQ(call(0x15, kOut, kOther), kOut); // strcat
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(ram.data() + (kOut & 0x1FFFFFFFu))), "a/b/cabd");
-    EXPECT_EQ(call(0x17, kOther, kText), 51u);         // strcmp "abd" "a/b/c": 'b' - '/' 
+    EXPECT_EQ(call(0x17, kOther, kText), 51u); // strcmp "abd" "a/b/c": 'b' - '/'
     put(kOther, "a/b/d");
     EXPECT_EQ(call(0x17, kText, kOther), 0xFFFFFFFFu); // 'c' - 'd'
     EXPECT_EQ(call(0x18, kText, kOther, 4), 0u);       // strncmp of the first 4
     put(kOther, "a\x90");
     EXPECT_EQ(call(0x17, kText, kOther), std::uint32_t('/' + 0x70)); // signed bytes: '/' - (-0x70)
-    EXPECT_EQ(call(0x17, 0, kText), 0xFFFFFFFFu);      // strcmp(NULL, text)
-    EXPECT_EQ(call(0x1A, kOut, kText, 8), kOut);       // strncpy pads with zeros
-    EXPECT_EQ(word(kOut + 4), 0x63u);                  // "c", 0, 0, 0
-    EXPECT_EQ(call(0x2B, kOut, 'x', 0), 0u);           // memset of nothing answers 0
+    EXPECT_EQ(call(0x17, 0, kText), 0xFFFFFFFFu);                    // strcmp(NULL, text)
+    EXPECT_EQ(call(0x1A, kOut, kText, 8), kOut);                     // strncpy pads with zeros
+    EXPECT_EQ(word(kOut + 4), 0x63u);                                // "c", 0, 0, 0
+    EXPECT_EQ(call(0x2B, kOut, 'x', 0), 0u);                         // memset of nothing answers 0
     EXPECT_EQ(call(0x2B, kOut, 'x', 2), kOut);
-    EXPECT_EQ(call(0x2E, kOut, 'x', 8), kOut);         // memchr
+    EXPECT_EQ(call(0x2E, kOut, 'x', 8), kOut); // memchr
     EXPECT_EQ(call(0x2E, kOut, 'c', 2), 0u);
-    EXPECT_EQ(call(0x2A, kOut, kText, 3), kOut);       // memcpy
-    EXPECT_EQ(word(kOut), 0x2F622F61u);                // "a/b" over "xx", then the rest of "a/b/c"
-    EXPECT_EQ(call(0x25, 'q'), std::uint32_t('Q'));    // toupper
-    EXPECT_EQ(call(0x25, 0xFFFFFFFFu), 0xFFu);         // toupper(EOF): c & 0xFF
+    EXPECT_EQ(call(0x2A, kOut, kText, 3), kOut);    // memcpy
+    EXPECT_EQ(word(kOut), 0x2F622F61u);             // "a/b" over "xx", then the rest of "a/b/c"
+    EXPECT_EQ(call(0x25, 'q'), std::uint32_t('Q')); // toupper
+    EXPECT_EQ(call(0x25, 0xFFFFFFFFu), 0xFFu);      // toupper(EOF): c & 0xFF
     EXPECT_EQ(call(0x26, 'Q'), std::uint32_t('q'));
-    EXPECT_EQ(call(0x0E, 0xFFFFFFF4u), 12u);           // abs
+    EXPECT_EQ(call(0x0E, 0xFFFFFFF4u), 12u); // abs
 }
 
 // rand: x = x * 0x41C64E6D + 0x3039, then (x >> 16) & 0x7FFF; from 1 until srand.
@@ -138,10 +139,11 @@ TEST_F(Library, HeapInTheProgramsRam) {
     put(0x80100004u, "abcdefg");
     put(0x8010000Cu, "hij");
     EXPECT_EQ(call(0x38, 0x80100004u, 12), 0x80100014u);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(ram.data() + 0x100014), 12), std::string("abcdefg\0hij\0", 12))
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(ram.data() + 0x100014), 12),
+              std::string("abcdefg\0hij\0", 12))
         << "12 bytes copied from the old block of 8";
     std::memset(ram.data() + 0x100004, 0x5A, 8);
-    EXPECT_EQ(call(0x37, 2, 4), 0x80100004u);                      // calloc
+    EXPECT_EQ(call(0x37, 2, 4), 0x80100004u); // calloc
     EXPECT_EQ(word(0x80100004u) | word(0x80100008u), 0u);
     call(0x39, 0x80100000u, 0x40);
     EXPECT_TRUE(library.blocks().empty()) << "InitHeap frees every block";

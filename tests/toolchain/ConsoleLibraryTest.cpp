@@ -178,7 +178,8 @@ protected:
         make.setWorkingDirectory(workDir());
         make.setProcessChannelMode(QProcess::MergedChannels);
         make.start(QStringLiteral("make"), {QStringLiteral("-f"), QStringLiteral("main.mak")});
-        *ok = make.waitForFinished(120000) && make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0;
+        *ok =
+            make.waitForFinished(120000) && make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0;
         return QString::fromLocal8Bit(make.readAll());
     }
 
@@ -219,8 +220,10 @@ TEST_F(ConsoleLibrary, WhatTheConsoleLacksIsRefusedByName) {
         const char* expected;
     };
     const Case cases[] = {
-        {"#include <stdio.h>\nint main(void)\n{\n    FILE *f = fopen(\"a.txt\", \"r\");\n    return f != 0;\n}\n",
-         "main.c:4:15: error: call to 'fopen' declared with attribute error: fopen is not in the Net Yaroze's C "
+        {"#include <stdio.h>\nint main(void)\n{\n    FILE *f = fopen(\"a.txt\", \"r\");\n    return f != "
+         "0;\n}\n",
+         "main.c:4:15: error: call to 'fopen' declared with attribute error: fopen is not in the Net "
+         "Yaroze's C "
          "library"},
         {"#include <math.h>\nint main(void)\n{\n    return (int)sin(1.0);\n}\n",
          "main.c:4:17: error: call to 'sin' declared with attribute error: sin is not in the Net Yaroze's C "

@@ -197,10 +197,11 @@ struct HeadersCase {
 class CompilerCommandWithHeaders : public ::testing::TestWithParam<HeadersCase> {};
 
 TEST_P(CompilerCommandWithHeaders, PutsTheConsolesHeadersFirst) {
-    EXPECT_EQ(crossCompilerCommand(QStringLiteral("mipsel-linux-gnu-gcc"), QString::fromUtf8(GetParam().headers)),
-              QStringLiteral("mipsel-linux-gnu-gcc ") + kGuideOptions + QStringLiteral(" -nostdinc -isystem ") +
-                  QString::fromUtf8(GetParam().expectedWord) +
-                  QStringLiteral(" -Werror=implicit-function-declaration -I."));
+    EXPECT_EQ(
+        crossCompilerCommand(QStringLiteral("mipsel-linux-gnu-gcc"), QString::fromUtf8(GetParam().headers)),
+        QStringLiteral("mipsel-linux-gnu-gcc ") + kGuideOptions + QStringLiteral(" -nostdinc -isystem ") +
+            QString::fromUtf8(GetParam().expectedWord) +
+            QStringLiteral(" -Werror=implicit-function-declaration -I."));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -271,8 +271,10 @@ ServiceEnd CLibrary::serve(std::uint32_t number, Registers* r, std::uint8_t* ram
     case 0x26: // tolower
     {
         const std::uint32_t c = a0 & 0xFF;
-        if (number == 0x25) result = c >= 'a' && c <= 'z' ? c - 32 : c;
-        else result = c >= 'A' && c <= 'Z' ? c + 32 : c;
+        if (number == 0x25)
+            result = c >= 'a' && c <= 'z' ? c - 32 : c;
+        else
+            result = c >= 'A' && c <= 'Z' ? c + 32 : c;
         break;
     }
     case 0x2A: // memcpy
