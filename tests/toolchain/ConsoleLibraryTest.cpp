@@ -26,6 +26,8 @@ const QByteArray kProgram = R"(#include <stdio.h>
 #include <ctype.h>
 #include <setjmp.h>
 
+int implicit_calls(void);
+
 static jmp_buf back;
 static int depth, rounds, values[3];
 
@@ -66,6 +68,7 @@ int main(void)
     printf("memset %d %c\n", memset(text, 'x', 0) == NULL, *(char *)memset(text, 'x', 2));
     printf("ctype %c %c %d %d\n", toupper('q'), tolower('Q'), isdigit('7') != 0, isalpha('7') != 0);
     printf("abs %d\n", abs(-12));
+    printf("implicit %d\n", implicit_calls());
 
     good = 1;
     for (i = 0; i < 60; i++) {
@@ -125,6 +128,19 @@ int main(void)
 }
 )";
 
+// A second file with only <stdio.h>, whose array and structure the compiler fills and copies by
+// calling memset and memcpy itself.
+const QByteArray kImplicitCalls = R"(#include <stdio.h>
+struct Big { int x[40]; };
+int implicit_calls(void)
+{
+    int filled[64] = {5};
+    struct Big a = {{2}}, b;
+    b = a;
+    return filled[0] * 100 + filled[63] * 10 + b.x[0];
+}
+)";
+
 // The lines the program prints, worked out from the rules of C and of the console's calls.
 const QByteArray kExpected = "Hello 42\r\n"
                              "strlen 10\r\n"
@@ -141,6 +157,7 @@ const QByteArray kExpected = "Hello 42\r\n"
                              "memset 1 x\r\n"
                              "ctype Q q 1 0\r\n"
                              "abs 12\r\n"
+                             "implicit 502\r\n"
                              "heap 1 abc 1\r\n"
                              "-100 -7 0 5 13 13 42 99 | 99 1\r\n"
                              "setjmp 0 7 1 depth 5\r\n"
@@ -167,11 +184,16 @@ protected:
         env.insert(QStringLiteral("CC"), choice.cc);
     }
 
-    // Writes main.c, makes the makefile as Build Makefile does and runs make on it as Compile
+    // Writes main.c (and extra.c), makes the makefile as Build Makefile does and runs make on it as Compile
     // does; make's output, both channels.
-    QString build(const QByteArray& program, bool* ok) {
+    QString build(const QByteArray& program, bool* ok, const QByteArray& second = {}) {
         writeBytes(workFile(QStringLiteral("main.c")), program);
-        ws.setSchema({QStringLiteral("main.c")});
+        if (second.isEmpty()) {
+            ws.setSchema({QStringLiteral("main.c")});
+        } else {
+            writeBytes(workFile(QStringLiteral("extra.c")), second);
+            ws.setSchema({QStringLiteral("main.c"), QStringLiteral("extra.c")});
+        }
         commands->BuildMakefile1Click();
         QProcess make;
         make.setProcessEnvironment(env);
@@ -188,7 +210,7 @@ protected:
 
 TEST_F(ConsoleLibrary, StandardHeadersBuildAndRunOnTheSimulator) {
     bool ok = false;
-    const QString log = build(kProgram, &ok);
+    const QString log = build(kProgram, &ok, kImplicitCalls);
     ASSERT_TRUE(ok) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("warning"))) << log.toStdString();
     writeBytes(workFile(QStringLiteral("auto")), "local load main\r\ngo\r\n");

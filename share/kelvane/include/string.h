@@ -30,8 +30,7 @@ KELVANE_BIOS_CALL(strncpy, 0x1A);
 KELVANE_BIOS_CALL(strlen, 0x1B);
 KELVANE_BIOS_CALL(strchr, 0x1E);
 KELVANE_BIOS_CALL(strrchr, 0x1F);
-KELVANE_BIOS_CALL(memcpy, 0x2A);
-KELVANE_BIOS_CALL(memset, 0x2B);
+/* memcpy and memset: in kelvane/bios.h, for every header. */
 KELVANE_BIOS_CALL(memchr, 0x2E);
 
 KELVANE_LIBRARY_FUNCTION int memcmp(const void *a, const void *b, size_t length)

@@ -22,6 +22,11 @@
             ".size " #name ", . - " #name "\n"                                                     \
             ".previous\n")
 
+/* The compiler itself may call memcpy and memset (to copy a structure or to fill an array it
+   initialises): every header gives them, the console's A(2Ah) and A(2Bh). */
+KELVANE_BIOS_CALL(memcpy, 0x2A);
+KELVANE_BIOS_CALL(memset, 0x2B);
+
 /* A function of the library written in C here, because the console has none or a wrong one: in
    each file that uses it, and only there. A compiler that turns a copying loop into a call to
    memcpy or memmove would make these call themselves. */
