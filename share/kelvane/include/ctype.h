@@ -11,16 +11,16 @@ int tolower(int c);
 KELVANE_BIOS_CALL(toupper, 0x25);
 KELVANE_BIOS_CALL(tolower, 0x26);
 
-static inline int isdigit(int c) { return c >= '0' && c <= '9'; }
-static inline int isupper(int c) { return c >= 'A' && c <= 'Z'; }
-static inline int islower(int c) { return c >= 'a' && c <= 'z'; }
-static inline int isalpha(int c) { return isupper(c) || islower(c); }
-static inline int isalnum(int c) { return isalpha(c) || isdigit(c); }
-static inline int isxdigit(int c) { return isdigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-static inline int isspace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-static inline int iscntrl(int c) { return (c >= 0 && c < ' ') || c == 127; }
-static inline int isprint(int c) { return c >= ' ' && c < 127; }
-static inline int isgraph(int c) { return c > ' ' && c < 127; }
-static inline int ispunct(int c) { return isgraph(c) && !isalnum(c); }
+static __inline__ int isdigit(int c) { return c >= '0' && c <= '9'; }
+static __inline__ int isupper(int c) { return c >= 'A' && c <= 'Z'; }
+static __inline__ int islower(int c) { return c >= 'a' && c <= 'z'; }
+static __inline__ int isalpha(int c) { return isupper(c) || islower(c); }
+static __inline__ int isalnum(int c) { return isalpha(c) || isdigit(c); }
+static __inline__ int isxdigit(int c) { return isdigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+static __inline__ int isspace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+static __inline__ int iscntrl(int c) { return (c >= 0 && c < ' ') || c == 127; }
+static __inline__ int isprint(int c) { return c >= ' ' && c < 127; }
+static __inline__ int isgraph(int c) { return c > ' ' && c < 127; }
+static __inline__ int ispunct(int c) { return isgraph(c) && !isalnum(c); }
 
 #endif

@@ -14,7 +14,7 @@ void kelvane_longjmp(jmp_buf env, int value) __attribute__((noreturn));
 KELVANE_BIOS_CALL(setjmp, 0x13);
 KELVANE_BIOS_CALL(kelvane_longjmp, 0x14);
 
-__attribute__((noreturn)) static inline void longjmp(jmp_buf env, int value)
+__attribute__((noreturn)) static __inline__ void longjmp(jmp_buf env, int value)
 {
     kelvane_longjmp(env, value ? value : 1);
 }

@@ -30,7 +30,7 @@ KELVANE_BIOS_CALL(memset, 0x2B);
 /* A function of the library written in C here, because the console has none or a wrong one: in
    each file that uses it, and only there. A compiler that turns a copying loop into a call to
    memcpy or memmove would make these call themselves. */
-#define KELVANE_LIBRARY_FUNCTION static inline __attribute__((optimize("no-tree-loop-distribute-patterns")))
+#define KELVANE_LIBRARY_FUNCTION static __inline__ __attribute__((optimize("no-tree-loop-distribute-patterns")))
 
 /* A standard function the console does not have: using it is an error that names it. */
 #define KELVANE_NOT_ON_CONSOLE(what)                                                               \
