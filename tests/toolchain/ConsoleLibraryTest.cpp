@@ -20,7 +20,8 @@ using kelvane::toolchain::thisProgramsConsoleHeaders;
 // leading 0 as octal, memset of nothing returns 0. The console's own memcmp would answer 0 for
 // "abcX" and "abdX" (it compares the bytes after the first difference) and its strstr would miss
 // "aab" in "aaab": the headers' own give the right answers.
-const QByteArray kProgram = R"(#include <stdio.h>
+const QByteArray kProgram = R"(#include <assert.h>
+#include <stdio.h>
 #include <string.h>
 #include <stdlib.h>
 #include <ctype.h>
@@ -52,6 +53,7 @@ int main(void)
     int numbers[8] = {42, -7, 13, 0, 99, 13, -100, 5}, key = 99, missing = 6;
     const char *hex = "  -0x1F!";
 
+    assert(strlen("") == 0);
     printf("Hello %d\n", 42);
     printf("strlen %d\n", (int)strlen("Net Yaroze"));
     printf("strcpy %s %d\n", strcpy(text, "Yaroze"), strcpy(text, "Yaroze") == text);
