@@ -93,8 +93,9 @@ QString build(const QTemporaryDir& dir, const QString& name, const QStringList& 
     cc.setWorkingDirectory(dir.path());
     cc.start(QStringLiteral("mipsel-linux-gnu-gcc"),
              QStringList{"-march=r3000", "-msoft-float", "-mno-abicalls", "-fno-pic", "-G0", "-ffreestanding",
-                         "-nostdlib", "-static", "-no-pie", "-Wl,-N,-e,main,--build-id=none",
-                         "-Wl,-Ttext,0x80140000", optimise, "-o", name} +
+                         "-nostdlib", "-static", "-no-pie", "-Wl,-N,-e,main,--build-id=none", "-nostdinc",
+                         "-isystem", KELVANE_SAMPLES "/../share/kelvane/include", "-Wl,-Ttext,0x80140000",
+                         optimise, "-o", name} +
                  sources);
     if (!cc.waitForFinished(120000) || cc.exitCode() != 0) return {};
     return dir.filePath(name);

@@ -1,7 +1,7 @@
 /* A program that never returns, as every game: it counts frames for ever and prints the count
    every FRAMES frames. Stop it with the break: Ctrl+C on the line (siocons, Kelvane's console
    page, or a terminal on the simulator). */
-#include "../hello/console.h"
+#include <stdio.h>
 
 #define FRAMES 30
 /* Rounds of the wait loop in one frame: about a 60th of a second on the console's 33 MHz CPU. */
@@ -21,7 +21,7 @@ int main(void)
         wait_frame();
         frames++;
         if (frames % FRAMES == 0)
-            console_printf("frame %d\n", frames);
+            printf("frame %d\n", frames);
     }
     return 0;
 }

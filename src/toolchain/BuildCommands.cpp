@@ -150,7 +150,9 @@ void BuildCommands::Compile1Click() {
 }
 
 QString BuildCommands::compilerCommand() const {
-    return chooseCompiler(QProcessEnvironment::systemEnvironment(), m_ui.options->crossCompiler()).cc;
+    return chooseCompiler(QProcessEnvironment::systemEnvironment(), m_ui.options->crossCompiler(),
+                          thisProgramsConsoleHeaders())
+        .cc;
 }
 
 bool BuildCommands::buildRunning() const {
@@ -187,7 +189,8 @@ void BuildCommands::runBuild(const QString& batchPath, const QString& dir, bool 
     }
     m_ui.showPane();
     const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
-    const CompilerChoice choice = chooseCompiler(system, m_ui.options->crossCompiler());
+    const CompilerChoice choice =
+        chooseCompiler(system, m_ui.options->crossCompiler(), thisProgramsConsoleHeaders());
     QStringList header{QStringLiteral("Working directory: ") + QDir::toNativeSeparators(dir)};
     // Checked before make runs: make alone would only say it has no rule to make the makefile.
     if (const QString makefile = buildBatMakefile(m_ws.schema().first());

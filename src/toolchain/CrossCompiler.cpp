@@ -2,7 +2,9 @@
 
 #include "common/BatchScript.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace kelvane::toolchain {
@@ -43,16 +45,46 @@ QString findCrossCompiler(const QString& searchPath) {
     return {};
 }
 
-QString crossCompilerCommand(const QString& compiler) {
-    return recipeWord(compiler) + QLatin1Char(' ') + kConsoleOptions + QStringLiteral(" -I.");
+QString consoleHeadersFolder(const QString& programDir, const QString& installed, const QString& source) {
+    const QDir program(programDir);
+    for (const QString& candidate : {installed, source}) {
+        if (candidate.isEmpty()) continue;
+        QString folder = QDir::cleanPath(program.absoluteFilePath(candidate));
+        if (QFileInfo(QDir(folder).filePath(QStringLiteral("stdio.h"))).isFile()) return folder;
+    }
+    return {};
 }
 
-CompilerChoice chooseCompiler(const QProcessEnvironment& env, const QString& configured) {
+QString thisProgramsConsoleHeaders() {
+    // Set by the build: the headers' install folder below the prefix, and the source tree's.
+#ifdef KELVANE_HEADERS_DIR
+    const QString installed = QStringLiteral("../") + QStringLiteral(KELVANE_HEADERS_DIR);
+#else
+    const QString installed;
+#endif
+#ifdef KELVANE_SOURCE_HEADERS
+    const QString source = QStringLiteral(KELVANE_SOURCE_HEADERS);
+#else
+    const QString source;
+#endif
+    return consoleHeadersFolder(QCoreApplication::applicationDirPath(), installed, source);
+}
+
+QString crossCompilerCommand(const QString& compiler, const QString& headers) {
+    QString command = recipeWord(compiler) + QLatin1Char(' ') + kConsoleOptions;
+    if (!headers.isEmpty())
+        command += QStringLiteral(" -nostdinc -isystem ") + recipeWord(headers) +
+                   QStringLiteral(" -Werror=implicit-function-declaration");
+    return command + QStringLiteral(" -I.");
+}
+
+CompilerChoice chooseCompiler(const QProcessEnvironment& env, const QString& configured,
+                              const QString& headers) {
     const QString cc = env.value(QStringLiteral("CC"));
     if (!cc.trimmed().isEmpty()) return {cc, CompilerChoice::Environment};
     if (!configured.trimmed().isEmpty()) return {configured, CompilerChoice::Configured};
     const QString found = findCrossCompiler(env.value(QStringLiteral("PATH")));
-    if (!found.isEmpty()) return {crossCompilerCommand(found), CompilerChoice::Found};
+    if (!found.isEmpty()) return {crossCompilerCommand(found, headers), CompilerChoice::Found};
     return {{}, CompilerChoice::None};
 }
 

@@ -25,12 +25,22 @@ QStringList crossCompilerNames();
 // and a program among the user's sources is not run unasked.
 QString findCrossCompiler(const QString& searchPath);
 
+// The folder of Kelvane's C library headers for the console (stdio.h and the rest, whose functions
+// are the console's own services): the one installed with the program (installed, relative to the
+// program's folder programDir, or absolute), else source (the source tree's when the program runs
+// from its build tree); the first that holds stdio.h. Empty when neither does.
+QString consoleHeadersFolder(const QString& programDir, const QString& installed, const QString& source);
+// consoleHeadersFolder for this program: its installed place, and the source tree it was built from.
+QString thisProgramsConsoleHeaders();
+
 // The CC value for a compiler, its name or path: the compiler, then the options of the user
-// guide, then "-I." so that headers beside the sources are found in <...> as well (make runs in
-// the working directory, and "." needs no quoting where an absolute directory might). A compiler
-// path holding blanks or quotes is quoted for the shell that runs make's recipes, and a "$" is
-// doubled for make.
-QString crossCompilerCommand(const QString& compiler);
+// guide; with a headers folder, then "-nostdinc -isystem" that folder, so that <stdio.h> is the
+// console's and the host's C library headers are never reached, and an error for a call of a
+// function no header declares (it names the function); then "-I." so that headers beside the
+// sources are found in <...> as well (make runs in the working directory, and "." needs no
+// quoting where an absolute directory might). A path holding blanks or quotes is quoted for the
+// shell that runs make's recipes, and a "$" is doubled for make.
+QString crossCompilerCommand(const QString& compiler, const QString& headers = {});
 
 // The CC Compile gives make, and where it came from.
 struct CompilerChoice {
@@ -45,7 +55,9 @@ struct CompilerChoice {
 };
 
 // The environment's CC when it holds more than blanks, else configured when it does, else the
-// compiler found on the environment's PATH, else None with an empty cc.
-CompilerChoice chooseCompiler(const QProcessEnvironment& env, const QString& configured);
+// compiler found on the environment's PATH (its command with the headers folder), else None with
+// an empty cc.
+CompilerChoice chooseCompiler(const QProcessEnvironment& env, const QString& configured,
+                              const QString& headers = {});
 
 } // namespace kelvane::toolchain

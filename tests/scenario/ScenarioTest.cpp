@@ -158,7 +158,7 @@ TEST_F(Scenario, FromMainCToTheProgramRunningOnTheConsole) {
         << trace;
 
     // Open: the schema from the #include lines, the function list, the working directory.
-    EXPECT_EQ(report.value(QStringLiteral("schema")), QStringLiteral("main.c|count.c|console.h"));
+    EXPECT_EQ(report.value(QStringLiteral("schema")), QStringLiteral("main.c|stdio.h|count.c"));
     EXPECT_EQ(report.value(QStringLiteral("functions")), QStringLiteral("int main(void)"));
     EXPECT_EQ(QDir(report.value(QStringLiteral("cwd"))).canonicalPath(), QDir(path("work")).canonicalPath());
 

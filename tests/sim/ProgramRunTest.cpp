@@ -36,7 +36,8 @@ TEST_F(Programs, TheSamplePrintsWhatItComputedAndReturnsIt) {
 // delay slot too.
 TEST_F(Programs, DataBssStackAndEveryTextCall) {
     startSimulator({QStringLiteral("--cpu-mhz"), QStringLiteral("1")});
-    writeFile(QStringLiteral("memory.c"), R"(#include "console.h"
+    writeFile(QStringLiteral("memory.c"), R"(#include <stdio.h>
+#include <stdlib.h>
 int primes[5] = {2, 3, 5, 7, 11};
 int zeros[1000];
 char name[] = "yaroze";
@@ -47,11 +48,11 @@ int main(void)
     int i, sum = 0, nonzero = 0;
     for (i = 0; i < 5; i++) sum += primes[i];
     for (i = 0; i < 1000; i++) if (zeros[i]) nonzero++;
-    console_printf("data %d bss %d fib %d depth %d\n", sum, nonzero, fib(15), depth(2000));
-    console_printf("%d %d %d %d %d %d|%5s|%-4x|%04X|%c|%%\n", 1, 2, 3, 4, 5, 6, name, 255, 0xbe, 'z');
-    console_putchar('>');
-    console_puts(name);
-    console_exit(-3);
+    printf("data %d bss %d fib %d depth %d\n", sum, nonzero, fib(15), depth(2000));
+    printf("%d %d %d %d %d %d|%5s|%-4x|%04X|%c|%%\n", 1, 2, 3, 4, 5, 6, name, 255, 0xbe, 'z');
+    putchar('>');
+    puts(name);
+    exit(-3);
     return 1;
 }
 )");
@@ -203,8 +204,8 @@ TEST_F(Programs, TheBreakStopsAnEndlessProgramAndTheMonitorGoesOn) {
 TEST_F(Programs, AProgramThatFloodsTheLineStopsSoonAfterTheBreak) {
     // At 9600 bit/s with the line's pace, the line is far slower than the program.
     startSimulator({}, true);
-    writeFile(QStringLiteral("flood.c"), "#include \"console.h\"\nint main(void) { int i = 0; for (;;) "
-                                         "console_printf(\"line %d\\n\", i++); return 0; }\n");
+    writeFile(QStringLiteral("flood.c"), "#include <stdio.h>\nint main(void) { int i = 0; for (;;) "
+                                         "printf(\"line %d\\n\", i++); return 0; }\n");
     ASSERT_TRUE(load(build(QStringLiteral("flood"), {QStringLiteral("flood.c")})));
     send("go\r");
     EXPECT_TRUE(readUntil("line 20\r\n", 30000).endsWith("line 20\r\n"));

@@ -64,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  {0xAu, 0xAu, 0x80002000u, 0x80002000u},
                                  "[000a][A   ][      ab][ab ]"},
                       FormatCase{"[%2d]", {12345}, "[12345]"}, FormatCase{"%ld %hx", {5, 0x1Fu}, "5 1f"},
-                      FormatCase{"%q stays", {}, "%q stays"}, FormatCase{"ends with %", {}, "ends with %"}));
+                      FormatCase{"%q stays", {}, "%q stays"}, FormatCase{"ends with %", {}, "ends with %"},
+                      // No floating point: "%f" stands and takes no argument, as the user guide says.
+                      FormatCase{"%f then %d", {7}, "%f then 7"}));
 
 TEST(PrintfArguments, AStringOutsideRamNamesItsAddress) {
     Ram ram;

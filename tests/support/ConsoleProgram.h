@@ -8,7 +8,8 @@
 #include <gtest/gtest.h>
 
 // Programs for the console built by Debian's cross compiler, linked as Kelvane's makefile links
-// them, for the tests that run real code on the simulator.
+// them and with Kelvane's C library headers for the console, for the tests that run real code on
+// the simulator.
 inline constexpr const char* kCrossCompiler = "mipsel-linux-gnu-gcc";
 
 // Whether the cross compiler is installed. On CI a missing one is a missing install step, not a
@@ -33,6 +34,10 @@ inline void buildConsoleProgram(const QString& dir, const QString& output, const
                             QStringLiteral("-static"),
                             QStringLiteral("-no-pie"),
                             QStringLiteral("-Wl,-N,-e,main,--build-id=none"),
+                            QStringLiteral("-nostdinc"),
+                            QStringLiteral("-isystem"),
+                            QStringLiteral(KELVANE_CONSOLE_HEADERS),
+                            QStringLiteral("-Werror=implicit-function-declaration"),
                             QStringLiteral("-Wl,-Ttext,") + textAddress};
     runTool(dir, QString::fromLatin1(kCrossCompiler),
             flags + extra + QStringList{QStringLiteral("-o"), output} + sources);

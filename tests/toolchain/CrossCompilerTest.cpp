@@ -186,6 +186,50 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{"/home/ann/$dev/mipsel-elf-gcc", "'/home/ann/$$dev/mipsel-elf-gcc'"},
                       CommandCase{"/home/zoë/bin/mipsel-elf-gcc", "'/home/zoë/bin/mipsel-elf-gcc'"}));
 
+// With the folder of the console's headers: the host's headers are never searched, the folder is
+// searched first, a call of a function nothing declares is an error, and the folder is one word
+// for the shell in make's recipe whatever it holds.
+struct HeadersCase {
+    const char* headers;
+    const char* expectedWord;
+};
+
+class CompilerCommandWithHeaders : public ::testing::TestWithParam<HeadersCase> {};
+
+TEST_P(CompilerCommandWithHeaders, PutsTheConsolesHeadersFirst) {
+    EXPECT_EQ(
+        crossCompilerCommand(QStringLiteral("mipsel-linux-gnu-gcc"), QString::fromUtf8(GetParam().headers)),
+        QStringLiteral("mipsel-linux-gnu-gcc ") + kGuideOptions + QStringLiteral(" -nostdinc -isystem ") +
+            QString::fromUtf8(GetParam().expectedWord) +
+            QStringLiteral(" -Werror=implicit-function-declaration -I."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CompilerCommandWithHeaders,
+    ::testing::Values(HeadersCase{"/usr/share/kelvane/include", "/usr/share/kelvane/include"},
+                      HeadersCase{"/home/ann/Kelvane Build/share/kelvane/include",
+                                  "'/home/ann/Kelvane Build/share/kelvane/include'"},
+                      HeadersCase{"/home/ann/$dev/include", "'/home/ann/$$dev/include'"}));
+
+// The installed headers first, then the source tree's; a folder counts when it holds stdio.h.
+TEST(ConsoleHeadersFolder, InstalledThenSourceTreeThenNone) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QDir dir(root.path());
+    for (const char* folder : {"prefix/bin", "prefix/share/kelvane/include", "source/include", "empty"})
+        ASSERT_TRUE(dir.mkpath(QString::fromLatin1(folder)));
+    for (const char* header : {"prefix/share/kelvane/include/stdio.h", "source/include/stdio.h"}) {
+        QFile f(dir.filePath(QString::fromLatin1(header)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString program = dir.filePath(QStringLiteral("prefix/bin"));
+    const QString source = dir.filePath(QStringLiteral("source/include"));
+    EXPECT_EQ(consoleHeadersFolder(program, QStringLiteral("../share/kelvane/include"), source),
+              dir.filePath(QStringLiteral("prefix/share/kelvane/include")));
+    EXPECT_EQ(consoleHeadersFolder(program, QStringLiteral("../share/nothing"), source), source);
+    EXPECT_EQ(consoleHeadersFolder(program, QString(), dir.filePath(QStringLiteral("empty"))), QString());
+}
+
 struct ChoiceCase {
     const char* name;
     const char* cc; // nullptr: CC not in the environment
@@ -215,14 +259,17 @@ TEST_P(CompilerChoiceRule, UsersCcThenConfiguredThenFound) {
     QProcessEnvironment env;
     env.insert(QStringLiteral("PATH"), bin.path() + QStringLiteral(":/nonexistent"));
     if (c.cc) env.insert(QStringLiteral("CC"), QString::fromUtf8(c.cc));
-    const CompilerChoice choice = chooseCompiler(env, QString::fromUtf8(c.configured));
+    // The headers join only the command of a compiler found: a CC the user gave is left as it is.
+    const CompilerChoice choice =
+        chooseCompiler(env, QString::fromUtf8(c.configured), QStringLiteral("/usr/share/kelvane/include"));
     EXPECT_EQ(choice.cc, QString::fromUtf8(c.expected).replace(QStringLiteral("%1"), compiler));
     EXPECT_EQ(choice.source, c.source);
 }
 
 const char* const kFoundCommand =
     "%1 -march=r3000 -msoft-float -mno-abicalls -fno-pic -G0 -ffreestanding -nostdlib -static -no-pie "
-    "-Wl,-N,-e,main,--build-id=none -I.";
+    "-Wl,-N,-e,main,--build-id=none -nostdinc -isystem /usr/share/kelvane/include "
+    "-Werror=implicit-function-declaration -I.";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CompilerChoiceRule,

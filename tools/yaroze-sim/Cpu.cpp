@@ -1,5 +1,6 @@
 #include "Cpu.h"
 
+#include "CLibrary.h"
 #include "Devices.h"
 #include "SystemCalls.h"
 
@@ -83,6 +84,8 @@ struct Cpu::State {
     // A system-call entry (A0, B0, C0) or the return address, reached by the block that was about
     // to run: the run serves it between two starts of the emulator.
     std::uint32_t entry = 0;
+    // The C library's services and the console state they keep (the heap, rand's seed).
+    CLibrary library;
 
     ~State() {
         if (uc) uc_close(uc);
@@ -194,12 +197,30 @@ struct Cpu::State {
         case Call::Exit:
             return stop(RunEnd::Exited, a0, {}, ra, 0);
         case Call::None:
+            if (table == 0xA0 && serveLibrary(number)) return;
             return stop(RunEnd::Stopped, 0,
                         "system call " + name + " is not served, return address " + hex8(ra), ra,
                         SyscallCode);
         }
         setReg(UC_MIPS_REG_V0, result);
         setReg(UC_MIPS_REG_PC, ra);
+    }
+
+    // A C library service of the A0 table: true when it was served (or stopped the program).
+    bool serveLibrary(std::uint32_t number) {
+        Registers r;
+        for (int i = 0; i < 32; ++i)
+            r.gpr[i] = reg(UC_MIPS_REG_0 + i);
+        const ServiceEnd served = library.serve(number, &r, ram);
+        if (served.kind == ServiceEnd::NotServed) return false;
+        if (served.kind == ServiceEnd::Stopped) {
+            stop(RunEnd::Stopped, 0, served.what, r.gpr[31], served.cause);
+            return true;
+        }
+        for (int i = 1; i < 32; ++i)
+            setReg(UC_MIPS_REG_0 + i, r.gpr[i]);
+        setReg(UC_MIPS_REG_PC, r.pc);
+        return true;
     }
 };
 
