@@ -104,13 +104,14 @@ FileDialogSetup SchemaCommands::fileset(int kind, const QString& title, const QS
     return kelvane::common::fileset(kind, title, filter, m_ws.currentFile(), defaultExt);
 }
 
-void SchemaCommands::codechange() {
-    auto* prgwin = m_ui.editor->prgwin();
-    if (!prgwin->modified()) return;
+bool SchemaCommands::codechange() {
+    if (!m_ui.editor->prgwin()->modified()) return true;
     if (m_desk.showmsg(QStringLiteral("File has been modified.~~Do you want to save?"),
-                       QStringLiteral("Modified"), IconQuestion, ButtonsYesNo, SoundNone) == AnswerYes)
-        Save3Click();
-    prgwin->setModified(false);
+                       QStringLiteral("Modified"), IconQuestion, ButtonsYesNo, SoundNone) != AnswerYes)
+        return true;
+    // The edits are not on disk: nothing may replace them. No leaves the modified flag to the load,
+    // so that a load that does not happen keeps the mark too.
+    return saveAs();
 }
 
 QString SchemaCommands::workDir() const {
@@ -171,11 +172,13 @@ bool SchemaCommands::loadIntoEditor(const QString& path) {
     prgwin->setFontColor(colorFromValue(m_ui.look->textColor()));
     prgwin->viewport()->update();
     prgwin->setModified(false);
+    m_stampedFile = path;
+    m_stamp = stampOf(bytes, path);
     return true;
 }
 
 void SchemaCommands::Open1Click() {
-    codechange();
+    if (!codechange()) return;
     const auto chosen = m_desk.openFile(fileset(0, QStringLiteral("Open Source File"), SourceFilter));
     if (chosen) {
         const QFileInfo file(*chosen);
@@ -208,8 +211,7 @@ void SchemaCommands::fipDblClick() {
     // The entry clicked, taken first: a save under a new name in the prompt builds the schema anew.
     const bool selected = m_ui.editor->selectedSchemaRow() >= 0;
     const QString entry = m_ui.editor->selectedSchemaEntry();
-    codechange();
-    if (!selected) return;
+    if (!codechange() || !selected) return;
     const QString path = resolveFile(workDir(), entry);
     if (!QFileInfo(path).isFile()) {
         m_desk.showmsg(
@@ -240,7 +242,7 @@ bool SchemaCommands::openAt(const QString& path, int line, int column) {
         m_ws.currentFile().isEmpty() ? QString() : resolveFile(workDir(), m_ws.currentFile());
     // The file already in the editor stays as it is, edits and all.
     if (shown.isEmpty() || QFileInfo(shown).canonicalFilePath() != file.canonicalFilePath()) {
-        codechange();
+        if (!codechange()) return false;
         m_ui.jumps->clear();
         if (!loadIntoEditor(file.absoluteFilePath())) return false;
         m_ws.setCurrentFile(QDir(workDir()).relativeFilePath(file.absoluteFilePath()));
@@ -283,13 +285,22 @@ void SchemaCommands::Save1Click() {
 }
 
 SaveFirst SchemaCommands::saveBeforeBuild() {
+    return saveFirst(QStringLiteral("building"));
+}
+
+SaveFirst SchemaCommands::saveBeforeClose() {
+    return saveFirst(QStringLiteral("closing"));
+}
+
+SaveFirst SchemaCommands::saveFirst(const QString& before) {
     if (!m_ui.editor->prgwin()->modified()) return SaveFirst::NotModified;
     const QString held = m_ws.editorFile();
     const QString text =
         held.isEmpty()
-            ? QStringLiteral("The text in the editor is not saved in any file.~~Save it before building?")
-            : QStringLiteral("The file %1 has unsaved changes.~~Save it before building?")
-                  .arg(QFileInfo(held).fileName());
+            ? QStringLiteral("The text in the editor is not saved in any file.~~Save it before %1?")
+                  .arg(before)
+            : QStringLiteral("The file %1 has unsaved changes.~~Save it before %2?")
+                  .arg(QFileInfo(held).fileName(), before);
     switch (m_desk.showmsg(text, QStringLiteral("Modified"), IconQuestion, ButtonsYesNoCancel, SoundNone)) {
     case AnswerYes:
         return saveCurrent() ? SaveFirst::Saved : SaveFirst::Cancelled;
@@ -303,7 +314,7 @@ SaveFirst SchemaCommands::saveBeforeBuild() {
 bool SchemaCommands::saveCurrent() {
     const QString held = m_ws.editorFile();
     if (held.isEmpty()) return saveAs();
-    if (!mayOverwrite(held)) return false;
+    if (!mayWriteOverChanges(held) || !mayOverwrite(held)) return false;
     return writeText(held);
 }
 
@@ -326,7 +337,7 @@ bool SchemaCommands::saveAs() {
         setup.proposedName = refused.fileName();
         setup.directory = refused.absolutePath();
     }
-    if (!mayOverwrite(path)) return false;
+    if (!mayWriteOverChanges(path) || !mayOverwrite(path)) return false;
     const bool held = sameFile(path, m_ws.editorFile());
     if (!writeText(path)) return false;
     if (!held) {
@@ -340,17 +351,42 @@ bool SchemaCommands::saveAs() {
 
 bool SchemaCommands::writeText(const QString& path) {
     auto* prgwin = m_ui.editor->prgwin();
+    const QByteArray bytes = toCrLfBytes(plainTextOf(prgwin));
     try {
-        writeFileAtomically(path, toCrLfBytes(plainTextOf(prgwin)));
+        writeFileAtomically(path, bytes);
     } catch (const IoError& e) {
         m_desk.showError(e.message());
         return false;
     }
+    // The file is the editor's now (saved under a new name, it becomes the current file).
+    m_stampedFile = path;
+    m_stamp = stampOf(bytes, path);
     // Cut now, with the user's consent: nothing more to guard.
     if (QFileInfo(path).canonicalFilePath() == m_cutFile) m_cutFile.clear();
     // The whole text is on disk.
     prgwin->setModified(false);
     return true;
+}
+
+bool SchemaCommands::mayWriteOverChanges(const QString& path) {
+    if (!sameFile(path, m_stampedFile)) return true;
+    const DiskChange now = diskChangeOf(m_stamp, path);
+    if (!now.changed) return true;
+    const int answer = m_desk.showmsgWith(
+        QStringLiteral("%1 has been changed on disk since Kelvane last read or wrote it: it holds %2 bytes "
+                       "now (%3 before), written %4.~~Yes saves the editor's text over it. Reload shows the "
+                       "file as it is now instead, and your edits are lost. No saves nothing.")
+            .arg(QDir::toNativeSeparators(path), QString::number(now.size), QString::number(m_stamp.size),
+                 now.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
+        QStringLiteral("File Changed on Disk"), IconExclamation, ButtonsYesNoDefaultNo, SoundNone,
+        QStringLiteral("&Reload"));
+    if (answer == AnswerYes) return true;
+    if (answer == AnswerExtra && loadIntoEditor(path)) {
+        // The file's own text, as after a load: its function list anew, the schema as it was.
+        m_ui.jumps->clear();
+        emit jumpsRequested();
+    }
+    return false;
 }
 
 bool SchemaCommands::mayReplace(const QString& path) {
@@ -374,6 +410,8 @@ bool SchemaCommands::mayOverwrite(const QString& path) {
 
 void SchemaCommands::Clear1Click() {
     m_cutFile.clear();
+    m_stampedFile.clear();
+    m_stamp = DiskStamp();
     m_ws.setEditorFile(QString());
     m_ui.jumps->clear();
     m_ui.editor->prgwin()->clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/DiskStamp.h"
 #include "common/Desk.h"
 #include "common/SaveFirst.h"
 #include "common/Workspace.h"
@@ -56,8 +57,10 @@ public:
     // Sets up a file dialog: kind 0 the open dialog, kind 1 the save dialog.
     kelvane::common::FileDialogSetup fileset(int kind, const QString& title, const QString& filter,
                                              const QString& defaultExt = QString()) const;
-    // Asks whether to save a modified text before it is replaced; clears the modified flag.
-    void codechange();
+    // Asks whether to save a modified text before another file replaces it (Yes saves as Save As
+    // does); true when it may be replaced. A save that is cancelled or fails keeps the text, its
+    // modified flag and the file the editor holds: false.
+    bool codechange();
     // The working directory's path, for looking up schema entries.
     QString workDir() const;
 
@@ -77,6 +80,8 @@ public:
     // Before a build: when the editor's text is modified, asks whether to save it first (Yes saves
     // as File > Save does). Cancelled also when that save is cancelled or fails.
     kelvane::common::SaveFirst saveBeforeBuild();
+    // The same question before the window closes: BuildAsIs lets the edits go.
+    kelvane::common::SaveFirst saveBeforeClose();
     void Clear1Click();
     void Exit1Click();
     void About1Click();
@@ -90,6 +95,9 @@ signals:
     void jumpsRequested();
 
 private:
+    // The question of saveBeforeBuild and saveBeforeClose; before names what waits for it
+    // ("building", "closing").
+    kelvane::common::SaveFirst saveFirst(const QString& before);
     // Loads a file into the editor with the font and colour of the "Demo Text" sample; false after an error.
     bool loadIntoEditor(const QString& path);
     // Whether path is a file the editor can open; otherwise says why (a folder, a named pipe or a
@@ -98,6 +106,10 @@ private:
     // Whether saving to path may go on: a file whose text the editor shows only up to a NUL byte
     // is saved over only when the user agrees.
     bool mayOverwrite(const QString& path);
+    // Whether a save may write over path: when it is the file the editor last read or wrote and
+    // another program has changed it since, asks whether to overwrite it, to reload it into the
+    // editor (the edits are lost) or to save nothing; true only for overwrite.
+    bool mayWriteOverChanges(const QString& path);
     // Whether Save As may write to path: an existing file other than the one the editor holds is
     // replaced only when the user agrees.
     bool mayReplace(const QString& path);
@@ -121,6 +133,9 @@ private:
     // editor does not show.
     QString m_cutFile;
     qint64 m_cutBytes = 0;
+    // The file the editor last read or wrote (its full path) and what it held then.
+    QString m_stampedFile;
+    kelvane::base::DiskStamp m_stamp;
 };
 
 } // namespace kelvane::app

@@ -555,6 +555,12 @@ void TfrmIDE::showAbout() {
 }
 
 void TfrmIDE::closeEvent(QCloseEvent* event) {
+    // Unsaved edits come first: a close the user calls off, or whose save fails or is cancelled,
+    // writes nothing and keeps the window.
+    if (schema->saveBeforeClose() == kelvane::common::SaveFirst::Cancelled) {
+        event->ignore();
+        return;
+    }
     if (FormClose()) {
         // A build still running goes with the window; its processes are not left behind.
         buildCommands->stopBuild();

@@ -114,6 +114,7 @@ int QtDesk::showmsgWith(const QString& text, const QString& title, int icon, int
     QMessageBox box(iconOf(icon), title, tildeToLineBreaks(text), buttonsOf(buttons), m_parent);
     QPushButton* added = box.addButton(extra, QMessageBox::ActionRole);
     added->setAccessibleName(QString(extra).remove(QLatin1Char('&')));
+    if (buttons == ButtonsYesNoDefaultNo) box.setDefaultButton(QMessageBox::No);
     const int answer = answerOf(box.exec());
     return box.clickedButton() == added ? AnswerExtra : answer;
 }

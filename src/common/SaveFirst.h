@@ -2,12 +2,12 @@
 
 namespace kelvane::common {
 
-// What came of the question before a build whether to save the editor's text first.
+// What came of the question before a build or a close whether to save the editor's text first.
 enum class SaveFirst {
     NotModified, // nothing unsaved: nothing was asked
     Saved,       // the user chose to save, and the text was written
-    BuildAsIs,   // the user chose to build without saving: the build does not see the edits
-    Cancelled    // the user cancelled, or the save did not happen: no build
+    BuildAsIs,   // the user chose not to save: the build does not see the edits, the close lets them go
+    Cancelled    // the user cancelled, or the save did not happen: no build, no close
 };
 
 } // namespace kelvane::common

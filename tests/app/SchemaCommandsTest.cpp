@@ -254,6 +254,8 @@ struct PromptCase {
     bool saveChosen; // whether the save dialog (after Yes) picks a file
 };
 
+// The text is offered for saving once before another file replaces it; while nothing has replaced
+// it (the save or the Open was cancelled), it stays modified and the next Open asks again.
 TEST_F(SchemaCommandsTest, ModifiedTextIsOfferedForSavingOnceBeforeItIsReplaced) {
     const PromptCase cases[] = {
         {"yes, saved", AnswerYes, true},
@@ -271,6 +273,7 @@ TEST_F(SchemaCommandsTest, ModifiedTextIsOfferedForSavingOnceBeforeItIsReplaced)
         editor()->moveCursor(QTextCursor::End);
         editor()->insertPlainText("int b;\n");
         ASSERT_TRUE(editor()->modified());
+        const bool saveCancelled = c.answer == AnswerYes && !c.saveChosen;
 
         desk.answerBox(c.answer);
         if (c.answer == AnswerYes) {
@@ -279,7 +282,8 @@ TEST_F(SchemaCommandsTest, ModifiedTextIsOfferedForSavingOnceBeforeItIsReplaced)
             else
                 desk.cancelDialog();
         }
-        desk.cancelDialog();
+        // The Open goes on to its dialog, unless the save was cancelled; there the user gives up.
+        if (!saveCancelled) desk.cancelDialog();
         schema()->Open1Click();
 
         ASSERT_EQ(desk.boxes.size(), 1);
@@ -287,14 +291,16 @@ TEST_F(SchemaCommandsTest, ModifiedTextIsOfferedForSavingOnceBeforeItIsReplaced)
         EXPECT_EQ(desk.boxes[0].title, "Modified");
         EXPECT_EQ(desk.boxes[0].icon, IconQuestion);
         EXPECT_EQ(desk.boxes[0].buttons, ButtonsYesNo);
-        EXPECT_EQ(desk.fileDialogs.size(), c.answer == AnswerYes ? 3 : 2);
+        EXPECT_EQ(desk.fileDialogs.size(), c.answer == AnswerYes && c.saveChosen ? 3 : 2);
         EXPECT_EQ(readBytes(copy), c.saveChosen ? QByteArray("int a;\r\nint b;\r\n") : QByteArray());
-        EXPECT_FALSE(editor()->modified());
+        EXPECT_EQ(editor()->modified(), !c.saveChosen);
         EXPECT_EQ(readBytes(main), QByteArray("int a;\r\n"));
 
+        if (!c.saveChosen) desk.answerBox(AnswerNo);
         open(main);
-        EXPECT_EQ(desk.boxes.size(), 1);
+        EXPECT_EQ(desk.boxes.size(), c.saveChosen ? 1 : 2);
         EXPECT_EQ(editor()->toPlainText(), "int a;\n");
+        EXPECT_TRUE(desk.allScriptUsed());
     }
 }
 

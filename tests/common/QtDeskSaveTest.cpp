@@ -58,26 +58,32 @@ TEST(QtDeskSave, TheDialogGivesTheNameAsTheExtensionRuleMakesItForTheFilterChose
     }
 }
 
-// The question before replacing a file: Enter, pressed once too often, keeps the file.
+// The question before replacing a file, and the one before saving over a file changed on disk
+// (with its added Reload button): Enter, pressed once too often, keeps the file.
 TEST(QtDeskSave, EnterAnswersNoToAYesNoQuestionWithNoTheDefault) {
     QtDesk desk;
-    for (const int buttons : {int(ButtonsYesNoDefaultNo), int(ButtonsYesNo)}) {
-        SCOPED_TRACE(buttons);
-        bool found = false;
-        QTimer press;
-        press.setInterval(0);
-        QObject::connect(&press, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
+    for (const bool reload : {false, true}) {
+        for (const int buttons : {int(ButtonsYesNoDefaultNo), int(ButtonsYesNo)}) {
+            SCOPED_TRACE(std::to_string(buttons) + (reload ? " with Reload" : ""));
+            bool found = false;
+            QTimer press;
+            press.setInterval(0);
+            QObject::connect(&press, &QTimer::timeout, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                press.stop();
+                found = true;
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            press.start();
+            const int answer =
+                reload ? desk.showmsgWith("main.c has been changed on disk.", "File Changed on Disk",
+                                          IconExclamation, buttons, SoundNone, "&Reload")
+                       : desk.showmsg("main.c already exists.~Do you want to replace it?", "Confirm Save As",
+                                      IconExclamation, buttons, SoundNone);
             press.stop();
-            found = true;
-            QTest::keyClick(box, Qt::Key_Return);
-        });
-        press.start();
-        const int answer = desk.showmsg("main.c already exists.~Do you want to replace it?",
-                                        "Confirm Save As", IconExclamation, buttons, SoundNone);
-        press.stop();
-        EXPECT_TRUE(found);
-        EXPECT_EQ(answer, buttons == ButtonsYesNo ? AnswerYes : AnswerNo);
+            EXPECT_TRUE(found);
+            EXPECT_EQ(answer, buttons == ButtonsYesNo ? AnswerYes : AnswerNo);
+        }
     }
 }

@@ -50,6 +50,9 @@ public:
     // What the user does in a modal dialog while it is up (nothing when empty).
     std::function<void(QDialog&)> inModal;
     bool allScriptUsed() const { return m_script.empty(); }
+    // Forgets what the script still holds, so that a case that went wrong does not answer the next
+    // case's questions (ask allScriptUsed first).
+    void dropScript() { m_script.clear(); }
 
     int showmsg(const QString& text, const QString& title, int icon, int buttons, int sound) override;
     int showmsgWith(const QString& text, const QString& title, int icon, int buttons, int sound,
