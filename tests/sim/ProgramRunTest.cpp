@@ -73,7 +73,8 @@ struct StopCase {
     const char* name;
     const char* code; // the body of an assembly block; "fault:" marks the instruction that stops
     const char* line;
-    quint32 cause; // the exception code dr then shows in cause
+    quint32 cause;           // the exception code dr then shows in cause
+    const char* output = ""; // what the program printed before, as it comes off the line
 };
 
 const StopCase kStops[] = {
@@ -115,8 +116,8 @@ QByteArray stopProgram() {
         code.replace("fault:", "fault" + QByteArray::number(int(i)) + ":\n.globl fault" +
                                    QByteArray::number(int(i)) + "\n");
         c += "    case " + QByteArray::number(int(i)) + ":\n        __asm__ volatile(\"" +
-             code.replace("\n", "\\n") + "\" ::: \"$2\", \"$8\", \"$9\", \"$10\", \"$31\", \"memory\");\n" +
-             "        break;\n";
+             code.replace("\n", "\\n") +
+             "\" ::: \"$2\", \"$4\", \"$8\", \"$9\", \"$10\", \"$31\", \"memory\");\n" + "        break;\n";
     }
     return c + "    }\n    return 0;\n}\n";
 }
@@ -138,7 +139,7 @@ TEST_F(Programs, EveryStopHasItsLineAndThePromptComesBack) {
         ASSERT_TRUE(command(QStringLiteral("sr a0 %1").arg(i, 0, 16)).endsWith(">>"));
         ASSERT_TRUE(command(QStringLiteral("sr epc %1").arg(entry, 8, 16).toUpper()).endsWith(">>"));
         const QByteArray expected = "go\r\nRunning program at " + QByteArray::number(entry, 16).toUpper() +
-                                    "\r\nProgram stopped: " + line.toLatin1() + "\r\n>>";
+                                    "\r\n" + c.output + "Program stopped: " + line.toLatin1() + "\r\n>>";
         EXPECT_EQ(command(QStringLiteral("go")), expected);
         const QByteArray dr = command(QStringLiteral("dr"));
         EXPECT_TRUE(
@@ -198,21 +199,69 @@ TEST_F(Programs, TheBreakStopsAnEndlessProgramAndTheMonitorGoesOn) {
             .endsWith("message.dat has 46 letters\r\nProgram ended: main returned 46 (0000002E)\r\n>>"));
 }
 
-// A program that prints without end goes at the pace of the line, as on the console: its output
-// waits for the line rather than piling up, so that the break is answered after a few lines.
-TEST_F(Programs, AProgramThatFloodsTheLineStopsSoonAfterTheBreak) {
-    // At 9600 bit/s with the line's pace, the line is far slower than the program.
-    startSimulator({}, true);
-    writeFile(QStringLiteral("flood.c"), "#include \"console.h\"\nint main(void) { int i = 0; for (;;) "
-                                         "console_printf(\"line %d\\n\", i++); return 0; }\n");
-    ASSERT_TRUE(load(build(QStringLiteral("flood"), {QStringLiteral("flood.c")})));
-    send("go\r");
-    EXPECT_TRUE(readUntil("line 20\r\n", 30000).endsWith("line 20\r\n"));
-    send("\x03");
-    const QByteArray rest = readUntil(">>", 30000);
-    EXPECT_TRUE(rest.contains("\r\nProgram stopped: break from the PC at epc ")) << rest.toStdString();
-    // What was already on its way: no more than the simulator lets wait for the line, twice over.
-    EXPECT_LT(rest.size(), 1024) << rest.size();
+// Programs that print faster than the line carries, by many calls or by one call with a huge
+// output: each waits for the line rather than piling its output up, within the monitor's own bounds
+// (up to 255 bytes may wait when a slice starts, and a slice gives at most 256 more, each LF then
+// doubled by its CR), and the break drops what still waits, so that its answer comes at once.
+struct FloodCase {
+    const char* name;
+    const char* seen; // output that shows the program is printing
+};
+
+const FloodCase kFloods[] = {
+    {"many short lines", "line 20\r\n"},
+    // 1000 conversions %1024c: 1023 spaces, then the character; a megabyte in one call.
+    {"one printf of a megabyte", "a"},
+    {"a 16 KiB string again and again", "abcdefghij"},
+};
+
+// main(n) runs case n; the conversions past the third print whatever lies on main's stack.
+const char* const kFloodProgram = R"(#include "console.h"
+int main(int which)
+{
+    int i = 0;
+    char format[1000 * 6 + 1], text[16 * 1024];
+    switch (which) {
+    case 0:
+        for (;;) console_printf("line %d\n", i++);
+    case 1:
+        for (i = 0; i < 1000; i++) {
+            format[6 * i] = '%'; format[6 * i + 1] = '1'; format[6 * i + 2] = '0';
+            format[6 * i + 3] = '2'; format[6 * i + 4] = '4'; format[6 * i + 5] = 'c';
+        }
+        format[6000] = 0;
+        return console_printf(format, 'a', 'b', 'c');
+    default:
+        for (i = 0; i < 16 * 1024 - 1; i++) text[i] = 'a' + i % 26;
+        text[i] = 0;
+        for (;;) console_puts(text);
+    }
+}
+)";
+
+TEST_F(Programs, AProgramThatFloodsTheLineStopsAtOnceAtTheBreak) {
+    // At 115200 bit/s with the line's pace, the line is far slower than the program.
+    startSimulator({}, 115200);
+    writeFile(QStringLiteral("flood.c"), kFloodProgram);
+    const QString program = build(QStringLiteral("flood"), {QStringLiteral("flood.c")});
+    ASSERT_TRUE(load(program));
+    const quint32 entry = symbol(program, QStringLiteral("main"));
+    for (std::size_t i = 0; i < std::size(kFloods); ++i) {
+        const FloodCase& c = kFloods[i];
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(command(QStringLiteral("sr a0 %1").arg(i, 0, 16)).endsWith(">>"));
+        ASSERT_TRUE(command(QStringLiteral("sr epc %1").arg(entry, 8, 16).toUpper()).endsWith(">>"));
+        send("go\r");
+        ASSERT_TRUE(readUntil(c.seen).endsWith(c.seen));
+        send("\x03");
+        const QByteArray rest = readUntil(">>");
+        EXPECT_TRUE(rest.endsWith(">>")) << "no prompt after the break";
+        EXPECT_TRUE(rest.contains("\r\nProgram stopped: break from the PC at epc "))
+            << rest.right(200).toStdString();
+        // What still waited for the line when the break came was dropped, not sent first.
+        EXPECT_GT(sim().take(QStringLiteral("cut ")).mid(4).toInt(), 0);
+        EXPECT_LE(sim().mostProgramOutputWaiting(), 255 + 2 * 256);
+    }
 }
 
 // The old answer for bytes that are no program, for the tests that load such bytes.

@@ -127,3 +127,9 @@ void SimulatorProcess::hangUp() {
     command(QStringLiteral("hangup"));
     take(QStringLiteral("hangup"));
 }
+
+qint64 SimulatorProcess::mostProgramOutputWaiting() {
+    command(QStringLiteral("queue"));
+    // "queue WAITING most MOST"
+    return take(QStringLiteral("queue ")).section(QLatin1Char(' '), 3, 3).toLongLong();
+}

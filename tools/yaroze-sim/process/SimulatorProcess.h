@@ -39,6 +39,8 @@ public:
     int pcRate();
     int rate();
     void hangUp();
+    // The most bytes of the running programs' output that waited for the line at once, since start.
+    qint64 mostProgramOutputWaiting();
 
     // Runs the event loop until done() holds; false after timeoutMs.
     static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
