@@ -51,6 +51,7 @@ int main(void)
     console_printf("%d %d %d %d %d %d|%5s|%-4x|%04X|%c|%%\n", 1, 2, 3, 4, 5, 6, name, 255, 0xbe, 'z');
     console_putchar('>');
     console_puts(name);
+    console_printf("no line end");
     console_exit(-3);
     return 1;
 }
@@ -63,6 +64,7 @@ int main(void)
     EXPECT_TRUE(reply.endsWith("\r\ndata 28 bss 0 fib 610 depth 2000\r\n"
                                "1 2 3 4 5 6|yaroze|ff  |00BE|z|%\r\n"
                                ">yaroze\r\n"
+                               "no line end\r\n"
                                "Program ended: exit -3 (FFFFFFFD)\r\n>>"))
         << reply.toStdString();
 }
@@ -106,6 +108,21 @@ const StopCase kStops[] = {
      "geometry engine (coprocessor 2) instruction 48820000 is not emulated at epc %1", 10},
     {"unserved system call", ".set noreorder\nli $9, 0x12\nli $10, 0xB0\njalr $10\nnop\nfault: .set reorder",
      "system call B(12h) is not served, return address %1", 8},
+    // The tables are reached through kseg1 too.
+    {"unserved call through kseg1 A0",
+     ".set noreorder\nli $9, 0x12\nli $10, 0xA00000A0\njalr $10\nnop\nfault: .set reorder",
+     "system call A(12h) is not served, return address %1", 8},
+    {"unserved call through kseg1 B0",
+     ".set noreorder\nli $9, 0x12\nli $10, 0xA00000B0\njalr $10\nnop\nfault: .set reorder",
+     "system call B(12h) is not served, return address %1", 8},
+    {"unserved call through kseg1 C0",
+     ".set noreorder\nli $9, 0x12\nli $10, 0xA00000C0\njalr $10\nnop\nfault: .set reorder",
+     "system call C(12h) is not served, return address %1", 8},
+    // Output without a line end: the stop line still begins a line of its own.
+    {"putchar through kseg1, then a stop",
+     ".set noreorder\nli $4, 0x6B\nli $9, 0x3C\nli $10, 0xA00000A0\njalr $10\nnop\n.set reorder\nfault: "
+     "break 3",
+     "break instruction, code 3 at epc %1", 9, "k\r\n"},
 };
 
 // One program holds every case; main(n) runs case n, and "sr a0" chooses it.

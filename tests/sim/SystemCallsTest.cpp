@@ -58,6 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"%x %X", {0xBEEFu, 0xBEEFu}, "beef BEEF"},
                       FormatCase{"%c%c", {'o', 'k'}, "ok"}, FormatCase{"%s!", {0x80002000u}, "ab!"},
                       FormatCase{"%p", {0x80140000u}, "80140000"}, FormatCase{"100%%", {}, "100%"},
+                      // The monitor's own way with addresses: upper case.
+                      FormatCase{"%p", {0x801ABCDEu}, "801ABCDE"},
+                      // The "0" flag pads numbers only; a string gets spaces.
+                      FormatCase{"[%05s][%-05s]", {0x80002000u, 0x80002000u}, "[   ab][ab   ]"},
                       FormatCase{"[%5d][%-5d][%05d]", {42, 42, 42}, "[   42][42   ][00042]"},
                       FormatCase{"[%05d][%5d]", {0xFFFFFFF9u, 0xFFFFFFF9u}, "[-0007][   -7]"},
                       FormatCase{"[%04x][%-4X][%8s][%-3s]",
