@@ -33,13 +33,15 @@ protected:
     // Starts the simulator with options besides its speed and opens its line: at 115200 bit/s and
     // as fast as the pseudo-terminal goes, or, with a pacedRate (9600 or 115200), at that speed and
     // the line's own pace.
-    void startSimulator(const QStringList& options = {}, int pacedRate = 0) {
+    void startSimulator(const QStringList& options = {}, int pacedRate = 0,
+                        SimulatorProcess::Control control = SimulatorProcess::Control::On) {
         const bool paced = pacedRate != 0;
         m_sim = std::make_unique<SimulatorProcess>(
             (paced ? QStringList{QStringLiteral("--rate"), QString::number(pacedRate)}
                    : QStringList{QStringLiteral("--rate"), QStringLiteral("115200"),
                                  QStringLiteral("--no-pace")}) +
-            options);
+                options,
+            control);
         ASSERT_TRUE(m_sim->started()) << m_sim->error().toStdString();
         m_fd = ::open(m_sim->device().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         ASSERT_GE(m_fd, 0);

@@ -281,6 +281,39 @@ TEST_F(Programs, AProgramThatFloodsTheLineStopsAtOnceAtTheBreak) {
     }
 }
 
+// The resident memory of process pid in KiB, as the kernel counts it.
+qint64 residentKiB(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// The simulator as Kelvane runs it keeps no history of what it received: session after session of
+// downloads leaves its memory where it was.
+TEST_F(Programs, DownloadsLeaveTheSimulatorsMemoryWhereItWas) {
+    startSimulator({}, 0, SimulatorProcess::Control::Off);
+    // A binary write of a megabyte at 80100000, its 512 blocks sent without waiting for each "Y"
+    // to keep the test short.
+    QByteArray megabyte = "bwr\r" + QByteArray("\x01\x80\x10\x00\x00\x00\x10\x00\x00", 9);
+    for (int block = 0; block < 512; ++block)
+        megabyte += '\x02' + QByteArray(2048, '\x5a') + char(0x5a * 2048 % 256);
+    auto download = [&] {
+        send(megabyte);
+        for (int block = 0; block < 512; ++block)
+            ASSERT_TRUE(readUntil("Y").endsWith("Y")) << "block " << block;
+        ASSERT_TRUE(command(QString()).endsWith(">>"));
+    };
+    download(); // what a first download sets up
+    const qint64 before = residentKiB(sim().processId());
+    ASSERT_GT(before, 0);
+    for (int i = 0; i < 4; ++i)
+        download();
+    // Four megabytes received; a kept copy of them would be all of it.
+    EXPECT_LT(residentKiB(sim().processId()) - before, 1024);
+}
+
 // The old answer for bytes that are no program, for the tests that load such bytes.
 TEST_F(Programs, CannedGoAnswersWithoutRunning) {
     startSimulator({QStringLiteral("--canned-go"), QStringLiteral("--program-ms"), QStringLiteral("0")});
