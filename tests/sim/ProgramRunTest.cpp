@@ -118,6 +118,9 @@ const StopCase kStops[] = {
     {"unserved call through kseg1 C0",
      ".set noreorder\nli $9, 0x12\nli $10, 0xA00000C0\njalr $10\nnop\nfault: .set reorder",
      "system call C(12h) is not served, return address %1", 8},
+    {"puts of a text outside RAM",
+     ".set noreorder\nli $4, 0x80400000\nli $9, 0x3E\nli $10, 0xA0\njalr $10\nnop\nfault: .set reorder",
+     "bus error on load in system call A(3Eh), address 80400000, return address %1", 7},
     // Output without a line end: the stop line still begins a line of its own.
     {"putchar through kseg1, then a stop",
      ".set noreorder\nli $4, 0x6B\nli $9, 0x3C\nli $10, 0xA00000A0\njalr $10\nnop\n.set reorder\nfault: "

@@ -161,6 +161,24 @@ TEST(HugeCall, IsGivenInPiecesOfTheRoom) {
     EXPECT_EQ(call.result(), 11184128u);
 }
 
+// A string outside RAM stops the call there: what came before it has been given.
+TEST(PrintfArguments, ACallGivesWhatCameBeforeABadString) {
+    Ram ram;
+    ram.put(0x1000, "ab%sc");
+    auto argument = [](int, std::uint32_t* value) {
+        *value = 0x80400000u;
+        return true;
+    };
+    yarozesim::CallOutput call;
+    std::uint32_t bad = 0;
+    ASSERT_TRUE(call.startPrintf(ram.memory(), 0x80001000u, &bad));
+    std::string out;
+    EXPECT_FALSE(call.more(ram.memory(), argument, &out, 256, &bad));
+    EXPECT_EQ(out, "ab");
+    EXPECT_EQ(bad, 0x80400000u);
+    EXPECT_FALSE(call.busy());
+}
+
 struct WindowCase {
     std::uint32_t address;
     bool inRam;

@@ -150,6 +150,7 @@ struct Cpu::State {
         return std::nullopt;
     }
 
+    // Stops the program in the call of table whose text or argument lies at bad, outside RAM.
     void badCallAddress(std::uint32_t table, std::uint32_t bad) {
         const std::uint32_t ra = reg(UC_MIPS_REG_RA);
         stop(RunEnd::Stopped, 0,
