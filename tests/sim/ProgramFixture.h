@@ -31,21 +31,26 @@ protected:
     }
 
     // Starts the simulator with options besides its speed and opens its line: at 115200 bit/s and
-    // as fast as the pseudo-terminal goes, or, with paced, at 9600 bit/s and the line's own pace.
-    void startSimulator(const QStringList& options = {}, bool paced = false) {
+    // as fast as the pseudo-terminal goes, or, with a pacedRate (9600 or 115200), at that speed and
+    // the line's own pace.
+    void startSimulator(const QStringList& options = {}, int pacedRate = 0,
+                        SimulatorProcess::Control control = SimulatorProcess::Control::On) {
+        const bool paced = pacedRate != 0;
         m_sim = std::make_unique<SimulatorProcess>(
-            (paced ? QStringList{QStringLiteral("--rate"), QStringLiteral("9600")}
+            (paced ? QStringList{QStringLiteral("--rate"), QString::number(pacedRate)}
                    : QStringList{QStringLiteral("--rate"), QStringLiteral("115200"),
                                  QStringLiteral("--no-pace")}) +
-            options);
+                options,
+            control);
         ASSERT_TRUE(m_sim->started()) << m_sim->error().toStdString();
         m_fd = ::open(m_sim->device().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         ASSERT_GE(m_fd, 0);
         termios t{};
         ASSERT_EQ(tcgetattr(m_fd, &t), 0);
         cfmakeraw(&t);
-        cfsetispeed(&t, paced ? B9600 : B115200);
-        cfsetospeed(&t, paced ? B9600 : B115200);
+        const speed_t speed = pacedRate == 9600 ? B9600 : B115200;
+        cfsetispeed(&t, speed);
+        cfsetospeed(&t, speed);
         ASSERT_EQ(tcsetattr(m_fd, TCSANOW, &t), 0);
     }
 

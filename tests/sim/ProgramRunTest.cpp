@@ -52,6 +52,7 @@ int main(void)
     printf("%d %d %d %d %d %d|%5s|%-4x|%04X|%c|%%\n", 1, 2, 3, 4, 5, 6, name, 255, 0xbe, 'z');
     putchar('>');
     puts(name);
+    printf("no line end");
     exit(-3);
     return 1;
 }
@@ -64,6 +65,7 @@ int main(void)
     EXPECT_TRUE(reply.endsWith("\r\ndata 28 bss 0 fib 610 depth 2000\r\n"
                                "1 2 3 4 5 6|yaroze|ff  |00BE|z|%\r\n"
                                ">yaroze\r\n"
+                               "no line end\r\n"
                                "Program ended: exit -3 (FFFFFFFD)\r\n>>"))
         << reply.toStdString();
 }
@@ -74,7 +76,8 @@ struct StopCase {
     const char* name;
     const char* code; // the body of an assembly block; "fault:" marks the instruction that stops
     const char* line;
-    quint32 cause; // the exception code dr then shows in cause
+    quint32 cause;           // the exception code dr then shows in cause
+    const char* output = ""; // what the program printed before, as it comes off the line
 };
 
 const StopCase kStops[] = {
@@ -106,6 +109,24 @@ const StopCase kStops[] = {
      "geometry engine (coprocessor 2) instruction 48820000 is not emulated at epc %1", 10},
     {"unserved system call", ".set noreorder\nli $9, 0x12\nli $10, 0xB0\njalr $10\nnop\nfault: .set reorder",
      "system call B(12h) is not served, return address %1", 8},
+    // The tables are reached through kseg1 too.
+    {"unserved call through kseg1 A0",
+     ".set noreorder\nli $9, 0x12\nli $10, 0xA00000A0\njalr $10\nnop\nfault: .set reorder",
+     "system call A(12h) is not served, return address %1", 8},
+    {"unserved call through kseg1 B0",
+     ".set noreorder\nli $9, 0x12\nli $10, 0xA00000B0\njalr $10\nnop\nfault: .set reorder",
+     "system call B(12h) is not served, return address %1", 8},
+    {"unserved call through kseg1 C0",
+     ".set noreorder\nli $9, 0x12\nli $10, 0xA00000C0\njalr $10\nnop\nfault: .set reorder",
+     "system call C(12h) is not served, return address %1", 8},
+    {"puts of a text outside RAM",
+     ".set noreorder\nli $4, 0x80400000\nli $9, 0x3E\nli $10, 0xA0\njalr $10\nnop\nfault: .set reorder",
+     "bus error on load in system call A(3Eh), address 80400000, return address %1", 7},
+    // Output without a line end: the stop line still begins a line of its own.
+    {"putchar through kseg1, then a stop",
+     ".set noreorder\nli $4, 0x6B\nli $9, 0x3C\nli $10, 0xA00000A0\njalr $10\nnop\n.set reorder\nfault: "
+     "break 3",
+     "break instruction, code 3 at epc %1", 9, "k\r\n"},
 };
 
 // One program holds every case; main(n) runs case n, and "sr a0" chooses it.
@@ -116,8 +137,8 @@ QByteArray stopProgram() {
         code.replace("fault:", "fault" + QByteArray::number(int(i)) + ":\n.globl fault" +
                                    QByteArray::number(int(i)) + "\n");
         c += "    case " + QByteArray::number(int(i)) + ":\n        __asm__ volatile(\"" +
-             code.replace("\n", "\\n") + "\" ::: \"$2\", \"$8\", \"$9\", \"$10\", \"$31\", \"memory\");\n" +
-             "        break;\n";
+             code.replace("\n", "\\n") +
+             "\" ::: \"$2\", \"$4\", \"$8\", \"$9\", \"$10\", \"$31\", \"memory\");\n" + "        break;\n";
     }
     return c + "    }\n    return 0;\n}\n";
 }
@@ -139,7 +160,7 @@ TEST_F(Programs, EveryStopHasItsLineAndThePromptComesBack) {
         ASSERT_TRUE(command(QStringLiteral("sr a0 %1").arg(i, 0, 16)).endsWith(">>"));
         ASSERT_TRUE(command(QStringLiteral("sr epc %1").arg(entry, 8, 16).toUpper()).endsWith(">>"));
         const QByteArray expected = "go\r\nRunning program at " + QByteArray::number(entry, 16).toUpper() +
-                                    "\r\nProgram stopped: " + line.toLatin1() + "\r\n>>";
+                                    "\r\n" + c.output + "Program stopped: " + line.toLatin1() + "\r\n>>";
         EXPECT_EQ(command(QStringLiteral("go")), expected);
         const QByteArray dr = command(QStringLiteral("dr"));
         EXPECT_TRUE(
@@ -199,21 +220,102 @@ TEST_F(Programs, TheBreakStopsAnEndlessProgramAndTheMonitorGoesOn) {
             .endsWith("message.dat has 46 letters\r\nProgram ended: main returned 46 (0000002E)\r\n>>"));
 }
 
-// A program that prints without end goes at the pace of the line, as on the console: its output
-// waits for the line rather than piling up, so that the break is answered after a few lines.
-TEST_F(Programs, AProgramThatFloodsTheLineStopsSoonAfterTheBreak) {
-    // At 9600 bit/s with the line's pace, the line is far slower than the program.
-    startSimulator({}, true);
-    writeFile(QStringLiteral("flood.c"), "#include <stdio.h>\nint main(void) { int i = 0; for (;;) "
-                                         "printf(\"line %d\\n\", i++); return 0; }\n");
-    ASSERT_TRUE(load(build(QStringLiteral("flood"), {QStringLiteral("flood.c")})));
-    send("go\r");
-    EXPECT_TRUE(readUntil("line 20\r\n", 30000).endsWith("line 20\r\n"));
-    send("\x03");
-    const QByteArray rest = readUntil(">>", 30000);
-    EXPECT_TRUE(rest.contains("\r\nProgram stopped: break from the PC at epc ")) << rest.toStdString();
-    // What was already on its way: no more than the simulator lets wait for the line, twice over.
-    EXPECT_LT(rest.size(), 1024) << rest.size();
+// Programs that print faster than the line carries, by many calls or by one call with a huge
+// output: each waits for the line rather than piling its output up, within the monitor's own bounds
+// (up to 255 bytes may wait when a slice starts, and a slice gives at most 256 more, each LF then
+// doubled by its CR), and the break drops what still waits, so that its answer comes at once.
+struct FloodCase {
+    const char* name;
+    const char* seen; // output that shows the program is printing
+};
+
+const FloodCase kFloods[] = {
+    {"many short lines", "line 20\r\n"},
+    // 1000 conversions %1024c: 1023 spaces, then the character; a megabyte in one call.
+    {"one printf of a megabyte", "a"},
+    {"a 16 KiB string again and again", "abcdefghij"},
+};
+
+// main(n) runs case n; the conversions past the third print whatever lies on main's stack.
+const char* const kFloodProgram = R"(#include <stdio.h>
+int main(int which)
+{
+    int i = 0;
+    char format[1000 * 6 + 1], text[16 * 1024];
+    switch (which) {
+    case 0:
+        for (;;) printf("line %d\n", i++);
+    case 1:
+        for (i = 0; i < 1000; i++) {
+            format[6 * i] = '%'; format[6 * i + 1] = '1'; format[6 * i + 2] = '0';
+            format[6 * i + 3] = '2'; format[6 * i + 4] = '4'; format[6 * i + 5] = 'c';
+        }
+        format[6000] = 0;
+        return printf(format, 'a', 'b', 'c');
+    default:
+        for (i = 0; i < 16 * 1024 - 1; i++) text[i] = 'a' + i % 26;
+        text[i] = 0;
+        for (;;) puts(text);
+    }
+}
+)";
+
+TEST_F(Programs, AProgramThatFloodsTheLineStopsAtOnceAtTheBreak) {
+    // At 115200 bit/s with the line's pace, the line is far slower than the program.
+    startSimulator({}, 115200);
+    writeFile(QStringLiteral("flood.c"), kFloodProgram);
+    const QString program = build(QStringLiteral("flood"), {QStringLiteral("flood.c")});
+    ASSERT_TRUE(load(program));
+    const quint32 entry = symbol(program, QStringLiteral("main"));
+    for (std::size_t i = 0; i < std::size(kFloods); ++i) {
+        const FloodCase& c = kFloods[i];
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(command(QStringLiteral("sr a0 %1").arg(i, 0, 16)).endsWith(">>"));
+        ASSERT_TRUE(command(QStringLiteral("sr epc %1").arg(entry, 8, 16).toUpper()).endsWith(">>"));
+        send("go\r");
+        ASSERT_TRUE(readUntil(c.seen).endsWith(c.seen));
+        send("\x03");
+        const QByteArray rest = readUntil(">>");
+        EXPECT_TRUE(rest.endsWith(">>")) << "no prompt after the break";
+        EXPECT_TRUE(rest.contains("\r\nProgram stopped: break from the PC at epc "))
+            << rest.right(200).toStdString();
+        // What still waited for the line when the break came was dropped, not sent first.
+        EXPECT_GT(sim().take(QStringLiteral("cut ")).mid(4).toInt(), 0);
+        EXPECT_LE(sim().mostProgramOutputWaiting(), 255 + 2 * 256);
+    }
+}
+
+// The resident memory of process pid in KiB, as the kernel counts it.
+qint64 residentKiB(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// The simulator as Kelvane runs it keeps no history of what it received: session after session of
+// downloads leaves its memory where it was.
+TEST_F(Programs, DownloadsLeaveTheSimulatorsMemoryWhereItWas) {
+    startSimulator({}, 0, SimulatorProcess::Control::Off);
+    // A binary write of a megabyte at 80100000, its 512 blocks sent without waiting for each "Y"
+    // to keep the test short.
+    QByteArray megabyte = "bwr\r" + QByteArray("\x01\x80\x10\x00\x00\x00\x10\x00\x00", 9);
+    for (int block = 0; block < 512; ++block)
+        megabyte += '\x02' + QByteArray(2048, '\x5a') + char(0x5a * 2048 % 256);
+    auto download = [&] {
+        send(megabyte);
+        for (int block = 0; block < 512; ++block)
+            ASSERT_TRUE(readUntil("Y").endsWith("Y")) << "block " << block;
+        ASSERT_TRUE(command(QString()).endsWith(">>"));
+    };
+    download(); // what a first download sets up
+    const qint64 before = residentKiB(sim().processId());
+    ASSERT_GT(before, 0);
+    for (int i = 0; i < 4; ++i)
+        download();
+    // Four megabytes received; a kept copy of them would be all of it.
+    EXPECT_LT(residentKiB(sim().processId()) - before, 1024);
 }
 
 // The old answer for bytes that are no program, for the tests that load such bytes.

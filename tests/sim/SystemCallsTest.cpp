@@ -58,6 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"%x %X", {0xBEEFu, 0xBEEFu}, "beef BEEF"},
                       FormatCase{"%c%c", {'o', 'k'}, "ok"}, FormatCase{"%s!", {0x80002000u}, "ab!"},
                       FormatCase{"%p", {0x80140000u}, "80140000"}, FormatCase{"100%%", {}, "100%"},
+                      // The monitor's own way with addresses: upper case.
+                      FormatCase{"%p", {0x801ABCDEu}, "801ABCDE"},
+                      // The "0" flag pads numbers only; a string gets spaces.
+                      FormatCase{"[%05s][%-05s]", {0x80002000u, 0x80002000u}, "[   ab][ab   ]"},
                       FormatCase{"[%5d][%-5d][%05d]", {42, 42, 42}, "[   42][42   ][00042]"},
                       FormatCase{"[%05d][%5d]", {0xFFFFFFF9u, 0xFFFFFFF9u}, "[-0007][   -7]"},
                       FormatCase{"[%04x][%-4X][%8s][%-3s]",
@@ -79,6 +83,102 @@ TEST(PrintfArguments, AStringOutsideRamNamesItsAddress) {
     };
     EXPECT_FALSE(formatPrintf(ram.memory(), 0x80001000u, argument, &out, &bad));
     EXPECT_EQ(bad, 0x80400000u);
+}
+
+// One call's output a piece at a time: each piece as long as the room the line gives, the last one
+// what is left, the call's answer once it is all given.
+struct PieceCase {
+    const char* name;
+    bool puts; // else printf
+    const char* text;
+    std::vector<std::uint32_t> arguments;
+    std::size_t room;
+    std::vector<std::string> pieces;
+    std::uint32_t result;
+};
+
+class CallPieces : public ::testing::TestWithParam<PieceCase> {};
+
+TEST_P(CallPieces, EachPieceFillsTheRoomAndTheRestWaits) {
+    const PieceCase& c = GetParam();
+    Ram ram;
+    ram.put(0x1000, c.text);
+    ram.put(0x2000, "ab");
+    auto argument = [&](int i, std::uint32_t* value) {
+        if (i >= int(c.arguments.size())) return false;
+        *value = c.arguments[std::size_t(i)];
+        return true;
+    };
+    yarozesim::CallOutput call;
+    std::uint32_t bad = 0;
+    ASSERT_TRUE(c.puts ? call.startPuts(ram.memory(), 0x80001000u, &bad)
+                       : call.startPrintf(ram.memory(), 0x80001000u, &bad));
+    std::vector<std::string> pieces;
+    for (int i = 0; i < 100 && call.busy(); ++i) {
+        std::string piece;
+        ASSERT_TRUE(call.more(ram.memory(), argument, &piece, c.room, &bad));
+        pieces.push_back(piece);
+    }
+    EXPECT_EQ(pieces, c.pieces);
+    EXPECT_EQ(call.result(), c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, CallPieces,
+    ::testing::Values(
+        PieceCase{"puts and its line end", true, "abcdef", {}, 4, {"abcd", "ef\n"}, 1},
+        PieceCase{"puts that fits", true, "ab", {}, 4, {"ab\n"}, 1},
+        PieceCase{
+            "a piece ends inside a conversion", false, "x%-6sy", {0x80002000u}, 3, {"xab", "   ", " y"}, 8},
+        PieceCase{"numbers and text", false, "%5d|%s", {42, 0x80002000u}, 4, {"   4", "2|ab"}, 8},
+        PieceCase{"an empty format", false, "", {}, 4, {}, 0}));
+
+// The call of the fault found: 10,922 conversions %1024c in one printf, 11,184,128 bytes, given in
+// pieces of 256 without ever holding more.
+TEST(HugeCall, IsGivenInPiecesOfTheRoom) {
+    Ram ram;
+    std::string format;
+    for (int i = 0; i < 10922; ++i)
+        format += "%1024c";
+    ram.put(0x1000, format.c_str());
+    auto argument = [](int, std::uint32_t* value) {
+        *value = 'z';
+        return true;
+    };
+    yarozesim::CallOutput call;
+    std::uint32_t bad = 0;
+    ASSERT_TRUE(call.startPrintf(ram.memory(), 0x80001000u, &bad));
+    std::uint64_t total = 0, pieces = 0;
+    std::string piece;
+    while (call.busy()) {
+        piece.clear();
+        ASSERT_TRUE(call.more(ram.memory(), argument, &piece, 256, &bad));
+        ASSERT_EQ(piece.size(), 256u) << "piece " << pieces;
+        total += piece.size();
+        ++pieces;
+    }
+    EXPECT_EQ(total, 11184128u);
+    EXPECT_EQ(pieces, 43688u);
+    EXPECT_EQ(piece, std::string(255, ' ') + 'z');
+    EXPECT_EQ(call.result(), 11184128u);
+}
+
+// A string outside RAM stops the call there: what came before it has been given.
+TEST(PrintfArguments, ACallGivesWhatCameBeforeABadString) {
+    Ram ram;
+    ram.put(0x1000, "ab%sc");
+    auto argument = [](int, std::uint32_t* value) {
+        *value = 0x80400000u;
+        return true;
+    };
+    yarozesim::CallOutput call;
+    std::uint32_t bad = 0;
+    ASSERT_TRUE(call.startPrintf(ram.memory(), 0x80001000u, &bad));
+    std::string out;
+    EXPECT_FALSE(call.more(ram.memory(), argument, &out, 256, &bad));
+    EXPECT_EQ(out, "ab");
+    EXPECT_EQ(bad, 0x80400000u);
+    EXPECT_FALSE(call.busy());
 }
 
 struct WindowCase {

@@ -86,6 +86,10 @@ struct Cpu::State {
     std::uint32_t entry = 0;
     // The C library's services and the console state they keep (the heap, rand's seed).
     CLibrary library;
+    // The text call whose output is being given, and its table (0: none). The program waits in
+    // it until all of its output has gone, as it waits for the line between calls.
+    CallOutput call;
+    std::uint32_t callTable = 0;
 
     ~State() {
         if (uc) uc_close(uc);
@@ -149,18 +153,49 @@ struct Cpu::State {
         return std::nullopt;
     }
 
+    // Stops the program in the call of table whose text or argument lies at bad, outside RAM.
+    void badCallAddress(std::uint32_t table, std::uint32_t bad) {
+        const std::uint32_t ra = reg(UC_MIPS_REG_RA);
+        stop(RunEnd::Stopped, 0,
+             "bus error on load in system call " + callName(table, reg(UC_MIPS_REG_T1)) + ", address " +
+                 hex8(bad) + ", return address " + hex8(ra),
+             ra, BusData);
+    }
+
+    // Gives the text call's output until OutputLimit bytes wait; once all is given, the call
+    // returns to the program with its result.
+    void giveCallOutput() {
+        const ProgramMemory memory(ram);
+        const std::uint32_t sp = reg(UC_MIPS_REG_SP);
+        std::uint32_t bad = 0;
+        // a1-a3, then the caller's stack past the four words kept for a0-a3.
+        auto argument = [&](int i, std::uint32_t* value) {
+            if (i < 3) {
+                *value = reg(UC_MIPS_REG_A1 + i);
+                return true;
+            }
+            const std::uint32_t at = sp + 16 + 4 * std::uint32_t(i - 3);
+            if (memory.word(at, value)) return true;
+            bad = at;
+            return false;
+        };
+        const std::uint32_t table = callTable;
+        if (!call.more(memory, argument, &output, Cpu::OutputLimit, &bad)) {
+            callTable = 0;
+            return badCallAddress(table, bad);
+        }
+        if (call.busy()) return;
+        callTable = 0;
+        setReg(UC_MIPS_REG_V0, call.result());
+        setReg(UC_MIPS_REG_PC, reg(UC_MIPS_REG_RA));
+    }
+
     void systemCall(std::uint32_t table) {
         const std::uint32_t number = reg(UC_MIPS_REG_T1);
         const std::uint32_t ra = reg(UC_MIPS_REG_RA);
         const std::uint32_t a0 = reg(UC_MIPS_REG_A0);
         const ProgramMemory memory(ram);
         const std::string name = callName(table, number);
-        auto badAddress = [&](std::uint32_t bad) {
-            stop(RunEnd::Stopped, 0,
-                 "bus error on load in system call " + name + ", address " + hex8(bad) + ", return address " +
-                     hex8(ra),
-                 ra, BusData);
-        };
         std::uint32_t result = 0;
         std::uint32_t bad = 0;
         switch (callAt(table, number)) {
@@ -168,31 +203,13 @@ struct Cpu::State {
             output += char(a0 & 0xFF);
             result = a0 & 0xFF;
             break;
-        case Call::PutString: {
-            std::string text;
-            if (!memory.text(a0, &text, &bad)) return badAddress(bad);
-            output += text + "\n";
-            result = 1;
-            break;
-        }
+        case Call::PutString:
         case Call::Printf: {
-            const std::uint32_t sp = reg(UC_MIPS_REG_SP);
-            // a1-a3, then the caller's stack past the four words kept for a0-a3.
-            auto argument = [&](int i, std::uint32_t* value) {
-                if (i < 3) {
-                    *value = reg(UC_MIPS_REG_A1 + i);
-                    return true;
-                }
-                const std::uint32_t at = sp + 16 + 4 * std::uint32_t(i - 3);
-                if (memory.word(at, value)) return true;
-                bad = at;
-                return false;
-            };
-            std::string text;
-            if (!formatPrintf(memory, a0, argument, &text, &bad)) return badAddress(bad);
-            output += text;
-            result = std::uint32_t(text.size());
-            break;
+            const bool puts = callAt(table, number) == Call::PutString;
+            if (!(puts ? call.startPuts(memory, a0, &bad) : call.startPrintf(memory, a0, &bad)))
+                return badCallAddress(table, bad);
+            callTable = table;
+            return giveCallOutput();
         }
         case Call::Exit:
             return stop(RunEnd::Exited, a0, {}, ra, 0);
@@ -491,6 +508,8 @@ void Cpu::start(const Registers& registers) {
     s.setReg(UC_MIPS_REG_LO, registers.lo);
     s.setReg(UC_MIPS_REG_PC, registers.pc);
     s.output.clear();
+    s.call.clear();
+    s.callTable = 0;
 }
 
 RunEnd Cpu::run(std::uint64_t instructions, std::int64_t micros) {
@@ -507,6 +526,13 @@ RunEnd Cpu::run(std::uint64_t instructions, std::int64_t micros) {
     s.executed = 0;
     s.budget = count;
     s.blockStart = s.blockEnd = s.previousStart = s.previousEnd = pc;
+    // A call that has more to print goes on first; the program runs on once it has returned.
+    if (s.callTable) {
+        s.giveCallOutput();
+        if (s.ended) return s.end;
+        if (s.callTable) return {};
+        pc = s.reg(UC_MIPS_REG_PC);
+    }
     // The speed is measured in this thread's CPU time: on a busy host the wall clock would count
     // other programs' turns too, and shrink the slices until starting them costs more than running.
     const double began = threadMicros();
@@ -523,7 +549,7 @@ RunEnd Cpu::run(std::uint64_t instructions, std::int64_t micros) {
         }
         s.systemCall(s.entry & 0xFFu);
         // Output waits for the line, as on the console.
-        if (s.ended || s.output.size() >= OutputLimit || s.executed >= s.budget) break;
+        if (s.ended || s.callTable || s.output.size() >= OutputLimit || s.executed >= s.budget) break;
         pc = s.reg(UC_MIPS_REG_PC);
     }
     const double took = threadMicros() - began;

@@ -54,7 +54,9 @@ public:
     // the last run is seen afresh.
     void start(const Registers& registers);
     // Runs the started program on for at most instructions (0: no count) and at most micros
-    // microseconds (0: no limit). A slice also ends early once outputLimit bytes of output wait.
+    // microseconds (0: no limit). A slice also ends early once OutputLimit bytes of output wait;
+    // a text call gives no more than that, and the program waits in it for the next slices to take
+    // the rest.
     RunEnd run(std::uint64_t instructions, std::int64_t micros);
     Registers registers() const;
     // The program's output since the last call, as it printed it.

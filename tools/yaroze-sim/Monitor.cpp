@@ -324,7 +324,10 @@ void Monitor::programOutput(const std::string& text) {
         out += c;
     }
     m_outputAtLineStart = text.back() == '\n';
-    say(out);
+    if (!m_actions.empty() && m_actions.back().kind == Action::ProgramBytes)
+        m_actions.back().bytes += out;
+    else
+        m_actions.push_back({Action::ProgramBytes, out, 0});
 }
 
 void Monitor::keepRegisters(const Registers& r) {
@@ -364,12 +367,14 @@ void Monitor::programEnd(const RunEnd& end) {
 
 void Monitor::breakProgram() {
     m_running = false;
-    programOutput(m_cpu->takeOutput());
+    // What the program printed and the line has not taken yet is never sent: the answer to the
+    // break would wait behind it.
+    (void)m_cpu->takeOutput();
     const Registers r = m_cpu->registers();
     keepRegisters(r);
     reg("epc") = r.pc;
     reg("cause") = 0; // an interrupt
-    if (!m_outputAtLineStart) say("\r\n");
+    m_actions.push_back({Action::Cut, {}, 0});
     say("Program stopped: break from the PC at epc " + hex8(r.pc) + "\r\n");
     event("program break " + hex8(r.pc));
     prompt();

@@ -13,9 +13,12 @@
 namespace yarozesim {
 
 // What the monitor hands to the line, in order: bytes to send, a speed change that takes effect
-// once the bytes before it are on the wire, or a pause of the sending side.
+// once the bytes before it are on the wire, or a pause of the sending side. The running program's
+// output is bytes of its own kind: a break cuts off what of it has not gone out yet, and the line
+// then ends the line it was on unless it is at a line's start, so that the monitor's answer comes
+// at once and on a line of its own.
 struct Action {
-    enum Kind { Bytes, Rate, Pause };
+    enum Kind { Bytes, Rate, Pause, ProgramBytes, Cut };
     Kind kind = Bytes;
     std::string bytes;
     int value = 0; // Rate: bits per second; Pause: milliseconds

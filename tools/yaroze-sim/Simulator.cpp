@@ -179,7 +179,7 @@ void Simulator::takeFromLine() {
     Micros lineAt = m_burst ? m_rxFree : std::max(m_rxFree, t);
     for (ssize_t i = 0; i < got && m_line.ok(); ++i) {
         const auto byte = std::uint8_t(buffer[i]);
-        m_wire += char(byte);
+        if (m_options.control) m_wire += char(byte);
         ++m_received;
         Micros due = t;
         if (m_options.pace) {
@@ -253,12 +253,11 @@ void Simulator::schedule() {
     for (const Action& a : actions) {
         switch (a.kind) {
         case Action::Bytes:
-            for (char c : a.bytes) {
-                Micros due = std::max(m_txFree, t);
-                if (m_options.pace) due += byteTime(m_scheduleRate);
-                m_txFree = due;
-                m_tx.push_back({Tx::Byte, due, std::uint8_t(c), 0, {}});
-            }
+        case Action::ProgramBytes:
+            queueBytes(a.bytes, a.kind == Action::ProgramBytes);
+            break;
+        case Action::Cut:
+            cutProgramOutput();
             break;
         case Action::Rate:
             m_tx.push_back({Tx::Rate, std::max(m_txFree, t), 0, a.value, {}});
@@ -272,6 +271,36 @@ void Simulator::schedule() {
     actions.clear();
 }
 
+void Simulator::queueBytes(const std::string& bytes, bool program) {
+    const Micros t = now();
+    for (char c : bytes) {
+        Micros due = std::max(m_txFree, t);
+        if (m_options.pace) due += byteTime(m_scheduleRate);
+        m_txFree = due;
+        m_tx.push_back({Tx::Byte, due, std::uint8_t(c), 0, {}, program});
+    }
+    if (program)
+        m_programMost = std::max<std::size_t>(
+            m_programMost,
+            std::size_t(std::count_if(m_tx.begin(), m_tx.end(), [](const Tx& tx) { return tx.program; })));
+}
+
+void Simulator::cutProgramOutput() {
+    const auto cut = std::remove_if(m_tx.begin(), m_tx.end(), [](const Tx& tx) { return tx.program; });
+    const long dropped = long(m_tx.end() - cut);
+    m_tx.erase(cut, m_tx.end());
+    // What stays goes out at its time; what follows, after it or at once.
+    const Micros t = now();
+    m_txFree = t;
+    char last = m_lastSent;
+    for (const Tx& tx : m_tx) {
+        m_txFree = std::max(m_txFree, tx.due);
+        if (tx.kind == Tx::Byte) last = char(tx.byte);
+    }
+    say("cut " + std::to_string(dropped));
+    if (last != '\n') queueBytes("\r\n", false);
+}
+
 void Simulator::sendDue() {
     for (;;) {
         const Micros t = now();
@@ -281,6 +310,7 @@ void Simulator::sendDue() {
         if (due > 0) {
             if (!pcHearsOurSpeed()) {
                 say("lost " + std::to_string(due));
+                m_lastSent = char(m_tx[due - 1].byte);
                 m_tx.erase(m_tx.begin(), m_tx.begin() + long(due));
             } else {
                 std::string out;
@@ -292,6 +322,7 @@ void Simulator::sendDue() {
                     return;
                 }
                 const std::size_t sent = written > 0 ? std::size_t(written) : 0;
+                if (sent > 0) m_lastSent = char(m_tx[sent - 1].byte);
                 m_tx.erase(m_tx.begin(), m_tx.begin() + long(sent));
                 if (sent < due) {
                     // The PC's side is full: wait until it takes more.
@@ -424,6 +455,9 @@ void Simulator::command(const std::string& line) {
         m_monitor.flood(lines);
         schedule();
         m_tx.push_back({Tx::Reply, std::max(m_txFree, now()), 0, 0, "flooded " + std::to_string(lines)});
+    } else if (word == "queue") {
+        const auto waiting = std::count_if(m_tx.begin(), m_tx.end(), [](const Tx& tx) { return tx.program; });
+        say("queue " + std::to_string(waiting) + " most " + std::to_string(m_programMost));
     } else if (word == "pc-rate") {
         say("pc-rate " + std::to_string(m_line.pcRate()));
     } else if (word == "rate") {

@@ -46,6 +46,7 @@ private:
         std::uint8_t byte;
         int rate;
         std::string reply;
+        bool program = false; // a byte of the running program's output
     };
     struct Rx {
         Micros due;
@@ -58,6 +59,10 @@ private:
     void takeFromLine();
     void deliverDue();
     void schedule();
+    void queueBytes(const std::string& bytes, bool program);
+    // Drops the program's bytes that have not gone out, as a break does, and ends the line they
+    // were on.
+    void cutProgramOutput();
     void sendDue();
     void controlInput();
     void command(const std::string& line);
@@ -98,10 +103,14 @@ private:
     Micros m_txFree = 0;
     int m_scheduleRate;
     bool m_waitWritable = false;
+    char m_lastSent = '\n';        // the last byte that went out on the line
+    std::size_t m_programMost = 0; // the most bytes of program output that waited at once
     int m_lastPcRate = 0;
 
     Micros m_cpuDue = 0; // with a --cpu-mhz: when the next slice may start
 
+    // The bytes received since the last "clear-wire", for the control command "wire"; kept only
+    // with --control, since nothing else asks for them and a session would keep every download.
     std::string m_wire;
     std::vector<long> m_wireWaits;
     std::string m_controlBuffer;

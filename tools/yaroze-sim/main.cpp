@@ -46,8 +46,9 @@ const char* const kUsage =
     "                      never a \"Y\"\n"
     "  --greet-dash        greet with a line of dashes and the banner, as a real monitor\n"
     "                      may, before the echo of the first byte that comes in\n"
-    "  --control           read commands on stdin (wire, peek, dump, send, flood N, pc-rate,\n"
-    "                      rate, hangup, quit); the end of stdin ends the simulator\n"
+    "  --control           read commands on stdin (wire, clear-wire, peek, dump, send, flood N,\n"
+    "                      pc-rate, rate, queue, hangup, quit); the end of stdin ends the\n"
+    "                      simulator. Only with it are the bytes received kept, for \"wire\".\n"
     "\n"
     "\"go\" runs the loaded program from the address in epc on an emulated MIPS CPU (MIPS I\n"
     "integer instructions, no FPU) over the 2 MiB of RAM at 80000000 (also seen at 00000000\n"
@@ -56,10 +57,12 @@ const char* const kUsage =
     "with a line naming the device. System calls served (jump to A0/B0 with the number in t1):\n"
     "A(3Ch), B(3Dh) putchar; A(3Eh), B(3Fh) puts; A(3Fh) printf (%d %i %u %x %X %s %c %p %%,\n"
     "width, - and 0 flags); A(06h), B(38h) exit. Output goes to the line as it is printed, each\n"
-    "LF as CR LF. A return from main ends the program with \"Program ended: main returned N\";\n"
-    "a fault (address or bus error, illegal instruction, break, syscall, unserved call) with\n"
-    "\"Program stopped: ...\" naming it and its epc. While a program runs, the byte 03 (Ctrl+C)\n"
-    "from the PC stops it and the prompt comes back; other bytes are ignored.\n";
+    "LF as CR LF; the program waits while the line is behind, inside a long call too. A return\n"
+    "from main ends the program with \"Program ended: main returned N\"; a fault (address or bus\n"
+    "error, illegal instruction, break, syscall, unserved call) with \"Program stopped: ...\"\n"
+    "naming it and its epc. While a program runs, the byte 03 (Ctrl+C) from the PC stops it,\n"
+    "drops the output still waiting for the line, and the prompt comes back; other bytes are\n"
+    "ignored.\n";
 
 std::string g_link;
 

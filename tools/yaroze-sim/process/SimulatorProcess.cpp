@@ -8,10 +8,12 @@ namespace {
 const char* const kProgram = KELVANE_BIN_DIR "/yaroze-sim";
 }
 
-SimulatorProcess::SimulatorProcess(const QStringList& options) {
+SimulatorProcess::SimulatorProcess(const QStringList& options, Control control) : m_control(control) {
     QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readLines(); });
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QString::fromLatin1(kProgram), QStringList(options) << QStringLiteral("--control"));
+    QStringList arguments = options;
+    if (control == Control::On) arguments << QStringLiteral("--control");
+    m_process.start(QString::fromLatin1(kProgram), arguments);
     if (!m_process.waitForStarted(5000)) {
         m_error =
             QStringLiteral("cannot start %1: %2").arg(QString::fromLatin1(kProgram), m_process.errorString());
@@ -26,7 +28,11 @@ SimulatorProcess::SimulatorProcess(const QStringList& options) {
 
 SimulatorProcess::~SimulatorProcess() {
     if (m_process.state() == QProcess::NotRunning) return;
-    m_process.closeWriteChannel();
+    // The end of the control input ends it; without one, SIGTERM does.
+    if (m_control == Control::On)
+        m_process.closeWriteChannel();
+    else
+        m_process.terminate();
     if (!m_process.waitForFinished(5000)) {
         m_process.kill();
         m_process.waitForFinished(5000);
@@ -126,4 +132,10 @@ int SimulatorProcess::rate() {
 void SimulatorProcess::hangUp() {
     command(QStringLiteral("hangup"));
     take(QStringLiteral("hangup"));
+}
+
+qint64 SimulatorProcess::mostProgramOutputWaiting() {
+    command(QStringLiteral("queue"));
+    // "queue WAITING most MOST"
+    return take(QStringLiteral("queue ")).section(QLatin1Char(' '), 3, 3).toLongLong();
 }

@@ -12,7 +12,9 @@
 // sending meanwhile.
 class SimulatorProcess {
 public:
-    explicit SimulatorProcess(const QStringList& options = {});
+    // Off: without the control commands, as Kelvane runs it; only the device and the log lines.
+    enum class Control { On, Off };
+    explicit SimulatorProcess(const QStringList& options = {}, Control control = Control::On);
     ~SimulatorProcess();
     SimulatorProcess(const SimulatorProcess&) = delete;
     SimulatorProcess& operator=(const SimulatorProcess&) = delete;
@@ -20,6 +22,7 @@ public:
     bool started() const { return !m_device.isEmpty(); }
     QString device() const { return m_device; }
     QString error() const { return m_error; }
+    qint64 processId() const { return m_process.processId(); }
 
     // The first line the simulator printed that begins with prefix and was not taken before; empty
     // when none comes within timeoutMs.
@@ -39,6 +42,8 @@ public:
     int pcRate();
     int rate();
     void hangUp();
+    // The most bytes of the running programs' output that waited for the line at once, since start.
+    qint64 mostProgramOutputWaiting();
 
     // Runs the event loop until done() holds; false after timeoutMs.
     static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
@@ -47,6 +52,7 @@ private:
     void command(const QString& line);
     void readLines();
 
+    Control m_control;
     QProcess m_process;
     QString m_device;
     QString m_error;
