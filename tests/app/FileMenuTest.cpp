@@ -126,7 +126,7 @@ TEST_F(FileMenu, NewIsAnEmptyUntitledTextThatTheFirstSaveNamesAndMakesTheCurrent
     ASSERT_TRUE(report->lastOutcome().has_value());
     EXPECT_TRUE(report->lastOutcome()->finished()) << buildPane()->lines().join('\n').toStdString();
     EXPECT_EQ(readBytes(workFile("first/hello")).left(4), QByteArray("\x7f"
-                                                                    "ELF"));
+                                                                     "ELF"));
     buildCommands()->stopBuild();
 }
 
