@@ -56,6 +56,8 @@ SchemaCommands::SchemaCommands(Workspace& ws, kelvane::session::WorkingDirectory
 }
 
 void SchemaCommands::addFileEntries(QMenu* file) {
+    connect(addMenuEntry(file, QStringLiteral("New1"), tr("New"), QKeySequence(Qt::CTRL | Qt::Key_N)),
+            &QAction::triggered, this, &SchemaCommands::New1Click);
     connect(addMenuEntry(file, QStringLiteral("Open1"), tr("Open")), &QAction::triggered, this,
             &SchemaCommands::Open1Click);
     // F2, a save key of older editors; Ctrl+S is Replace.
@@ -186,8 +188,15 @@ void SchemaCommands::Open1Click() {
         if (!loadIntoEditor(file.absoluteFilePath())) return;
         m_ui.jumps->clear();
         makeCurrent(file);
+        emit editorWanted();
     }
     emit jumpsRequested();
+}
+
+void SchemaCommands::New1Click() {
+    if (!codechange()) return;
+    empty();
+    emit editorWanted();
 }
 
 void SchemaCommands::enterFolderOf(const QFileInfo& file) {
@@ -238,10 +247,9 @@ bool SchemaCommands::openAt(const QString& path, int line, int column) {
     // A folder, a named pipe, a device or a huge file is refused before the editor is touched.
     if (!mayLoad(path)) return false;
     auto* prgwin = m_ui.editor->prgwin();
-    const QString shown =
-        m_ws.currentFile().isEmpty() ? QString() : resolveFile(workDir(), m_ws.currentFile());
-    // The file already in the editor stays as it is, edits and all.
-    if (shown.isEmpty() || QFileInfo(shown).canonicalFilePath() != file.canonicalFilePath()) {
+    // The file already in the editor stays as it is, edits and all. After New or Close the editor
+    // holds none, though the current file's name is kept for the save dialog.
+    if (!sameFile(m_ws.editorFile(), file.absoluteFilePath())) {
         if (!codechange()) return false;
         m_ui.jumps->clear();
         if (!loadIntoEditor(file.absoluteFilePath())) return false;
@@ -385,6 +393,7 @@ bool SchemaCommands::mayWriteOverChanges(const QString& path) {
         // The file's own text, as after a load: its function list anew, the schema as it was.
         m_ui.jumps->clear();
         emit jumpsRequested();
+        emit editorWanted();
     }
     return false;
 }
@@ -409,6 +418,11 @@ bool SchemaCommands::mayOverwrite(const QString& path) {
 }
 
 void SchemaCommands::Clear1Click() {
+    if (!codechange()) return;
+    empty();
+}
+
+void SchemaCommands::empty() {
     m_cutFile.clear();
     m_stampedFile.clear();
     m_stamp = DiskStamp();

@@ -46,8 +46,8 @@ public:
     SchemaCommands(kelvane::common::Workspace& ws, kelvane::session::WorkingDirectory& folder,
                    kelvane::common::Desk& desk, const Controls& controls, QObject* parent = nullptr);
 
-    // The File menu's entries: Open, Save (F2), Save As, Close, the schema files and reopen lists (both
-    // disabled), About and Exit.
+    // The File menu's entries: New (Ctrl+N), Open, Save (F2), Save As, Close, the schema files and
+    // reopen lists (both disabled), About and Exit.
     void addFileEntries(QMenu* file);
     // Its entries in the schema list's pop-up menu: Add File and Remove File.
     void addSchemaMenuEntries(QMenu* popup);
@@ -65,6 +65,9 @@ public:
     QString workDir() const;
 
     void Open1Click();
+    // File > New: after the save prompt, an empty text in no file; the first save asks for its name
+    // and makes it the current file. The schema and the working directory wait for that save.
+    void New1Click();
     void fipDblClick();
     // Opens path in the editor (after the save prompt, unless the editor shows it already) with the
     // caret on line and column, both 1-based; false when it cannot be loaded.
@@ -82,6 +85,8 @@ public:
     kelvane::common::SaveFirst saveBeforeBuild();
     // The same question before the window closes: BuildAsIs lets the edits go.
     kelvane::common::SaveFirst saveBeforeClose();
+    // File > Close: after the save prompt, empties the editor; the schema and the current file's
+    // name stay.
     void Clear1Click();
     void Exit1Click();
     void About1Click();
@@ -93,11 +98,16 @@ signals:
     void aboutRequested();
     // A file has come into the editor: its function list is to be built.
     void jumpsRequested();
+    // A file opened, reloaded or a new text is in the editor: its page is to be in front, the focus
+    // in the text, whichever page the command came from.
+    void editorWanted();
 
 private:
     // The question of saveBeforeBuild and saveBeforeClose; before names what waits for it
     // ("building", "closing").
     kelvane::common::SaveFirst saveFirst(const QString& before);
+    // Empties the editor: its text is in no file, nothing modified, no function list.
+    void empty();
     // Loads a file into the editor with the font and colour of the "Demo Text" sample; false after an error.
     bool loadIntoEditor(const QString& path);
     // Whether path is a file the editor can open; otherwise says why (a folder, a named pipe or a

@@ -141,6 +141,10 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
         m_ws, *m_workingDir, m_desk,
         SchemaCommands::Controls{editorPage, workd, this, &m_look, &m_scheme, &m_jumps}, this);
     connect(schema, &SchemaCommands::aboutRequested, this, &TfrmIDE::showAbout);
+    connect(schema, &SchemaCommands::editorWanted, this, [this] {
+        mainPages->setCurrentWidget(editorPage);
+        editorPage->prgwin()->setFocus();
+    });
     editorCommands = new kelvane::editor::EditorCommands(
         m_ws, m_desk,
         kelvane::editor::EditorCommands::Controls{editorPage, editorOptions, syntaxPage, sbar, &m_look,

@@ -80,6 +80,7 @@ TEST_F(MainWindow, EachMenuEntryHasItsName) {
     start();
     const QStringList names = {
         "File1",
+        "New1",
         "Open1",
         "Save1",
         "Save3",

@@ -237,8 +237,8 @@ TEST_F(SaveFile, FileSaveOnF2WritesTheCurrentFileWithoutADialogAndIsSaveAsWithou
     QStringList fileMenu;
     for (const QAction* action : child<QMenu>("File1")->actions())
         fileMenu << action->objectName();
-    ASSERT_GE(fileMenu.size(), 4);
-    EXPECT_EQ(fileMenu.mid(0, 4), QStringList({"Open1", "Save1", "Save3", "Clear1"}));
+    ASSERT_GE(fileMenu.size(), 5);
+    EXPECT_EQ(fileMenu.mid(0, 5), QStringList({"New1", "Open1", "Save1", "Save3", "Clear1"}));
     EXPECT_EQ(child<QAction>("Replace1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
 
     // F2 in the editor saves main.c as it is, CR LF line ends, and asks nothing.

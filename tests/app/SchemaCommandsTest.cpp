@@ -457,7 +457,7 @@ TEST_F(SchemaCommandsTest, SaveThatCannotWriteShowsAnErrorAndLeavesTheOldFileAlo
     EXPECT_EQ(QDir(workDir()).entryList(QDir::Files), QStringList({"main.c"}));
 }
 
-TEST_F(SchemaCommandsTest, CloseEmptiesTheEditorWithoutAskingAndKeepsTheSchema) {
+TEST_F(SchemaCommandsTest, CloseAsksAboutEditsThenEmptiesTheEditorAndKeepsTheSchema) {
     const char* const actions[] = {"Clear1", "CloseFile1"};
     for (const char* action : actions) {
         SCOPED_TRACE(action);
@@ -468,6 +468,7 @@ TEST_F(SchemaCommandsTest, CloseEmptiesTheEditorWithoutAskingAndKeepsTheSchema) 
         editor()->insertPlainText("edit");
         const QStringList schema = fipEntries();
 
+        desk.answerBox(AnswerNo); // the edits let go
         ide().findChild<QAction*>(QString::fromLatin1(action))->trigger();
 
         EXPECT_EQ(editorPage()->findChild<QListWidget*>(QStringLiteral("funcs"))->count(), 0);
@@ -478,6 +479,14 @@ TEST_F(SchemaCommandsTest, CloseEmptiesTheEditorWithoutAskingAndKeepsTheSchema) 
         EXPECT_EQ(ide().workspace().currentFile(), "main.c");
         EXPECT_EQ(fipEntries(), schema);
         EXPECT_EQ(ide().workspace().schema(), schema);
+        ASSERT_EQ(desk.boxes.size(), 1);
+        EXPECT_EQ(desk.boxes[0].text, "File has been modified.~~Do you want to save?");
+        EXPECT_TRUE(desk.allScriptUsed());
+        desk.boxes.clear();
+        // With nothing modified, it asks nothing.
+        open(workFile("main.c"));
+        ide().findChild<QAction*>(QString::fromLatin1(action))->trigger();
+        EXPECT_EQ(editor()->toPlainText(), "");
         EXPECT_TRUE(desk.boxes.isEmpty());
     }
 }

@@ -103,7 +103,9 @@ TEST_F(UnsavedEdits, ClosingAsksFirstAndAFailedOrCancelledSaveKeepsTheWindowOpen
         [&] {
             startEdited();
             if (!c.held) {
+                desk.answerBox(AnswerNo); // the edits to main.c let go
                 trigger("Clear1");
+                desk.boxes.clear();
                 type("int fresh;");
             }
             std::unique_ptr<ReadOnlyFile> protect;
@@ -167,7 +169,7 @@ TEST_F(UnsavedEdits, NothingToSaveClosesWithoutAQuestion) {
     EXPECT_TRUE(desk.boxes.isEmpty());
 }
 
-TEST_F(UnsavedEdits, AFailedOrCancelledSaveBeforeAnotherFileIsLoadedKeepsTheEdits) {
+TEST_F(UnsavedEdits, AFailedOrCancelledSaveBeforeTheTextIsReplacedKeepsTheEdits) {
     const struct {
         const char* name;
         int answer; // to "File has been modified.~~Do you want to save?"
@@ -181,13 +183,16 @@ TEST_F(UnsavedEdits, AFailedOrCancelledSaveBeforeAnotherFileIsLoadedKeepsTheEdit
         {"No", AnswerNo, SaveGoes::NotAsked, false, true},
         {"No, then nothing opened", AnswerNo, SaveGoes::NotAsked, true, false},
     };
-    enum Load { Open, SchemaEntry, Diagnostic };
+    // File > New and File > Close put an empty text in place of the edits, as a load would.
+    enum Load { Open, SchemaEntry, Diagnostic, New, Close };
     const struct {
         const char* name;
         Load how;
     } ways[] = {{"File > Open", Open},
                 {"schema entry double-clicked", SchemaEntry},
-                {"build diagnostic", Diagnostic}};
+                {"build diagnostic", Diagnostic},
+                {"File > New", New},
+                {"File > Close", Close}};
     for (const auto& way : ways) {
         for (const auto& c : cases) {
             if (c.openDialogCancelled && way.how != Open) continue;
@@ -229,6 +234,12 @@ TEST_F(UnsavedEdits, AFailedOrCancelledSaveBeforeAnotherFileIsLoadedKeepsTheEdit
                 case Diagnostic:
                     EXPECT_EQ(schema()->openAt(workFile("pad.c"), 1, 1), c.loads);
                     break;
+                case New:
+                    trigger("New1");
+                    break;
+                case Close:
+                    trigger("Clear1");
+                    break;
                 }
 
                 ASSERT_GE(desk.boxes.size(), 1);
@@ -237,8 +248,12 @@ TEST_F(UnsavedEdits, AFailedOrCancelledSaveBeforeAnotherFileIsLoadedKeepsTheEdit
                 EXPECT_TRUE(desk.allScriptUsed());
                 EXPECT_EQ(readBytes(workFile("main.c")), c.save == SaveGoes::Written ? kEdited : kMain);
                 if (c.loads) {
-                    EXPECT_EQ(editorText(), "int pad;\n");
+                    const bool emptied = way.how == New || way.how == Close;
+                    EXPECT_EQ(editorText(), emptied ? "" : "int pad;\n");
                     EXPECT_EQ(modifiedPanel(), "Current");
+                    if (emptied) {
+                        EXPECT_EQ(label1(), "Current file: (None)");
+                    }
                     return;
                 }
                 // Nothing replaced: the edits, the mark and the file the editor holds all stay.
