@@ -45,19 +45,25 @@ struct Window {
         ide = std::make_unique<TfrmIDE>(desk, programDir.path());
         ide->show();
         QApplication::processEvents();
-        ide->findChild<QAction*>(QStringLiteral("Open1"))->trigger();
+        open();
     }
     TSRichEdit* prgwin() const { return ide->findChild<kelvane::editor::EditorPage*>()->prgwin(); }
-    // A failed build with an error on every 500th line of the file.
-    void buildWithMarks() {
+    // A failed build with an error on every 500th line of the file, or with errors errors spread
+    // evenly over it.
+    void buildWithMarks(int errors = 0) {
         auto* report = ide->findChild<kelvane::session::BuildReport*>(QStringLiteral("buildReport"));
         QStringList lines;
-        for (int line = 1; line < prgwin()->lineCount(); line += 500)
+        const int count = prgwin()->lineCount();
+        for (int n = 0; n < errors; ++n)
+            lines << QStringLiteral("main.c:%1:2: error: 'frame' undeclared")
+                         .arg(1 + qint64(n) * count / errors);
+        for (int line = 1; errors == 0 && line < count; line += 500)
             lines << QStringLiteral("main.c:%1:2: error: 'frame' undeclared").arg(line);
         report->begin({QStringLiteral("Working directory: ") + workDir.path()});
         report->append(lines);
         report->end(kelvane::session::BuildOutcome::ofRun(2, false, {}));
     }
+    void open() { ide->findChild<QAction*>(QStringLiteral("Open1"))->trigger(); }
     void paint() {
         prgwin()->viewport()->repaint();
         if (!prgwin()->margin()->isHidden()) prgwin()->margin()->repaint();
@@ -102,6 +108,28 @@ void BM_TwoKeystrokes5MBLineNumbersAndMarks(benchmark::State& state) {
     typeTwoKeys(state, w);
 }
 BENCHMARK(BM_TwoKeystrokes5MBLineNumbersAndMarks)->Unit(benchmark::kMicrosecond);
+
+// A build's 20,003 errors on the 5 MB file the editor shows, then File > Open of it again: the
+// marks of the text it replaces go, and the new text's are placed, up to the first paint.
+void BM_Open5MBWith20003Errors(benchmark::State& state) {
+    Window w;
+    w.ide->editorChoices().setLineNumbers(true);
+    w.buildWithMarks(20003);
+    for (auto _ : state) {
+        w.open();
+        w.paint();
+    }
+    state.counters["marks"] = double(w.prgwin()->marks()->lines().size());
+}
+BENCHMARK(BM_Open5MBWith20003Errors)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_TwoKeystrokes5MBWith20003Marks(benchmark::State& state) {
+    Window w;
+    w.ide->editorChoices().setLineNumbers(true);
+    w.buildWithMarks(20003);
+    typeTwoKeys(state, w);
+}
+BENCHMARK(BM_TwoKeystrokes5MBWith20003Marks)->Unit(benchmark::kMicrosecond);
 
 // A "{" on the first line that nothing closes: each caret move onto it searches the whole limit.
 void BM_CaretBesideAnUnmatchedBracket(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include "common/PlainText.h"
 #include "common/SettingsValues.h"
 #include "editor/EditorPage.h"
+#include "editor/LongestLine.h"
 #include "editor/TSRichEdit.h"
 #include "session/EditorLook.h"
 #include "session/JumpListModel.h"
@@ -151,6 +152,12 @@ bool SchemaCommands::loadIntoEditor(const QString& path) {
         return false;
     }
     const QString text = fromFileBytes(bytes);
+    // A line too long to lay out is refused before anything changes.
+    if (const auto longest = kelvane::editor::LongestLine::of(text); longest.tooLong()) {
+        m_desk.showmsg(longest.message(path), QStringLiteral("Line Too Long"), IconExclamation, ButtonsOk,
+                       SoundNone);
+        return false;
+    }
     const qsizetype nul = bytes.indexOf('\0');
     m_cutFile.clear();
     m_cutBytes = 0;

@@ -51,10 +51,20 @@ CHighlighter::CHighlighter(const SyntaxScheme& scheme, TSRichEdit* editor)
     });
     // Lines scrolled into view that the idle slices have not reached yet are coloured as they come.
     connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this, &CHighlighter::recolourVisible);
+    follow();
+    // The editor's text is loaded into a new document: still empty, it is followed before the text
+    // comes, which then arrives as a large change.
+    connect(editor, &TSRichEdit::documentReplaced, this, [this] {
+        m_leftColoured.clear();
+        follow();
+    });
+}
+
+void CHighlighter::follow() {
     // Connected ahead of the base class's own handler, which this one may stand in for.
-    connect(editor->document(), &QTextDocument::contentsChange, this, &CHighlighter::takeLargeChange);
+    connect(m_editor->document(), &QTextDocument::contentsChange, this, &CHighlighter::takeLargeChange);
     // Every line is coloured once, the visible ones first; from then on only what an edit changes.
-    setDocument(editor->document());
+    setDocument(m_editor->document());
     recolourAll();
 }
 

@@ -55,6 +55,8 @@ protected:
     void highlightBlock(const QString& text) override;
 
 private:
+    // Colours the editor's current document (connected to it), every line anew.
+    void follow();
     void takeStyles();
     void takeKeywords(int n);
     // A new generation: the visible lines now, the others in idle slices.

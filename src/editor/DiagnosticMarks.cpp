@@ -6,6 +6,7 @@
 #include "session/WorkingDirectory.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -27,17 +28,17 @@ DiagnosticMarks::DiagnosticMarks(TSRichEdit& editor, const kelvane::session::Bui
     : QObject(parent), m_editor(editor), m_report(report), m_ws(ws), m_folder(folder) {
     connect(&m_report, &kelvane::session::BuildReport::restarted, this, [this] {
         forget();
-        if (m_placed)
-            for (const Diagnostic& d : m_report.diagnostics())
-                if (belongs(d)) add(d);
+        if (m_placed) placeAll();
         emit changed();
     });
     connect(&m_report, &kelvane::session::BuildReport::diagnosticAdded, this, [this](const Diagnostic& d) {
-        if (!m_placed || !belongs(d)) return;
+        if (!m_placed || !marked(d) || !belongs(d.file, editorFile())) return;
         add(d);
         emit changed();
     });
-    connect(&m_editor, &TSRichEdit::textReplaced, this, [this] {
+    // Before the text goes: every place is a cursor that each inserted line would move, so marks
+    // kept while a file of many lines is loaded would cost lines times marks.
+    connect(&m_editor, &TSRichEdit::textAboutToBeReplaced, this, [this] {
         const bool had = !m_marks.isEmpty();
         forget();
         m_placed = false;
@@ -48,31 +49,73 @@ DiagnosticMarks::DiagnosticMarks(TSRichEdit& editor, const kelvane::session::Bui
 void DiagnosticMarks::fileShown() {
     if (m_placed) return;
     m_placed = true;
-    for (const Diagnostic& d : m_report.diagnostics())
-        if (belongs(d)) add(d);
+    placeAll();
     if (!m_marks.isEmpty()) emit changed();
 }
 
-bool DiagnosticMarks::belongs(const Diagnostic& d) const {
-    if (d.kind == Diagnostic::Kind::Note || d.line <= 0 || m_ws.editorFile().isEmpty()) return false;
-    const QString file = kelvane::session::diagnosticFile(m_folder.path(), d);
-    if (file.isEmpty()) return false;
-    const QString named = QFileInfo(file).canonicalFilePath();
-    return !named.isEmpty() && named == QFileInfo(m_ws.editorFile()).canonicalFilePath();
+bool DiagnosticMarks::marked(const Diagnostic& d) {
+    return d.kind != Diagnostic::Kind::Note && d.line > 0;
+}
+
+QString DiagnosticMarks::editorFile() const {
+    return m_ws.editorFile().isEmpty() ? QString() : QFileInfo(m_ws.editorFile()).canonicalFilePath();
+}
+
+bool DiagnosticMarks::belongs(const QString& named, const QString& editorFile) const {
+    if (editorFile.isEmpty()) return false;
+    Diagnostic naming;
+    naming.file = named;
+    const QString file = kelvane::session::diagnosticFile(m_folder.path(), naming);
+    return !file.isEmpty() && QFileInfo(file).canonicalFilePath() == editorFile;
+}
+
+QTextCursor DiagnosticMarks::placeOf(const QTextBlock& block, int column) {
+    QTextCursor place(block);
+    place.setPosition(block.position() + std::clamp(column - 1, 0, block.length() - 1));
+    return place;
+}
+
+int DiagnosticMarks::lineOf(const Diagnostic& d) const {
+    // A line past the end (the file changed since it was built) is marked on the last line.
+    return std::min(d.line - 1, m_editor.document()->blockCount() - 1);
 }
 
 void DiagnosticMarks::add(const Diagnostic& d) {
-    if (d.line <= 0 || d.kind == Diagnostic::Kind::Note) return;
-    const QTextDocument* doc = m_editor.document();
-    // A line past the end (the file changed since it was built) is marked on the last line.
-    const QTextBlock block = doc->findBlockByNumber(std::min(d.line - 1, doc->blockCount() - 1));
-    QTextCursor place(block);
-    place.setPosition(block.position() + std::clamp(d.column - 1, 0, block.length() - 1));
+    const QTextCursor place = placeOf(m_editor.document()->findBlockByNumber(lineOf(d)), d.column);
     // After the marks at the same place or before it, so that they stay in place order.
     const auto after =
         std::upper_bound(m_marks.begin(), m_marks.end(), place.position(),
                          [](int position, const Mark& m) { return position < m.place.position(); });
     m_marks.insert(after, {place, d.kind, kindWord(d.kind) + QStringLiteral(": ") + d.message});
+}
+
+void DiagnosticMarks::placeAll() {
+    // Each file name the report uses is looked up once, the marks are put in line order, and the
+    // lines are walked once: a build of thousands of errors on a file of many lines costs one pass
+    // over each instead of a search of the text per mark.
+    const QString shown = editorFile();
+    QHash<QString, bool> ours;
+    QList<const Diagnostic*> wanted;
+    for (const Diagnostic& d : m_report.diagnostics()) {
+        if (!marked(d)) continue;
+        auto known = ours.constFind(d.file);
+        if (known == ours.cend()) known = ours.insert(d.file, belongs(d.file, shown));
+        if (*known) wanted.append(&d);
+    }
+    std::stable_sort(wanted.begin(), wanted.end(),
+                     [this](const Diagnostic* a, const Diagnostic* b) { return lineOf(*a) < lineOf(*b); });
+    m_marks.reserve(wanted.size());
+    QTextBlock block = m_editor.document()->begin();
+    int number = 0;
+    for (const Diagnostic* d : wanted) {
+        for (const int line = lineOf(*d); number < line; ++number)
+            block = block.next();
+        m_marks.append(
+            {placeOf(block, d->column), d->kind, kindWord(d->kind) + QStringLiteral(": ") + d->message});
+    }
+    // On a line, by column; the report's order where the places are the same.
+    std::stable_sort(m_marks.begin(), m_marks.end(),
+                     [](const Mark& a, const Mark& b) { return a.place.position() < b.place.position(); });
 }
 
 void DiagnosticMarks::forget() {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include <optional>
@@ -68,9 +69,19 @@ private:
         kelvane::session::Diagnostic::Kind kind;
         QString text;
     };
-    // Whether d is an error or warning of the file the editor shows.
-    bool belongs(const kelvane::session::Diagnostic& d) const;
+    // Whether d is marked at all: an error or a warning with a line.
+    static bool marked(const kelvane::session::Diagnostic& d);
+    // The editor's file, its canonical path; empty when it holds none.
+    QString editorFile() const;
+    // Whether the file a diagnostic names (in the working directory) is editorFile.
+    bool belongs(const QString& named, const QString& editorFile) const;
+    // The 0-based line d is marked on.
+    int lineOf(const kelvane::session::Diagnostic& d) const;
+    static QTextCursor placeOf(const QTextBlock& block, int column);
+    // One mark more, among the others by place (a build's marks as they come).
     void add(const kelvane::session::Diagnostic& d);
+    // Every mark of the report on the editor's file (a build begun, a file shown).
+    void placeAll();
     void forget();
 
     TSRichEdit& m_editor;

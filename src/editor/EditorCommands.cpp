@@ -6,6 +6,7 @@
 #include "common/StatusPanels.h"
 #include "editor/EditorOptionsPage.h"
 #include "editor/EditorPage.h"
+#include "editor/LongestLine.h"
 #include "editor/TSRichEdit.h"
 #include "session/EditorChoices.h"
 #include "session/EditorLook.h"
@@ -208,6 +209,11 @@ void EditorCommands::InsertFile1Click() {
         lines = readTextLines(*chosen);
     } catch (const IoError& e) {
         m_desk.showError(e.message());
+        return;
+    }
+    if (const auto longest = LongestLine::of(lines); longest.tooLong()) {
+        m_desk.showmsg(longest.message(*chosen), QStringLiteral("Line Too Long"), IconExclamation, ButtonsOk,
+                       SoundNone);
         return;
     }
     TSRichEdit* prgwin = m_ui.editor->prgwin();

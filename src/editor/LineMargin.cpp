@@ -1,6 +1,7 @@
 #include "editor/LineMargin.h"
 
 #include "editor/DiagnosticMarks.h"
+#include "editor/MarginRules.h"
 #include "editor/TSRichEdit.h"
 
 #include <QAccessible>
@@ -20,7 +21,6 @@ namespace kelvane::editor {
 using kelvane::session::Diagnostic;
 
 namespace {
-constexpr int Padding = 4;
 
 // The strip as a screen reader sees it: its description is the marks' list, made when asked for.
 class MarginAccessible : public QAccessibleWidget {
@@ -65,17 +65,18 @@ void LineMargin::marksChanged() {
 
 int LineMargin::numbersWidth() const {
     if (!m_editor.lineNumbers()) return 0;
-    // At least three digits, so that the text does not shift while a short file grows.
-    int digits = 3;
-    for (int n = std::max(1, m_editor.blockCount()); n >= 1000; n /= 10)
-        ++digits;
-    return 2 * Padding + digits * m_editor.fontMetrics().horizontalAdvance(QLatin1Char('9'));
+    return MarginRules::numbersWidth(MarginRules::numberDigits(m_editor.blockCount()),
+                                     m_editor.fontMetrics().horizontalAdvance(QLatin1Char('9')));
+}
+
+int LineMargin::markSize() const {
+    return m_editor.fontMetrics().height();
 }
 
 int LineMargin::marksWidth() const {
     const DiagnosticMarks* marks = m_editor.marks();
     if (!marks || marks->isEmpty()) return 0;
-    return m_editor.fontMetrics().height() + Padding;
+    return MarginRules::marksWidth(markSize());
 }
 
 int LineMargin::wantedWidth() const {
@@ -86,6 +87,52 @@ QSize LineMargin::sizeHint() const {
     return {wantedWidth(), 0};
 }
 
+QList<LineMargin::Row> LineMargin::rowsBetween(int top, int bottom) const {
+    const DiagnosticMarks* marks = m_editor.marks();
+    // The marks of the lines in view only.
+    const QTextBlock lastShown = m_editor.cursorForPosition(QPoint(0, bottom)).block();
+    const QList<DiagnosticMarks::LineMark> marked =
+        marks && !marks->isEmpty() ? marks->linesBetween(m_editor.firstVisibleBlock().position(),
+                                                         lastShown.position() + lastShown.length())
+                                   : QList<DiagnosticMarks::LineMark>();
+    const bool numbers = m_editor.lineNumbers();
+    const int caretLine = m_editor.textCursor().blockNumber();
+
+    QList<Row> rows;
+    QTextBlock block = m_editor.firstVisibleBlock();
+    int y = qRound(m_editor.blockBoundingGeometry(block).translated(m_editor.contentOffset()).top());
+    // The first marked line at or after the first visible one.
+    auto nextMark =
+        std::lower_bound(marked.cbegin(), marked.cend(), block.blockNumber(),
+                         [](const DiagnosticMarks::LineMark& m, int line) { return m.line < line; });
+    while (block.isValid() && y <= bottom) {
+        const int height = qRound(m_editor.blockBoundingRect(block).height());
+        const int number = block.blockNumber();
+        if (block.isVisible() && y + height >= top) {
+            Row row;
+            row.line = number;
+            row.top = y;
+            row.caret = number == caretLine;
+            if (numbers) row.number = MarginRules::numberText(number);
+            while (nextMark != marked.cend() && nextMark->line < number)
+                ++nextMark;
+            if (nextMark != marked.cend() && nextMark->line == number) row.mark = nextMark->kind;
+            rows.append(row);
+        }
+        block = block.next();
+        y += height;
+    }
+    return rows;
+}
+
+QString LineMargin::toolTipAt(int y) const {
+    const DiagnosticMarks* marks = m_editor.marks();
+    if (!marks || marks->isEmpty()) return {};
+    const int line = m_editor.cursorForPosition(QPoint(0, y)).blockNumber();
+    const auto mark = marks->at(line);
+    return mark ? MarginRules::toolTip(mark->texts) : QString();
+}
+
 void LineMargin::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QPalette pal = m_editor.palette();
@@ -94,58 +141,32 @@ void LineMargin::paintEvent(QPaintEvent* event) {
     painter.fillRect(event->rect(), TSRichEdit::blend(base, text, 0.08));
 
     const int numbers = numbersWidth();
-    const int markSize = m_editor.fontMetrics().height();
-    const DiagnosticMarks* marks = m_editor.marks();
-    // The marks of the lines in view only.
-    const QTextBlock lastShown = m_editor.cursorForPosition(QPoint(0, event->rect().bottom())).block();
-    const QList<DiagnosticMarks::LineMark> marked =
-        marks && !marks->isEmpty() ? marks->linesBetween(m_editor.firstVisibleBlock().position(),
-                                                         lastShown.position() + lastShown.length())
-                                   : QList<DiagnosticMarks::LineMark>();
+    const int size = markSize();
     const QIcon errorIcon = style()->standardIcon(QStyle::SP_MessageBoxCritical);
     const QIcon warningIcon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    const int caretLine = m_editor.textCursor().blockNumber();
     QFont plain = m_editor.font();
     QFont bold = plain;
     bold.setBold(true);
     const QColor dim = TSRichEdit::blend(base, text, 0.55);
-
-    QTextBlock block = m_editor.firstVisibleBlock();
-    int top = qRound(m_editor.blockBoundingGeometry(block).translated(m_editor.contentOffset()).top());
-    // The first marked line at or after the first visible one.
-    auto nextMark =
-        std::lower_bound(marked.cbegin(), marked.cend(), block.blockNumber(),
-                         [](const DiagnosticMarks::LineMark& m, int line) { return m.line < line; });
-    while (block.isValid() && top <= event->rect().bottom()) {
-        const int height = qRound(m_editor.blockBoundingRect(block).height());
-        const int number = block.blockNumber();
-        if (block.isVisible() && top + height >= event->rect().top()) {
-            if (numbers > 0) {
-                const bool caret = number == caretLine;
-                painter.setFont(caret ? bold : plain);
-                painter.setPen(caret ? text : dim);
-                painter.drawText(0, top, numbers - Padding, m_editor.fontMetrics().height(),
-                                 Qt::AlignRight | Qt::AlignVCenter, QString::number(number + 1));
-            }
-            while (nextMark != marked.cend() && nextMark->line < number)
-                ++nextMark;
-            if (nextMark != marked.cend() && nextMark->line == number) {
-                const QIcon& icon = nextMark->kind == Diagnostic::Kind::Error ? errorIcon : warningIcon;
-                icon.paint(&painter, QRect(numbers + Padding / 2, top, markSize, markSize));
-            }
+    for (const Row& row : rowsBetween(event->rect().top(), event->rect().bottom())) {
+        if (!row.number.isEmpty()) {
+            painter.setFont(row.caret ? bold : plain);
+            painter.setPen(row.caret ? text : dim);
+            painter.drawText(0, row.top, numbers - MarginRules::Padding, size,
+                             Qt::AlignRight | Qt::AlignVCenter, row.number);
         }
-        block = block.next();
-        top += height;
+        if (row.mark)
+            (*row.mark == Diagnostic::Kind::Error ? errorIcon : warningIcon)
+                .paint(&painter, MarginRules::markRect(numbers, row.top, size));
     }
 }
 
 bool LineMargin::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const DiagnosticMarks* marks = m_editor.marks();
-        const int line = m_editor.cursorForPosition(QPoint(0, help->pos().y())).blockNumber();
-        if (const auto mark = marks ? marks->at(line) : std::nullopt)
-            QToolTip::showText(help->globalPos(), mark->texts.join(QLatin1Char('\n')), this);
+        const QString tip = toolTipAt(help->pos().y());
+        if (!tip.isEmpty())
+            QToolTip::showText(help->globalPos(), tip, this);
         else
             QToolTip::hideText();
         return true;

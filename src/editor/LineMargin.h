@@ -1,6 +1,11 @@
 #pragma once
 
+#include "session/Diagnostics.h"
+
+#include <QList>
 #include <QWidget>
+
+#include <optional>
 
 namespace kelvane::editor {
 
@@ -25,6 +30,20 @@ public:
     // The marks have changed: the strip is drawn again and a screen reader told.
     void marksChanged();
 
+    // What the strip paints on one line in view.
+    struct Row {
+        int line = 0;       // 0-based
+        int top = 0;        // in the strip's pixels
+        QString number;     // empty while the numbers are off
+        bool caret = false; // the line holds the caret: its number is bold
+        std::optional<kelvane::session::Diagnostic::Kind> mark; // the worse of the line's marks
+    };
+    // The rows of the lines that show between the strip's pixel rows top and bottom, first line
+    // first: what paintEvent paints, one pass over the lines in view and their marks.
+    QList<Row> rowsBetween(int top, int bottom) const;
+    // The tooltip for the strip's pixel row y: the marks' texts of the line there; empty without.
+    QString toolTipAt(int y) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
@@ -32,6 +51,7 @@ protected:
 private:
     int numbersWidth() const;
     int marksWidth() const;
+    int markSize() const;
 
     TSRichEdit& m_editor;
 };

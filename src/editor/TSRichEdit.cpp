@@ -11,6 +11,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -106,8 +108,26 @@ QColor TSRichEdit::blend(const QColor& a, const QColor& b, double share) {
 }
 
 void TSRichEdit::clear() {
-    QPlainTextEdit::clear();
+    emit textAboutToBeReplaced();
+    takeFreshDocument();
     emit textReplaced();
+}
+
+void TSRichEdit::takeFreshDocument() {
+    // Qt keeps room for every cursor a document ever had and walks all of it for each line put in:
+    // after a build that placed thousands of marks, a file of many lines loaded into the same
+    // document would cost lines times marks. A new, empty document has none.
+    const QPointer<QTextDocument> old = document();
+    auto* doc = new QTextDocument(this);
+    doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
+    doc->setDefaultFont(old->defaultFont());
+    doc->setDefaultTextOption(old->defaultTextOption());
+    doc->setDocumentMargin(old->documentMargin());
+    setDocument(doc);
+    connect(doc, &QTextDocument::modificationChanged, this, &TSRichEdit::selectionChange);
+    delete old.data();
+    emit documentReplaced();
+    markCaret();
 }
 
 void TSRichEdit::setLineNumbers(bool on) {
@@ -237,6 +257,8 @@ void TSRichEdit::replaceLine(int n, const QString& text) {
 
 void TSRichEdit::loadText(const QString& text) {
     m_textLimit = std::max(m_baseLimit, offsetLength(text));
+    emit textAboutToBeReplaced();
+    takeFreshDocument();
     setPlainText(text);
     emit textReplaced();
 }

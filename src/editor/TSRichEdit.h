@@ -41,8 +41,9 @@ public:
     // Replaces the text of line n, leaving its line break.
     void replaceLine(int n, const QString& text);
 
-    // Replaces the whole text with a file's text (LF line ends). A text longer than the limit is
-    // loaded whole and the limit grows to its length, so nothing is ever cut.
+    // Replaces the whole text with a file's text (LF line ends), in a new document (the last one's
+    // font and options, no undo). A text longer than the limit is loaded whole and the limit grows
+    // to its length, so nothing is ever cut.
     void loadText(const QString& text);
 
     // Length of the whole text in character offsets (a line break counts as two), which the text
@@ -86,7 +87,7 @@ public:
     QColor fontColor() const;
     void setWordWrap(bool on);
 
-    // Empties the text; as loadText, a text replaced.
+    // Empties the text; as loadText, a text replaced in a new document.
     void clear();
 
     // Line numbers in the margin beside the text (off at first). The margin shows while they are on
@@ -115,6 +116,11 @@ signals:
     // Every key pressed or released in the editor, after the editor has handled it.
     void keyDown(int key);
     void keyUp(int key);
+    // The whole text is about to be replaced (loadText or clear): what holds places in it lets them
+    // go now, as each line of the new text moves every place still held.
+    void textAboutToBeReplaced();
+    // The editor holds a new, still empty document: what follows the document follows this one.
+    void documentReplaced();
     // The whole text was replaced (loadText or clear).
     void textReplaced();
 
@@ -129,6 +135,8 @@ protected:
 private:
     friend class LineMargin; // paints the blocks in view as the editor lays them out
 
+    // Puts a new, empty document in place of the current one (see takeFreshDocument in the source).
+    void takeFreshDocument();
     // Characters that may still be added in place of the current selection.
     int room() const;
     // The margin's width and place after a change of what it shows.

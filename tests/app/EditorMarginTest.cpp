@@ -8,7 +8,12 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QPointer>
+#include <QTextDocument>
 #include <QTreeWidget>
+
+#include <iterator>
+#include <optional>
 
 namespace {
 
@@ -82,7 +87,7 @@ TEST_F(EditorMargin, ShowsForLineNumbersOrForTheLastBuildsMarks) {
     build({QStringLiteral("main.c:3:12: error: 'x' undeclared (first use in this function)")});
     EXPECT_FALSE(margin()->isHidden());
     const int marksOnly = margin()->width();
-    EXPECT_GT(marksOnly, 0);
+    EXPECT_EQ(marksOnly, prgwin()->fontMetrics().height() + 4) << "a mark as high as a line, and 4 after it";
     EXPECT_EQ(QAccessible::queryAccessibleInterface(margin())->text(QAccessible::Name),
               QStringLiteral("Line margin"));
     EXPECT_EQ(spoken(), QStringLiteral("Line 3: error: 'x' undeclared (first use in this function)"));
@@ -174,6 +179,85 @@ TEST_F(EditorMargin, F4AndShiftF4GoThroughTheErrorsAndWarningsAcrossFiles) {
     EXPECT_EQ(shownMarks(), QStringList{"4 W: warning: b4"});
     next->trigger();
     EXPECT_EQ(shownMarks(), (QStringList{"2 E: error: a2", "5 E: error: a5"}));
+}
+
+// What the margin paints on each line in view and the tooltip under the pointer, through its rows:
+// the numbers from 1, the worse mark of a line whatever the order its marks came in, and the tooltip
+// of the line under the pointer from its first pixel row to its last.
+TEST_F(EditorMargin, EachLineInViewShowsItsNumberAndItsWorseMarkWithItsOwnTooltip) {
+    start();
+    writeBytes(workFile("main.c"), "a\r\nbb\r\ncc\r\nd\r\ne\r\n");
+    open("main.c");
+    ide().editorChoices().setLineNumbers(true);
+    build({QStringLiteral("main.c:2:1: warning: w first"), QStringLiteral("main.c:2:2: error: e then"),
+           QStringLiteral("main.c:3:1: error: e first"), QStringLiteral("main.c:3:2: warning: w then"),
+           QStringLiteral("main.c:4:1: warning: w alone")});
+    using Kind = Diagnostic::Kind;
+    const struct {
+        const char* number;
+        std::optional<Kind> mark;
+        const char* tip;
+    } expected[] = {
+        {"1", std::nullopt, ""},
+        {"2", Kind::Error, "warning: w first\nerror: e then"},
+        {"3", Kind::Error, "error: e first\nwarning: w then"},
+        {"4", Kind::Warning, "warning: w alone"},
+        {"5", std::nullopt, ""},
+        {"6", std::nullopt, ""}, // the empty line after the last line break
+    };
+    const QList<kelvane::editor::LineMargin::Row> rows = margin()->rowsBetween(0, margin()->height());
+    ASSERT_EQ(rows.size(), std::size(expected));
+    const int lineHeight = rows.at(1).top - rows.at(0).top;
+    ASSERT_GT(lineHeight, 1);
+    for (int n = 0; n < rows.size(); ++n) {
+        SCOPED_TRACE(n);
+        const auto& row = rows.at(n);
+        EXPECT_EQ(row.line, n);
+        EXPECT_EQ(row.number, QString::fromLatin1(expected[n].number));
+        EXPECT_EQ(row.mark, expected[n].mark);
+        EXPECT_EQ(row.caret, n == 0) << "the caret stays on the first line";
+        EXPECT_EQ(row.top, rows.at(0).top + n * lineHeight);
+        EXPECT_EQ(margin()->toolTipAt(row.top), QString::fromLatin1(expected[n].tip)) << "first pixel row";
+        EXPECT_EQ(margin()->toolTipAt(row.top + lineHeight - 1), QString::fromLatin1(expected[n].tip))
+            << "last pixel row";
+    }
+    // Without numbers the rows carry none; the rows of part of the strip are the lines it crosses.
+    ide().editorChoices().setLineNumbers(false);
+    const QList<kelvane::editor::LineMargin::Row> part =
+        margin()->rowsBetween(rows.at(2).top + 1, rows.at(3).top + 1);
+    ASSERT_EQ(part.size(), 2);
+    EXPECT_EQ(part.at(0).line, 2);
+    EXPECT_EQ(part.at(1).line, 3);
+    EXPECT_EQ(part.at(0).number, QString());
+}
+
+// A build's marks are places in the text (cursors) that every inserted line moves, and Qt keeps
+// room for every cursor a document ever had: a file of many lines loaded after thousands of errors
+// took 90 s for 20,003 errors and a file of 5 MB. The marks are let go before the text goes, and the
+// file comes into a new document that has never held them. The report's marks are placed in line
+// order whatever the order of the report, a line past the end on the last line.
+TEST_F(EditorMargin, MarksAreLetGoBeforeATextReplacesThemAndPlacedInLineOrder) {
+    start();
+    writeBytes(workFile("main.c"), "a\r\nb\r\nc\r\n");
+    writeBytes(workFile("other.c"), "x\r\ny\r\nz\r\n");
+    open("main.c");
+    build({QStringLiteral("main.c:3:1: error: three"), QStringLiteral("main.c:1:1: error: one"),
+           QStringLiteral("other.c:3:9: warning: z at its end"),
+           QStringLiteral("other.c:99:1: error: past the end"), QStringLiteral("other.c:1:1: warning: x"),
+           QStringLiteral("other.c:3:2: error: z too"), QStringLiteral("OTHER.C:2:1: error: y")});
+    ASSERT_EQ(shownMarks(), (QStringList{"1 E: error: one", "3 E: error: three"}));
+
+    QList<int> marksAtTheChange;
+    QObject listening; // gone before the list is
+    QObject::connect(prgwin(), &kelvane::editor::TSRichEdit::documentReplaced, &listening,
+                     [&] { marksAtTheChange << int(marks().lines().size()); });
+    const QPointer<QTextDocument> marked = prgwin()->document();
+    open("other.c");
+    EXPECT_EQ(marksAtTheChange, QList<int>{0}) << "no mark held when the document changes";
+    EXPECT_TRUE(marked.isNull()) << "the document that held the marks is gone";
+    EXPECT_EQ(shownMarks(),
+              (QStringList{"1 W: warning: x", "2 E: error: y", "3 E: warning: z at its end | error: z too",
+                           "4 E: error: past the end"}));
 }
 
 } // namespace

@@ -296,6 +296,42 @@ TEST_F(EditorWindow, InsertFileIsOneUndoStepAndCancelOrAMissingFileChangesNothin
     EXPECT_TRUE(desk.boxes[0].text.startsWith("File not found"));
 }
 
+// A file with a line longer than the editor lays out in good time (one line of 10 MB held the window
+// for minutes) is refused by Open and by Insert File with the line, its length and the limit; the
+// editor keeps its text and the file stays as it is. A line of exactly the limit opens.
+TEST_F(EditorWindow, AFileWithALineTooLongIsRefusedWholeByOpenAndInsertFile) {
+    start();
+    const QByteArray over = "int a;\r\n" + QByteArray(256001, 'x') + "\r\n";
+    const QByteArray atLimit = QByteArray(256000, 'y') + "\r\nint b;\r\n";
+    writeBytes(workFile("over.c"), over);
+    writeBytes(workFile("limit.c"), atLimit);
+    const QString refused =
+        QStringLiteral("Line 2 of %1 is 256001 characters long, too long for the editor, which "
+                       "opens lines of up to 256000 characters.~~The file is left as it is.")
+            .arg(workFile("over.c"));
+    for (const char* entry : {"Open1", "InsertFile1"}) {
+        SCOPED_TRACE(entry);
+        load(QStringLiteral("kept\ntext"));
+        desk.boxes.clear();
+        desk.answerFile(workFile("over.c"));
+        desk.answerBox();
+        action(entry)->trigger();
+        ASSERT_EQ(desk.boxes.size(), 1);
+        EXPECT_FALSE(desk.boxes[0].error);
+        EXPECT_EQ(desk.boxes[0].title, QStringLiteral("Line Too Long"));
+        EXPECT_EQ(desk.boxes[0].text, refused);
+        EXPECT_EQ(prgwin()->toPlainText(), QStringLiteral("kept\ntext"));
+        EXPECT_FALSE(prgwin()->modified());
+        EXPECT_EQ(readBytes(workFile("over.c")), over);
+    }
+    desk.boxes.clear();
+    desk.answerFile(workFile("limit.c"));
+    action("Open1")->trigger();
+    EXPECT_TRUE(desk.boxes.isEmpty());
+    EXPECT_EQ(prgwin()->lineCount(), 2);
+    EXPECT_EQ(prgwin()->line(0).size(), 256000);
+}
+
 TEST_F(EditorWindow, InsertFileStopsAtTheTextLimitKeepsWhatFitsAndSaysSo) {
     start();
     writeBytes(workFile("long.c"), "1234\r\n5678\r\n9abc\r\n");

@@ -1,5 +1,6 @@
 #include "editor/LineMargin.h"
 #include "QtPrinters.h"
+#include "editor/MarginRules.h"
 #include "editor/TSRichEdit.h"
 
 #include <QTextBlock>
@@ -84,4 +85,39 @@ TEST(EditorLineNumbers, TheMarginShowsWhileLineNumbersAreOnAndGrowsWithTheDigits
     edit.setLineNumbers(false);
     EXPECT_TRUE(margin->isHidden());
     EXPECT_EQ(edit.viewport()->geometry().left(), edit.contentsRect().left());
+}
+
+// The margin's rules apart from its pixels: the numbers' column, the marks' column, a line's number
+// and where its mark goes.
+TEST(EditorMarginRules, TheNumbersColumnHoldsTheLastLinesNumberAndAtLeastThreeDigits) {
+    namespace rules = kelvane::editor::MarginRules;
+    const struct {
+        int lines;
+        int digits;
+    } cases[] = {{0, 3}, {1, 3}, {999, 3}, {1000, 4}, {1001, 4}, {9999, 4}, {10000, 5}, {100000, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        EXPECT_EQ(rules::numberDigits(c.lines), c.digits);
+    }
+}
+
+TEST(EditorMarginRules, LinesCountFromOneAndEachColumnKeepsItsPadding) {
+    namespace rules = kelvane::editor::MarginRules;
+    const struct {
+        int line;
+        const char* number;
+    } numbers[] = {{0, "1"}, {1, "2"}, {999, "1000"}};
+    for (const auto& c : numbers)
+        EXPECT_EQ(rules::numberText(c.line), QString::fromLatin1(c.number)) << c.line;
+
+    // Three digits of 7 pixels and 4 each side; a mark of 16 and 4 after it.
+    EXPECT_EQ(rules::numbersWidth(3, 7), 29);
+    EXPECT_EQ(rules::numbersWidth(5, 9), 53);
+    EXPECT_EQ(rules::marksWidth(16), 20);
+    EXPECT_EQ(rules::marksWidth(12), 16);
+    // The mark 2 pixels right of the numbers, as high as it is wide, at the line's top.
+    EXPECT_EQ(rules::markRect(29, 40, 16), QRect(31, 40, 16, 16));
+    EXPECT_EQ(rules::markRect(0, 0, 12), QRect(2, 0, 12, 12));
+    EXPECT_EQ(rules::toolTip({QStringLiteral("warning: a"), QStringLiteral("error: b")}),
+              QStringLiteral("warning: a\nerror: b"));
 }

@@ -3,8 +3,10 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 using kelvane::editor::TSRichEdit;
@@ -117,6 +119,52 @@ TEST(TSRichEditText, LongTextIsLoadedWholeAndRaisesTheLimit) {
     edit.loadText(big);
     EXPECT_EQ(edit.toPlainText().size(), 300000);
     EXPECT_EQ(edit.textLimit(), 300000);
+}
+
+// Each text loaded (or emptied) goes into a new document: Qt keeps room for every cursor a document
+// ever had and walks it for each line put in, so a build's thousands of marks would slow every later
+// load. The new one keeps the editor's font, tab stops and wrapping; the old one is gone, and with it
+// the undo history, as a load always took it.
+TEST(TSRichEditText, EachLoadTakesANewDocumentWithTheSameLook) {
+    TSRichEdit edit;
+    edit.resize(400, 300);
+    QFont font(QStringLiteral("Courier"));
+    font.setPointSize(13);
+    edit.setFont(font);
+    edit.setTabStopDistance(33);
+    edit.setWordWrap(true);
+    edit.loadText(QStringLiteral("first"));
+    edit.insertLine(1, QStringLiteral("typed"));
+    ASSERT_TRUE(edit.canUndo());
+    int replaced = 0;
+    QObject::connect(&edit, &TSRichEdit::documentReplaced, &edit, [&] {
+        ++replaced;
+        EXPECT_TRUE(edit.document()->isEmpty()) << "replaced before the text comes";
+    });
+    for (const bool load : {true, false}) {
+        SCOPED_TRACE(load ? "loadText" : "clear");
+        const QPointer<QTextDocument> before = edit.document();
+        if (load)
+            edit.loadText(kText);
+        else
+            edit.clear();
+        EXPECT_TRUE(before.isNull());
+        EXPECT_EQ(edit.toPlainText(), load ? kText : QString());
+        EXPECT_FALSE(edit.canUndo());
+        EXPECT_FALSE(edit.modified());
+        EXPECT_EQ(edit.document()->defaultFont().family(), font.family());
+        EXPECT_EQ(edit.document()->defaultFont().pointSize(), 13);
+        EXPECT_EQ(edit.tabStopDistance(), 33);
+        EXPECT_EQ(edit.lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        // Typing still marks the text modified and reports it.
+        int changes = 0;
+        QObject::connect(&edit, &TSRichEdit::selectionChange, &edit, [&] { ++changes; });
+        edit.insertLine(0, QStringLiteral("x"));
+        EXPECT_TRUE(edit.modified());
+        EXPECT_GT(changes, 0);
+        QObject::disconnect(&edit, &TSRichEdit::selectionChange, &edit, nullptr);
+    }
+    EXPECT_EQ(replaced, 2);
 }
 
 TEST(TSRichEditLimit, TextLengthCountsALineBreakAsTwoCharacters) {
