@@ -59,7 +59,10 @@ void SyntaxCommands::followChoices(kelvane::session::EditorChoices& choices) {
 
 void SyntaxCommands::setColouring(bool on) {
     if (m_switch) m_switch->setChecked(on);
-    if (m_ui.sbar) m_ui.sbar->setPanelText(SwitchPanel, on ? tr("Syntax ON") : tr("Syntax OFF"));
+    if (m_ui.sbar) {
+        m_ui.sbar->setPanelText(SwitchPanel, on ? tr("Syntax ON") : tr("Syntax OFF"));
+        m_ui.sbar->setPanelChecked(SwitchPanel, on);
+    }
     if (on == colouring() || !m_ui.editor) return;
     if (on)
         m_highlighter = new CHighlighter(m_scheme, m_ui.editor->prgwin());

@@ -4,6 +4,7 @@
 #include "editor/CHighlighter.h"
 #include "editor/TSRichEdit.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QTest>
@@ -29,6 +30,14 @@ protected:
         EXPECT_EQ(menuEntry()->isChecked(), on);
         EXPECT_EQ(ide().editorChoices().colouring(), on);
         EXPECT_EQ(highlighted(), on);
+        // What a screen reader hears: a check box named for the switch, its state and its words.
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(panel());
+        ASSERT_NE(spoken, nullptr);
+        EXPECT_EQ(spoken->role(), QAccessible::CheckBox);
+        EXPECT_TRUE(spoken->state().checkable);
+        EXPECT_EQ(bool(spoken->state().checked), on);
+        EXPECT_EQ(spoken->text(QAccessible::Name), "Syntax Colouring");
+        EXPECT_EQ(spoken->text(QAccessible::Description), on ? "Syntax ON" : "Syntax OFF");
     }
     char defsByte25() { return readBytes(programFile("defs.dat")).at(25); }
 };
@@ -51,6 +60,13 @@ TEST_F(SyntaxSwitch, PanelFiveAndTheMenuTurnItAndDefsDatStaysOffByteForByte) {
     menuEntry()->trigger();
     expectOn(false);
     menuEntry()->trigger();
+    expectOn(true);
+    // A screen reader's own press turns it too.
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(panel());
+    ASSERT_NE(spoken->actionInterface(), nullptr);
+    spoken->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    expectOn(false);
+    spoken->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     expectOn(true);
 
     const QByteArray defsBefore = readBytes(programFile("defs.dat"));
