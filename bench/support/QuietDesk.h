@@ -13,9 +13,10 @@ public:
         return kelvane::common::AnswerNo;
     }
     void showError(const QString&) override {}
-    std::optional<QString> openFile(const kelvane::common::FileDialogSetup&) override {
+    std::optional<kelvane::common::OpenedFile>
+    openFileWithFilter(const kelvane::common::FileDialogSetup& setup) override {
         if (openAnswer.isEmpty()) return std::nullopt;
-        return openAnswer;
+        return kelvane::common::OpenedFile{openAnswer, setup.filterIndex};
     }
     std::optional<QString> saveFile(const kelvane::common::FileDialogSetup&) override { return std::nullopt; }
     std::optional<QColor> chooseColor(const QColor&) override { return std::nullopt; }

@@ -52,6 +52,13 @@ struct FileDialogSetup {
     QString defaultExt;   // save dialog only: without the dot; see savedPath
     QString proposedName; // save dialog only
     QString directory;    // where the dialog starts; empty for the current directory
+    int filterIndex = 0;  // the pair of filter the dialog starts on, from 0
+};
+
+// The file an open dialog chose and the pair of its filter shown when it was chosen.
+struct OpenedFile {
+    QString path;
+    int filterIndex = 0;
 };
 
 // A font together with its colour, as the font dialog edits it.
@@ -75,7 +82,12 @@ public:
     virtual void showError(const QString& text) = 0;
 
     // Modal open dialog; the chosen file's full path, or nothing when cancelled.
-    virtual std::optional<QString> openFile(const FileDialogSetup& setup) = 0;
+    std::optional<QString> openFile(const FileDialogSetup& setup) {
+        const std::optional<OpenedFile> opened = openFileWithFilter(setup);
+        return opened ? std::optional<QString>(opened->path) : std::nullopt;
+    }
+    // The open dialog, also saying which filter the user left it on.
+    virtual std::optional<OpenedFile> openFileWithFilter(const FileDialogSetup& setup) = 0;
     // Modal save dialog; the chosen full path, the default extension added as savedPath
     // (common/SaveName.h) says, or nothing when cancelled. It asks nothing about replacing a file.
     virtual std::optional<QString> saveFile(const FileDialogSetup& setup) = 0;

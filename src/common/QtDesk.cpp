@@ -82,7 +82,10 @@ QFileDialog* makeFileDialog(QWidget* parent, const FileDialogSetup& setup) {
     // The filters read as written ("Auto Files (AUTO*.*)"); the patterns that do the matching
     // follow in a last pair of brackets, which the dialog does not show.
     dialog->setOption(QFileDialog::HideNameFilterDetails);
-    dialog->setNameFilters(qtNameFilters(setup.filter));
+    const QStringList filters = qtNameFilters(setup.filter);
+    dialog->setNameFilters(filters);
+    if (setup.filterIndex > 0 && setup.filterIndex < int(filters.size()))
+        dialog->selectNameFilter(filters[setup.filterIndex]);
     return dialog;
 }
 
@@ -125,12 +128,12 @@ void QtDesk::showError(const QString& text) {
     box.exec();
 }
 
-std::optional<QString> QtDesk::openFile(const FileDialogSetup& setup) {
+std::optional<OpenedFile> QtDesk::openFileWithFilter(const FileDialogSetup& setup) {
     std::unique_ptr<QFileDialog> dialog(makeFileDialog(m_parent, setup));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
-    return dialog->selectedFiles().constFirst();
+    return OpenedFile{dialog->selectedFiles().constFirst(), chosenFilter(*dialog, setup)};
 }
 
 std::optional<QString> QtDesk::saveFile(const FileDialogSetup& setup) {

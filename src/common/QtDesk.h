@@ -16,7 +16,7 @@ public:
     int showmsgWith(const QString& text, const QString& title, int icon, int buttons, int sound,
                     const QString& extra) override;
     void showError(const QString& text) override;
-    std::optional<QString> openFile(const FileDialogSetup& setup) override;
+    std::optional<OpenedFile> openFileWithFilter(const FileDialogSetup& setup) override;
     std::optional<QString> saveFile(const FileDialogSetup& setup) override;
     std::optional<QColor> chooseColor(const QColor& initial) override;
     std::optional<FontChoice> chooseFont(const FontChoice& initial) override;

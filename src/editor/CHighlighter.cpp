@@ -34,7 +34,7 @@ constexpr qsizetype MaxLeftColoured = 64;
 CHighlighter::CHighlighter(const SyntaxScheme& scheme, TSRichEdit* editor)
     : QSyntaxHighlighter(static_cast<QObject*>(editor)), m_scheme(scheme), m_editor(editor) {
     for (int n = 1; n <= SyntaxScheme::Lists; ++n)
-        m_rules.setKeywords(n, scheme.keywordLines(n));
+        m_rules.setKeywords(n, scheme.shownKeywordLines(n));
     takeStyles();
     m_idle.setInterval(0);
     connect(&m_idle, &QTimer::timeout, this, &CHighlighter::idleSlice);
@@ -78,7 +78,7 @@ QTextCharFormat CHighlighter::format(int type) const {
 }
 
 void CHighlighter::takeStyles() {
-    const kelvane::session::StyleTable& t = m_scheme.styles();
+    const kelvane::session::StyleTable t = m_scheme.shownStyles();
     for (std::size_t i = 0; i < m_formats.size(); ++i) {
         // Over the editor's own font: a flag that is off leaves the font as it is.
         // An index outside the grid, from a damaged file, leaves the editor's own colour.
@@ -94,7 +94,7 @@ void CHighlighter::takeStyles() {
 }
 
 void CHighlighter::takeKeywords(int n) {
-    m_rules.setKeywords(n, m_scheme.keywordLines(n));
+    m_rules.setKeywords(n, m_scheme.shownKeywordLines(n));
 }
 
 void CHighlighter::takeLargeChange(int from, int, int added) {

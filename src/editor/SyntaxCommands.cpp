@@ -19,6 +19,9 @@ SyntaxCommands::SyntaxCommands(kelvane::common::Desk& desk, const Controls& cont
         connect(page, &SyntaxPage::typeSelected, this, &SyntaxCommands::showSelectedType);
         connect(page, &SyntaxPage::coloursChanged, this, &SyntaxCommands::storeColours);
         connect(page, &SyntaxPage::flagToggled, this, &SyntaxCommands::storeFlag);
+        // A table read at start, or the built-in one left, shows on the page at once.
+        connect(&m_scheme, &kelvane::session::SyntaxScheme::stylesChanged, this,
+                &SyntaxCommands::showSelectedType);
     }
     if (m_ui.editor) {
         connect(m_ui.editor->prgwin(), &TSRichEdit::keyDown, this, &SyntaxCommands::prgwinKeyDown);
@@ -59,7 +62,10 @@ void SyntaxCommands::followChoices(kelvane::session::EditorChoices& choices) {
 
 void SyntaxCommands::setColouring(bool on) {
     if (m_switch) m_switch->setChecked(on);
-    if (m_ui.sbar) m_ui.sbar->setPanelText(SwitchPanel, on ? tr("Syntax ON") : tr("Syntax OFF"));
+    if (m_ui.sbar) {
+        m_ui.sbar->setPanelText(SwitchPanel, on ? tr("Syntax ON") : tr("Syntax OFF"));
+        m_ui.sbar->setPanelChecked(SwitchPanel, on);
+    }
     if (on == colouring() || !m_ui.editor) return;
     if (on)
         m_highlighter = new CHighlighter(m_scheme, m_ui.editor->prgwin());
@@ -89,18 +95,23 @@ void SyntaxCommands::pntprg(int first, int last) {
 void SyntaxCommands::showSelectedType() {
     const int type = m_ui.syntax->selectedType();
     if (type < 0) return;
-    // A copy first: each setter reports back through the store handlers.
-    const kelvane::session::StyleTable styles = m_scheme.styles();
+    // Each setter reports back through the store handlers, which let these pass: a half-shown
+    // style stored would make the built-in scheme the user's without a change.
+    const kelvane::session::StyleTable styles = m_scheme.shownStyles();
     const auto at = std::size_t(type);
+    m_showing = true;
     m_ui.syntax->showStyle(styles.fgindex[at], styles.bgindex[at], styles.italic[at], styles.bold[at],
                            styles.underline[at], styles.strikeout[at]);
+    m_showing = false;
 }
 
 void SyntaxCommands::storeColours(int foreground, int background) {
+    if (m_showing) return;
     m_scheme.setColours(m_ui.syntax->selectedType(), foreground, background);
 }
 
 void SyntaxCommands::storeFlag(kelvane::session::SyntaxScheme::Flag flag, bool on) {
+    if (m_showing) return;
     m_scheme.setFlag(flag, m_ui.syntax->selectedType(), on);
 }
 

@@ -76,6 +76,7 @@ private:
     QPointer<QObject> m_highlighter; // while colouring is on
     QPointer<QAction> m_switch;
     kelvane::session::EditorChoices* m_choices = nullptr;
+    bool m_showing = false; // the page is being set to the selected type's style
 };
 
 } // namespace kelvane::editor

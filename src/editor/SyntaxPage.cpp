@@ -115,7 +115,7 @@ SyntaxPage::SyntaxPage(QWidget* parent) : QWidget(parent) {
 void SyntaxPage::showKeywords(kelvane::session::SyntaxScheme& scheme) {
     for (int n = 1; n <= kelvane::session::SyntaxScheme::Lists; ++n) {
         QPlainTextEdit* list = memo(n);
-        list->setPlainText(scheme.keywords(n));
+        list->setPlainText(scheme.shownKeywords(n));
         connect(list, &QPlainTextEdit::textChanged, &scheme,
                 [list, n, &scheme] { scheme.setKeywords(n, kelvane::common::plainTextOf(list)); });
     }
@@ -123,7 +123,7 @@ void SyntaxPage::showKeywords(kelvane::session::SyntaxScheme& scheme) {
             [this, &scheme](int n, bool appended) {
                 QPlainTextEdit* list = memo(n);
                 const QString shown = kelvane::common::plainTextOf(list);
-                const QString text = scheme.keywords(n);
+                const QString text = scheme.shownKeywords(n);
                 if (shown == text) return;
                 if (appended && text.startsWith(shown)) {
                     // An addition at the end goes in as an edit of its own, so Undo takes it back.

@@ -19,6 +19,12 @@ struct StyleTable {
     std::array<bool, Types> underline{};
     std::array<bool, Types> strikeout{};
 
+    bool operator==(const StyleTable& other) const {
+        return fgindex == other.fgindex && bgindex == other.bgindex && italic == other.italic &&
+               bold == other.bold && underline == other.underline && strikeout == other.strikeout;
+    }
+    bool operator!=(const StyleTable& other) const { return !(*this == other); }
+
     QByteArray encode() const;
     // Throws IoError("Read beyond end of file", path) when data is shorter than 72 bytes.
     static StyleTable decode(const QByteArray& data, const QString& path = QString());

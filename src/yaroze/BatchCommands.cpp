@@ -10,8 +10,10 @@
 #include "link/ScriptImport.h"
 #include "session/BatchList.h"
 #include "yaroze/LoadAddressDialog.h"
+#include "yaroze/LoadListFilter.h"
 #include "yaroze/SIOConsPage.h"
 #include "yaroze/SendFilesPage.h"
+#include "yaroze/TargetConnect.h"
 #include "yaroze/Tf_comm.h"
 
 #include <QDir>
@@ -117,8 +119,21 @@ void BatchCommands::RemoveFile1Click() {
 }
 
 void BatchCommands::AutoBatchFile1Click() {
-    const auto chosen = m_desk.openFile(fileset(0, QStringLiteral("Open Batch Send File"), kBatchFilter));
-    if (!chosen) return;
+    kelvane::common::FileDialogSetup setup = fileset(0, QStringLiteral("Open Batch Send File"), kBatchFilter);
+    const LoadListFilter store(m_ws.programDir());
+    const int pairs = int(kelvane::common::qtNameFilters(setup.filter).size());
+    const std::optional<int> last = store.read(pairs);
+    setup.filterIndex = LoadListFilter::startFilter(last, QDir(setup.directory).entryList(QDir::Files));
+    const auto opened = m_desk.openFileWithFilter(setup);
+    if (!opened) return;
+    if (opened->filterIndex != last) {
+        try {
+            store.write(opened->filterIndex);
+        } catch (const IoError&) {
+            // Only where the next dialog starts is lost; the load goes on.
+        }
+    }
+    const std::optional<QString> chosen = opened->path;
     m_ui.batch->replace({});
     const QString path = QFileInfo(*chosen).absoluteFilePath();
     if (isBatchSendFile(*chosen)) {
@@ -201,10 +216,19 @@ void BatchCommands::send(Send which) {
         }
     }
     if (!m_ws.connected()) {
-        m_desk.showmsg(QStringLiteral("Please Connect to the Yaroze first"), QStringLiteral("Not Connected"),
-                       kelvane::common::IconInformation, kelvane::common::ButtonsOk,
-                       kelvane::common::SoundInformation);
-        return;
+        // Activating the window clears the flag (after Build Makefile's progress window, say); the
+        // box's Connect connects as the Connect command does and the send goes on.
+        const int answer =
+            m_desk.showmsgWith(QStringLiteral("Please Connect to the Yaroze first"),
+                               QStringLiteral("Not Connected"), kelvane::common::IconInformation,
+                               kelvane::common::ButtonsOk, kelvane::common::SoundInformation, tr("&Connect"));
+        if (answer != kelvane::common::AnswerExtra || !m_ui.comm) return;
+        try {
+            connectTarget(m_ws, m_ui);
+        } catch (const PortError& e) {
+            m_desk.showError(e.message());
+            return;
+        }
     }
     if (m_ui.batch->isEmpty()) {
         m_desk.showmsg(QStringLiteral("No batch file selected.. Please select one first."),

@@ -9,6 +9,7 @@
 #include "yaroze/LinkStateLine.h"
 #include "yaroze/SIOConsPage.h"
 #include "yaroze/SendFilesPage.h"
+#include "yaroze/TargetConnect.h"
 #include "yaroze/Tf_comm.h"
 #include "yaroze/YarozeDirPage.h"
 #include "yaroze/YarozePcPage.h"
@@ -116,10 +117,7 @@ void ConsoleCommands::command(ConsoleTag tag) {
 }
 
 void ConsoleCommands::connectTarget() {
-    m_ui.comm->openport();
-    send(QStringLiteral("\r"));
-    m_ws.setConnected(true);
-    m_ui.page->linkState()->refresh();
+    kelvane::yaroze::connectTarget(m_ws, m_ui);
 }
 
 void ConsoleCommands::forceDisconnect() {

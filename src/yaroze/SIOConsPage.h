@@ -6,6 +6,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QScrollArea;
 class QTabWidget;
 
 namespace kelvane::yaroze {
@@ -16,11 +17,15 @@ class YarozeDirPage;
 class YarozePcPage;
 
 // The "SIOCons" page: sub-pages for sending files, the Yaroze/PC settings and the target's
-// directory, over the transfer log whose top edge stays 240 pixels from the page's top.
+// directory, over the transfer log whose top edge stays 240 pixels from the page's top. A page
+// too short for that and a few lines of the log (the Build Output pane open on a small screen)
+// keeps the log's lines in sight: the log rises and the sub-pages scroll above it.
 class SIOConsPage : public QWidget {
     Q_OBJECT
 public:
     static constexpr int LogTop = 240;
+    // The lines of the log that stay in sight however short the page.
+    static constexpr int LogMinLines = 4;
     // The log view keeps as many lines as the transfer log it shows.
     static constexpr int LogMaxLines = kelvane::link::TransferLog::MaxLines;
 
@@ -34,13 +39,18 @@ public:
     LinkStateLine* linkState() const { return m_linkState; }
     QPlainTextEdit* transferLog() const { return Memo4; }
 
-    // Keeps the log's top edge at LogTop by changing its height by the difference.
+    // Keeps the log's top edge at LogTop by changing its height by the difference; a page too short
+    // for LogMinLines lines below it raises the log's top instead.
     void FormResize();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The log's height for LogMinLines lines, its frame and its scroll bar.
+    int logMinHeight() const;
+
+    QScrollArea* m_subArea = nullptr; // holds mpc, scrolls it when the page is short
     QTabWidget* mpc = nullptr;
     SendFilesPage* m_sendFiles = nullptr; // "Send Files", TabSheet8
     YarozePcPage* m_yarozePc = nullptr;   // "Yaroze/PC", TabSheet9

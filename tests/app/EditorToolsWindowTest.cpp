@@ -103,10 +103,12 @@ TEST_F(EditorToolsWindow, StyleTableSurvivesARestartThroughColsDatByteExact) {
     showType(0); // Comments: only shown
     ASSERT_TRUE(ide().FormClose());
 
-    const QByteArray expected = QByteArray::fromHex("0F000000 0F000000 0E000000 0F000000 0F000000 0B000000"
+    // The first change starts from the built-in scheme a fresh install shows (comments lime,
+    // strings yellow, includes fuchsia, Keywords 1 aqua and bold).
+    const QByteArray expected = QByteArray::fromHex("0A000000 0B000000 0E000000 0E000000 0F000000 0B000000"
                                                     "00000000 00000000 04000000 00000000 00000000 00000000"
                                                     "000000000001"   // italic
-                                                    "000001000000"   // bold
+                                                    "000001010000"   // bold
                                                     "000000000001"   // underline
                                                     "000000000001"); // strikeout
     EXPECT_EQ(readBytes(programFile("cols.dat")), expected);
@@ -132,7 +134,9 @@ TEST_F(EditorToolsWindow, ExitWithALineInMemo3ShowsTheNoticeOnceAndWritesKey3) {
     ASSERT_EQ(desk.boxes.size(), 1);
     EXPECT_EQ(desk.boxes[0].title, "Beta 0.6 Version");
     EXPECT_EQ(readBytes(programFile("key3.dat")), QByteArray("GsSortClear\r\n"));
-    EXPECT_FALSE(QFile::exists(programFile("key1.dat")));
+    // The built-in list 1 the page showed became the user's with the change.
+    EXPECT_TRUE(readBytes(programFile("key1.dat")).startsWith("auto\r\nbreak\r\n"));
+    EXPECT_FALSE(QFile::exists(programFile("key2.dat")));
 }
 
 TEST_F(EditorToolsWindow, AddKeywordFromTheEditMenuReachesKey1AtClose) {
@@ -141,9 +145,14 @@ TEST_F(EditorToolsWindow, AddKeywordFromTheEditMenuReachesKey1AtClose) {
     prgwin()->select(16, 11);
     child<QAction>("List__1")->trigger();
     child<QAction>("List_1")->trigger();
-    EXPECT_EQ(onSyntaxPage<QPlainTextEdit>("Memo1")->toPlainText(), "GsInitGraph\nGsInitGraph");
+    // Added after the built-in list the page shows, C's keywords.
+    const QString shown = onSyntaxPage<QPlainTextEdit>("Memo1")->toPlainText();
+    EXPECT_TRUE(shown.startsWith("auto\nbreak\n")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("\nwhile\nGsInitGraph\nGsInitGraph")) << shown.toStdString();
     ASSERT_TRUE(ide().FormClose());
-    EXPECT_EQ(readBytes(programFile("key1.dat")), QByteArray("GsInitGraph\r\nGsInitGraph\r\n"));
+    const QByteArray key1 = readBytes(programFile("key1.dat"));
+    EXPECT_TRUE(key1.startsWith("auto\r\n")) << key1.toStdString();
+    EXPECT_TRUE(key1.endsWith("\r\nwhile\r\nGsInitGraph\r\nGsInitGraph\r\n")) << key1.toStdString();
 }
 
 TEST_F(EditorToolsWindow, OpeningAFileListsItsFunctionsAndACancelledOpenListsTheLastTwice) {

@@ -72,6 +72,38 @@ TEST_F(WindowFit, ThePaneSharesTheWindowAndNothingLeavesTheScreen) {
     EXPECT_TRUE(room.contains(onScreen(sbar())));
 }
 
+// With the pane open on the SIOCons page the transfer log stays in sight, a few lines of it inside
+// the window's page area and on the screen; the sub-pages above it scroll instead. The log's top
+// is back at 240 once the pane closes.
+TEST_F(WindowFit, TheTransferLogStaysInSightWithThePaneOpen) {
+    const QRect room = showWindow();
+    mainPages()->setCurrentWidget(siocons());
+    openPane();
+    auto* log = siocons()->transferLog();
+    const auto* area = child<QWidget>("pagesArea");
+    const QRect shown = onScreen(log->viewport()).intersected(onScreen(area)).intersected(room);
+    const int lines = shown.height() / log->fontMetrics().lineSpacing();
+    EXPECT_GE(lines, 4) << "log viewport " << onScreen(log->viewport()).top() << ".."
+                        << onScreen(log->viewport()).bottom() << ", page area " << onScreen(area).top()
+                        << ".." << onScreen(area).bottom();
+    EXPECT_FALSE(log->viewport()->visibleRegion().isEmpty());
+    EXPECT_GE(log->viewport()->visibleRegion().boundingRect().height(), 4 * log->fontMetrics().lineSpacing());
+    const auto* text = child<QPlainTextEdit>("buildText");
+    EXPECT_GT(text->viewport()->height() / text->fontMetrics().lineSpacing(), 3)
+        << "the pane gave up its lines";
+
+    // The sub-pages' controls are still there, scrolled into view when they take the focus.
+    auto* connect = child<QWidget>("btnConnect");
+    connect->setFocus();
+    QTest::qWait(50);
+    EXPECT_TRUE(onScreen(area).contains(onScreen(connect))) << "Connect to Yaroze out of sight";
+
+    child<QAction>("BuildOutput1")->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !buildPane()->isVisible(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(log->geometry().top(), 240);
+}
+
 // The link's state line shows a line too long for it cut in the middle, so that the port and the
 // end both stay in sight; the whole line is its text, its tooltip and its accessible name.
 TEST_F(WindowFit, TheLinkStateLineIsCutInTheMiddle) {

@@ -62,6 +62,8 @@ TEST_F(WorkspaceSettings, FirstStartCreatesDefaultsAndCloseWritesOnlyListsWithLi
     EXPECT_EQ(sbar()->panelText(5), "Syntax OFF");
     EXPECT_EQ(sbar()->panelText(6), "Wrap OFF");
 
+    // The built-in list 1 a fresh install shows emptied first: a list without lines has no file.
+    syntaxPage()->findChild<QPlainTextEdit*>("Memo1")->clear();
     syntaxPage()->findChild<QPlainTextEdit*>("Memo2")->setPlainText("sprite\nGsOT");
     ASSERT_TRUE(ide().FormClose());
     EXPECT_FALSE(QFile::exists(programFile("key1.dat")));
@@ -203,15 +205,24 @@ TEST_F(WorkspaceSettings, ActivationMarksDisconnectedShowsAboutAndAppliesPortSet
     EXPECT_EQ(desk.modalsShown, aboutBefore + 2);
 }
 
+// The log's top stays at 240 while the page has room for a few of its lines below it; a window too
+// small for that raises it so that those lines stay in sight.
 TEST_F(WorkspaceSettings, TransferLogTopStaysAt240WhateverTheWindowSize) {
     start();
     ide().show();
     mainPages()->setCurrentWidget(siocons());
+    const auto* log = siocons()->transferLog();
     for (const QSize size : {QSize(660, 437), QSize(900, 700), QSize(500, 380)}) {
+        SCOPED_TRACE(size.height());
         ide().resize(size);
         QCoreApplication::processEvents();
-        EXPECT_EQ(siocons()->transferLog()->geometry().top(), 240);
-        EXPECT_EQ(siocons()->transferLog()->geometry().bottom(), siocons()->height() - 1);
+        EXPECT_EQ(log->geometry().bottom(), siocons()->height() - 1);
+        if (size.height() >= 437) {
+            EXPECT_EQ(log->geometry().top(), 240);
+        } else {
+            EXPECT_LE(log->geometry().top(), 240);
+            EXPECT_GE(log->viewport()->height() / log->fontMetrics().lineSpacing(), 4);
+        }
     }
 }
 

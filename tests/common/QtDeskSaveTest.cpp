@@ -2,6 +2,8 @@
 #include "common/QtDesk.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -85,5 +87,48 @@ TEST(QtDeskSave, EnterAnswersNoToAYesNoQuestionWithNoTheDefault) {
             EXPECT_TRUE(found);
             EXPECT_EQ(answer, buttons == ButtonsYesNo ? AnswerYes : AnswerNo);
         }
+    }
+}
+
+// The real open dialog starts on the filter pair it is given and says which one the user left it
+// on; the file chosen is the one shown under that filter.
+TEST(QtDeskOpen, TheDialogStartsOnTheFilterGivenAndSaysWhichWasChosen) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile script(QDir(dir.path()).filePath(QStringLiteral("AUTO")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.close();
+    const QString filter = QStringLiteral("Batch Send Files (*.BSF)|*.BSF|Auto Files (AUTO*.*)|AUTO*.*");
+    const struct {
+        int start;
+        int chosen; // the pair the user picks; -1: left as it started
+    } cases[] = {{1, -1}, {0, 1}, {2, -1}};
+    QtDesk desk;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " " + std::to_string(c.chosen));
+        FileDialogSetup setup = fileset(0, "Open", filter);
+        setup.directory = dir.path();
+        setup.filterIndex = c.start;
+        QString startedOn;
+        QTimer fill;
+        fill.setInterval(0);
+        QObject::connect(&fill, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            fill.stop();
+            startedOn = dialog->selectedNameFilter();
+            if (c.chosen >= 0) dialog->selectNameFilter(dialog->nameFilters().at(c.chosen));
+            dialog->selectFile(QDir(dir.path()).filePath(QStringLiteral("AUTO")));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        fill.start();
+        const auto opened = desk.openFileWithFilter(setup);
+        fill.stop();
+        // The descriptions as the dialog shows them: "All Files" is the third pair.
+        const char* const shown[] = {"Batch Send Files (*.BSF)", "Auto Files (AUTO*.*)", "All Files (*.*)"};
+        EXPECT_EQ(startedOn, QString::fromLatin1(shown[c.start]));
+        ASSERT_TRUE(opened.has_value());
+        EXPECT_EQ(opened->path, QDir(dir.path()).filePath(QStringLiteral("AUTO")));
+        EXPECT_EQ(opened->filterIndex, c.chosen >= 0 ? c.chosen : c.start);
     }
 }

@@ -19,6 +19,9 @@ void ScriptedDesk::answerError() {
 void ScriptedDesk::answerFile(const QString& path) {
     m_script.push_back(path);
 }
+void ScriptedDesk::answerOpen(const QString& path, int filter) {
+    m_script.push_back(OpenedFile{path, filter});
+}
 void ScriptedDesk::answerSave(const QString& typed, int filter) {
     m_script.push_back(SaveAnswer{typed, filter});
 }
@@ -71,11 +74,16 @@ void ScriptedDesk::showError(const QString& text) {
     take("error box: " + text.toStdString(), &ok);
 }
 
-std::optional<QString> ScriptedDesk::openFile(const FileDialogSetup& setup) {
+std::optional<OpenedFile> ScriptedDesk::openFileWithFilter(const FileDialogSetup& setup) {
     fileDialogs.append(setup);
+    if (!m_script.empty() && std::holds_alternative<OpenedFile>(m_script.front())) {
+        const OpenedFile chosen = std::get<OpenedFile>(m_script.front());
+        m_script.pop_front();
+        return chosen;
+    }
     QString path;
     if (!take("open dialog \"" + setup.title.toStdString() + "\"", &path)) return std::nullopt;
-    return path;
+    return OpenedFile{path, setup.filterIndex};
 }
 
 std::optional<QString> ScriptedDesk::saveFile(const FileDialogSetup& setup) {

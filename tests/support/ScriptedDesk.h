@@ -33,8 +33,11 @@ public:
     // Script the next interaction, in the order the program will meet them.
     void answerBox(int answer = kelvane::common::AnswerOk);
     void answerError();
-    // A file dialog's answer: the path it returns as it is.
+    // A file dialog's answer: the path it returns as it is (an open dialog left on the filter it
+    // started on).
     void answerFile(const QString& path);
+    // An open dialog's answer with the user's choice of filter pair `filter`.
+    void answerOpen(const QString& path, int filter);
     // A save dialog's answer as the user gives it: typed (a full path) with filter pair `filter` of
     // the dialog's filter chosen; the dialog returns what savedPath makes of them.
     void answerSave(const QString& typed, int filter);
@@ -58,7 +61,8 @@ public:
     int showmsgWith(const QString& text, const QString& title, int icon, int buttons, int sound,
                     const QString& extra) override;
     void showError(const QString& text) override;
-    std::optional<QString> openFile(const kelvane::common::FileDialogSetup& setup) override;
+    std::optional<kelvane::common::OpenedFile>
+    openFileWithFilter(const kelvane::common::FileDialogSetup& setup) override;
     std::optional<QString> saveFile(const kelvane::common::FileDialogSetup& setup) override;
     std::optional<QColor> chooseColor(const QColor& initial) override;
     std::optional<kelvane::common::FontChoice>
@@ -76,8 +80,8 @@ private:
         QString typed;
         int filter;
     };
-    using Step =
-        std::variant<ButtonAnswer, ErrorOk, QString, QColor, kelvane::common::FontChoice, Cancel, SaveAnswer>;
+    using Step = std::variant<ButtonAnswer, ErrorOk, QString, QColor, kelvane::common::FontChoice, Cancel,
+                              SaveAnswer, kelvane::common::OpenedFile>;
     template <typename T> bool take(const std::string& what, T* value);
 
     std::deque<Step> m_script;

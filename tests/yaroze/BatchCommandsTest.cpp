@@ -146,6 +146,11 @@ TEST_P(SendRefusals, ShowTheirBoxAndLeaveTheGaugesAlone) {
     EXPECT_EQ(desk.boxes[0].text, QString::fromLatin1(GetParam().text));
     EXPECT_EQ(desk.boxes[0].icon, kelvane::common::IconInformation);
     EXPECT_EQ(desk.boxes[0].sound, kelvane::common::SoundInformation);
+    EXPECT_EQ(desk.boxes[0].buttons, kelvane::common::ButtonsOk);
+    // Not connected, the box offers to connect; OK alone sends nothing.
+    EXPECT_EQ(desk.boxes[0].extra, GetParam().connected ? QString() : QStringLiteral("&Connect"));
+    EXPECT_FALSE(comm.isOpen());
+    EXPECT_EQ(sim.wire(), QByteArray());
     EXPECT_EQ(page.sendFiles()->findChild<QProgressBar*>(QStringLiteral("afile"))->value(), 37);
     EXPECT_EQ(page.sendFiles()->findChild<QProgressBar*>(QStringLiteral("cfile"))->value(), 12);
 }
@@ -277,6 +282,52 @@ TEST_F(Batch, SendAllAndRunLoadsDataAndProgramAndStartsIt) {
     EXPECT_EQ(sim.peek(0x80180000, data.size()), data);
     EXPECT_EQ(sim.peek(0x80140000, code.size()), code);
     EXPECT_TRUE(sim.wire().endsWith("sr epc 80140000\rgo\r"));
+}
+
+// After Build Makefile the window is no longer marked connected: the box's Connect connects as the
+// Connect command does (its CR first on the wire) and the send goes on to the program's start.
+TEST_F(Batch, TheNotConnectedBoxConnectsAndTheSendGoesOn) {
+    const QByteArray code = pattern(700, 9);
+    write(QStringLiteral("main.exe"), oneSectionExe(code));
+    setLines({QStringLiteral("load@main.exe"), QStringLiteral("go")});
+    for (const char* item : {"SendAllandRun1", "SendAll1"}) {
+        SCOPED_TRACE(item);
+        comm.closecom();
+        ws.setConnected(false);
+        sim.clearWire();
+        desk.answerBox(kelvane::common::AnswerExtra);
+        trigger(item);
+        ASSERT_EQ(desk.boxes.size(), 1);
+        EXPECT_EQ(desk.boxes[0].title, QStringLiteral("Not Connected"));
+        EXPECT_TRUE(ws.connected());
+        EXPECT_TRUE(comm.isOpen());
+        EXPECT_TRUE(sim.wire().startsWith("\r")) << sim.wire().left(20).toStdString();
+        EXPECT_EQ(sim.peek(0x80140000, code.size()), code);
+        EXPECT_EQ(sim.wire().endsWith("sr epc 80140000\rgo\r"), std::string(item) == "SendAllandRun1");
+        desk.boxes.clear();
+    }
+}
+
+// A port that cannot be opened: the link's own error, the window stays not connected, nothing sent.
+TEST_F(Batch, TheNotConnectedBoxsConnectOnAMissingPortSaysWhyAndSendsNothing) {
+    QFile ports(QDir(ws.programDir()).filePath(QStringLiteral("ports.dat")));
+    ASSERT_TRUE(ports.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ports.write(QDir(work.path()).filePath(QStringLiteral("no-such-device")).toLatin1() + "\n");
+    ports.close();
+    comm.setcom(0);
+    write(QStringLiteral("main.exe"), oneSectionExe(pattern(64, 1)));
+    setLines({QStringLiteral("load@main.exe"), QStringLiteral("go")});
+    desk.answerBox(kelvane::common::AnswerExtra);
+    desk.answerError();
+    trigger("SendAllandRun1");
+    ASSERT_EQ(desk.boxes.size(), 2);
+    EXPECT_EQ(desk.boxes[0].title, QStringLiteral("Not Connected"));
+    EXPECT_TRUE(desk.boxes[1].error);
+    EXPECT_TRUE(desk.boxes[1].text.contains(QStringLiteral("no-such-device")))
+        << desk.boxes[1].text.toStdString();
+    EXPECT_FALSE(ws.connected());
+    EXPECT_FALSE(comm.isOpen());
+    EXPECT_EQ(sim.wire(), QByteArray());
 }
 
 // A block whose "Y" never came: the log and the end of the send say how many, and the batch stops
@@ -438,6 +489,52 @@ TEST_F(Batch, AScriptWithANulByteSaysTheLinesAfterItAreNotRead) {
               QDir::toNativeSeparators(script) +
                   QStringLiteral(" holds a NUL byte after 17 of its 22 bytes; the lines after it "
                                  "are not read."));
+}
+
+// Load Auto/Batch opens on the user's file: on Auto Files beside an AUTO script with no ".BSF",
+// otherwise on the filter chosen last, which "loadfilter.dat" keeps beside the settings files.
+TEST_F(Batch, LoadAutoBatchStartsOnTheFilterThatShowsTheUsersFile) {
+    const QString stored = QDir(ws.programDir()).filePath(QStringLiteral("loadfilter.dat"));
+    const auto startedOn = [this] {
+        EXPECT_EQ(desk.fileDialogs.size(), 1);
+        const int filter = desk.fileDialogs.isEmpty() ? -1 : desk.fileDialogs.last().filterIndex;
+        desk.fileDialogs.clear();
+        return filter;
+    };
+    // Nothing chosen yet, nothing in the folder: the first pair, as always.
+    desk.cancelDialog();
+    trigger("AutoBatchFile1");
+    EXPECT_EQ(startedOn(), 0);
+    EXPECT_FALSE(QFile::exists(stored));
+
+    // An AUTO script and no list beside it: Auto Files.
+    write(QStringLiteral("AUTO"), "local load main.exe\r\n");
+    desk.answerFile(QDir(work.path()).filePath(QStringLiteral("AUTO")));
+    trigger("AutoBatchFile1");
+    EXPECT_EQ(startedOn(), 1);
+    EXPECT_EQ(kelvane::base::readFileBytes(stored), "1\r\n");
+
+    // With a saved list beside it the user's last choice stands; a new choice is kept.
+    write(QStringLiteral("LIST.BSF"), "go\r\n");
+    desk.answerOpen(QDir(work.path()).filePath(QStringLiteral("LIST.BSF")), 0);
+    trigger("AutoBatchFile1");
+    EXPECT_EQ(startedOn(), 1);
+    EXPECT_EQ(batch.lines(), QStringList{QStringLiteral("go")});
+    EXPECT_EQ(kelvane::base::readFileBytes(stored), "0\r\n");
+    desk.answerOpen(QDir(work.path()).filePath(QStringLiteral("LIST.BSF")), 2);
+    trigger("AutoBatchFile1");
+    EXPECT_EQ(startedOn(), 0);
+    desk.cancelDialog();
+    trigger("AutoBatchFile1");
+    EXPECT_EQ(startedOn(), 2);
+
+    // A damaged file is not guessed at: the first pair, and the next choice replaces it whole.
+    kelvane::base::writeFileAtomically(stored, QByteArray("9\r\n"));
+    desk.answerOpen(QDir(work.path()).filePath(QStringLiteral("LIST.BSF")), 0);
+    trigger("AutoBatchFile1");
+    EXPECT_EQ(startedOn(), 0);
+    EXPECT_EQ(kelvane::base::readFileBytes(stored), "0\r\n");
+    EXPECT_TRUE(desk.boxes.isEmpty());
 }
 
 TEST_F(Batch, ACancelledLoadKeepsTheList) {
