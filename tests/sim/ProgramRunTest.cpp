@@ -129,14 +129,19 @@ const StopCase kStops[] = {
     {"a fault before an illegal instruction", "li $8, 0x80180001\nfault: lw $2, 0($8)\n.word 0x71081002",
      "address error on load at epc %1, address 80180001", 4},
     // Coprocessors 1 and 3 are absent: unusable, as the Cause register's unit field says.
-    {"lwc1", "lui $8, 0x8018\nfault: .word 0xC5000000", "coprocessor 1 instruction C5000000 (not emulated) at epc %1",
-     11},
-    {"coprocessor 3", "fault: .word 0x4C000000", "coprocessor 3 instruction 4C000000 (not emulated) at epc %1", 11},
+    {"lwc1", "lui $8, 0x8018\nfault: .word 0xC5000000",
+     "coprocessor 1 instruction C5000000 (not emulated) at epc %1", 11},
+    {"coprocessor 3", "fault: .word 0x4C000000",
+     "coprocessor 3 instruction 4C000000 (not emulated) at epc %1", 11},
     // The monitor's own low memory is no place to run: zeros there would slide back into RAM.
     {"call through a null pointer", "move $8, $0\nfault: jalr $8",
-     "jump into the monitor's memory at epc 00000000, jump at %1 (a null function pointer is the usual cause)", 6},
+     "jump into the monitor's memory at epc 00000000, jump at %1 (a null function pointer is the usual "
+     "cause)",
+     6},
     {"jump past a system-call entry", "li $8, 0x800000A4\nfault: jr $8",
-     "jump into the monitor's memory at epc 800000A4, jump at %1 (a null function pointer is the usual cause)", 6},
+     "jump into the monitor's memory at epc 800000A4, jump at %1 (a null function pointer is the usual "
+     "cause)",
+     6},
     // The console's memory map: 1 KiB of scratchpad seen through kuseg and kseg0, data only; kseg2
     // holds nothing but the cache control register.
     {"scratchpad's last word", "li $8, 0x9F8003FC\nsw $8, 0($8)\nlw $2, 0($8)\nfault: break 3",
@@ -147,14 +152,14 @@ const StopCase kStops[] = {
      "bus error on load at epc %1, address BF800000", 7},
     {"run in the scratchpad", "li $8, 0x1F800000\njr $8",
      "bus error on instruction fetch at epc 1F800000, address 1F800000", 6},
-    {"jump into kseg2", "li $8, 0xC0000000\njr $8", "bus error on instruction fetch at epc C0000000, address C0000000",
-     6},
+    {"jump into kseg2", "li $8, 0xC0000000\njr $8",
+     "bus error on instruction fetch at epc C0000000, address C0000000", 6},
     {"jump to the top of kseg2", "li $8, 0xFFFFFFFC\njr $8",
      "bus error on instruction fetch at epc FFFFFFFC, address FFFFFFFC", 6},
     {"jump to the GPU's address in kseg2", "li $8, 0xDF801810\njr $8",
      "bus error on instruction fetch at epc DF801810, address DF801810", 6},
-    {"load from kseg2", "li $8, 0xC0000000\nfault: lw $2, 0($8)", "bus error on load at epc %1, address C0000000",
-     7},
+    {"load from kseg2", "li $8, 0xC0000000\nfault: lw $2, 0($8)",
+     "bus error on load at epc %1, address C0000000", 7},
     {"cache control", "li $8, 0xFFFE0130\nfault: sw $0, 0($8)",
      "cache control FFFE0000-FFFE01FF is not emulated: store at epc %1, address FFFE0130", 7},
 };
@@ -210,7 +215,8 @@ TEST_F(Programs, EachGoStartsFromTheMonitorsStackPointer) {
 )");
     const QString program = build(QStringLiteral("stack"), {QStringLiteral("stack.c")});
     ASSERT_TRUE(load(program));
-    const QString entry = QStringLiteral("sr epc %1").arg(symbol(program, QStringLiteral("main")), 8, 16).toUpper();
+    const QString entry =
+        QStringLiteral("sr epc %1").arg(symbol(program, QStringLiteral("main")), 8, 16).toUpper();
     auto run = [&](int which) {
         EXPECT_TRUE(command(QStringLiteral("sr a0 %1").arg(which)).endsWith(">>"));
         EXPECT_TRUE(command(entry).endsWith(">>"));
@@ -319,7 +325,8 @@ TEST_F(Programs, CodeThatKeepsRewritingItselfRunsInBoundedMemory) {
     ASSERT_TRUE(command(QStringLiteral("dr")).endsWith(">>"));
     const long before = peakKilobytes(sim().processId());
     ASSERT_GT(before, 0);
-    EXPECT_TRUE(command(QStringLiteral("go"), 60000).endsWith("Program ended: main returned 5 (00000005)\r\n>>"));
+    EXPECT_TRUE(
+        command(QStringLiteral("go"), 60000).endsWith("Program ended: main returned 5 (00000005)\r\n>>"));
     EXPECT_LT(peakKilobytes(sim().processId()) - before, 32 * 1024);
 }
 

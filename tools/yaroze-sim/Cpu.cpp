@@ -72,8 +72,8 @@ constexpr std::uint64_t kTranslatedLimit = 65536;
 
 // Words put in place of an instruction while the emulator translates it, so that it raises the
 // exception the console's CPU takes: one it treats as reserved, one for a coprocessor it lacks.
-constexpr std::uint32_t kReservedWord = 0xFC000000u;    // sd, not in MIPS32
-constexpr std::uint32_t kUnusableWord = 0x44000000u;    // mfc1: coprocessor 1 is off
+constexpr std::uint32_t kReservedWord = 0xFC000000u; // sd, not in MIPS32
+constexpr std::uint32_t kUnusableWord = 0x44000000u; // mfc1: coprocessor 1 is off
 
 // What the console's CPU, an R3000A (MIPS I), does with insn, where the emulator's MIPS32 CPU
 // would run it: Run (MIPS I), Reserved (a later instruction: mul, clz, movn, seb, ext, beql, ll,
@@ -93,7 +93,8 @@ OnConsole onConsole(std::uint32_t insn) {
         return rt == 0x00 || rt == 0x01 || rt == 0x10 || rt == 0x11 ? OnConsole::Run : OnConsole::Reserved;
     case 0x10: // mfc0 cfc0 mtc0 ctc0, and the TLB's and rfe
         if (rs == 0x00 || rs == 0x02 || rs == 0x04 || rs == 0x06) return OnConsole::Run;
-        return rs == 0x10 && (funct == 0x01 || funct == 0x02 || funct == 0x06 || funct == 0x08 || funct == 0x10)
+        return rs == 0x10 &&
+                       (funct == 0x01 || funct == 0x02 || funct == 0x06 || funct == 0x08 || funct == 0x10)
                    ? OnConsole::Run
                    : OnConsole::Reserved;
     case 0x11:
@@ -153,13 +154,15 @@ struct Cpu::State {
     std::uint8_t* ramAt(std::uint32_t address) const {
         std::uint32_t offset = 0;
         return ProgramMemory::inRam(address, &offset) && offset + 4 <= ProgramMemory::Size ? ram + offset
-                                                                                              : nullptr;
+                                                                                           : nullptr;
     }
     std::string open();
     std::string renew();
 
     void unswap() {
-        if (!swapped) return;
+        if (swapped) putBack();
+    }
+    [[gnu::noinline]] void putBack() {
         swapped = false;
         std::memcpy(ramAt(swapAt), &swapWord, 4);
     }
@@ -236,7 +239,8 @@ struct Cpu::State {
             stop(RunEnd::Stopped, 0, deviceText(*device) + " is not emulated: " + what + where, epc,
                  fetch ? BusFetch : BusData);
         else
-            stop(RunEnd::Stopped, 0, std::string("bus error on ") + what + where, epc, fetch ? BusFetch : BusData);
+            stop(RunEnd::Stopped, 0, std::string("bus error on ") + what + where, epc,
+                 fetch ? BusFetch : BusData);
     }
 
     // The jump at pc or just before it (pc then is its delay slot): where it is and where it leads.
@@ -329,6 +333,18 @@ bool hasDelaySlot(std::uint32_t insn) {
     return (op >= 1 && op <= 7) || (op >= 0x14 && op <= 0x17);
 }
 
+// Anywhere in the monitor's memory but its entries the console would run the monitor's own code,
+// or the zeros around it as no-ops back into the program: a call through a null pointer. (Out of
+// line: onBlock runs for every block.)
+[[gnu::noinline]] void intoMonitorMemory(Cpu::State& s, std::uint32_t pc) {
+    const auto jump = s.lastJump(s.previousEnd - 4);
+    s.stop(RunEnd::Stopped, 0,
+           "jump into the monitor's memory at epc " + hex8(pc) +
+               (jump && jump->target == pc ? ", jump at " + hex8(jump->at) : std::string()) +
+               " (a null function pointer is the usual cause)",
+           pc, BusFetch);
+}
+
 // Each block of code as it is about to run: the system-call entries and the return, the slice's
 // count, and where a fault will be looked for. A stop asked for here ends the run before the block
 // runs. (The emulator's hooks on code are not used at all: with one anywhere, a stop asked for
@@ -349,15 +365,7 @@ void onBlock(uc_engine* uc, std::uint64_t address, std::uint32_t size, void* dat
             uc_emu_stop(uc);
             return;
         }
-        // Anywhere else in the monitor's memory the console would run the monitor's own code, or
-        // the zeros around it as no-ops back into the program: a call through a null pointer.
-        const auto jump = s.lastJump(s.previousEnd - 4);
-        s.stop(RunEnd::Stopped, 0,
-               "jump into the monitor's memory at epc " + hex8(pc) +
-                   (jump && jump->target == pc ? ", jump at " + hex8(jump->at) : std::string()) +
-                   " (a null function pointer is the usual cause)",
-               pc, BusFetch);
-        return;
+        return intoMonitorMemory(s, pc);
     }
     if (s.executed >= s.budget) {
         // A jump's delay slot that begins a block is not where a slice may end: started again
@@ -415,7 +423,8 @@ bool onScratchpad(uc_engine*, uc_mem_type type, std::uint64_t address64, int siz
     const auto address = std::uint32_t(address64);
     const std::uint32_t window = address >> 29;
     const std::uint32_t offset = (address & 0x1FFFFFFFu) - kScratchpad;
-    if ((window == 0 || window == 4) && offset < kScratchpadSize && offset + std::uint32_t(size) <= kScratchpadSize)
+    if ((window == 0 || window == 4) && offset < kScratchpadSize &&
+        offset + std::uint32_t(size) <= kScratchpadSize)
         return true;
     s.memoryFault(type == UC_MEM_WRITE_PROT ? Cpu::State::Access::Store : Cpu::State::Access::Load, address);
     s.stale = true;
@@ -560,7 +569,8 @@ void onException(uc_engine*, std::uint32_t number, void* data) {
     case ExcCpU: {
         const std::uint32_t unit = (insn >> 26) & 3;
         return s.stop(RunEnd::Stopped, 0,
-                      "coprocessor " + std::to_string(unit) + " instruction " + hex8(insn) + " (not emulated)" + at,
+                      "coprocessor " + std::to_string(unit) + " instruction " + hex8(insn) +
+                          " (not emulated)" + at,
                       pc, Unusable);
     }
     case ExcRI: {
