@@ -127,6 +127,63 @@ const StopCase kStops[] = {
      ".set noreorder\nli $4, 0x6B\nli $9, 0x3C\nli $10, 0xA00000A0\njalr $10\nnop\n.set reorder\nfault: "
      "break 3",
      "break instruction, code 3 at epc %1", 9, "k\r\n"},
+    // The compiler's overflow check, beside its division check.
+    {"break 6", "fault: break 6", "break instruction, code 6 (overflow) at epc %1", 9},
+    // An odd address is an address error on the console's CPU, not a switch to a compressed set.
+    {"jump to an address with bit 0 set", "li $8, 0x80200041\nfault: jr $8",
+     "address error on instruction fetch at epc 80200041, jump at %1", 4},
+    {"jump to an address ending in 3", "li $8, 0x80140003\nfault: jr $8",
+     "address error on instruction fetch at epc 80140003, jump at %1", 4},
+    // Later MIPS instructions that the R3000A (MIPS I) does not have, as a compiler for another
+    // CPU emits them; the traps are MIPS II too.
+    {"mul", ".set push\n.set mips32r2\nli $8, 7\nfault: mul $2, $8, $8\n.set pop",
+     "illegal instruction 71081002 at epc %1", 10},
+    {"clz", "fault: .word 0x71021020", "illegal instruction 71021020 at epc %1", 10},
+    {"seb", "fault: .word 0x7C081420", "illegal instruction 7C081420 at epc %1", 10},
+    {"ext", "fault: .word 0x7D023900", "illegal instruction 7D023900 at epc %1", 10},
+    {"wsbh", "fault: .word 0x7C0810A0", "illegal instruction 7C0810A0 at epc %1", 10},
+    {"movn", "fault: .word 0x0109100B", "illegal instruction 0109100B at epc %1", 10},
+    {"beql", "fault: .word 0x51000002\nnop", "illegal instruction 51000002 at epc %1", 10},
+    {"ll", "lui $8, 0x8018\nfault: .word 0xC1020000", "illegal instruction C1020000 at epc %1", 10},
+    {"sc", "lui $8, 0x8018\nfault: .word 0xE1020000", "illegal instruction E1020000 at epc %1", 10},
+    {"teq", "fault: .word 0x010001F4", "illegal instruction 010001F4 at epc %1", 10},
+    // The instructions before it in its block run first: their fault comes first.
+    {"a fault before an illegal instruction", "li $8, 0x80180001\nfault: lw $2, 0($8)\n.word 0x71081002",
+     "address error on load at epc %1, address 80180001", 4},
+    // Coprocessors 1 and 3 are absent: unusable, as the Cause register's unit field says.
+    {"lwc1", "lui $8, 0x8018\nfault: .word 0xC5000000",
+     "coprocessor 1 instruction C5000000 (not emulated) at epc %1", 11},
+    {"coprocessor 3", "fault: .word 0x4C000000",
+     "coprocessor 3 instruction 4C000000 (not emulated) at epc %1", 11},
+    // The monitor's own low memory is no place to run: zeros there would slide back into RAM.
+    {"call through a null pointer", "move $8, $0\nfault: jalr $8",
+     "jump into the monitor's memory at epc 00000000, jump at %1 (a null function pointer is the usual "
+     "cause)",
+     6},
+    {"jump past a system-call entry", "li $8, 0x800000A4\nfault: jr $8",
+     "jump into the monitor's memory at epc 800000A4, jump at %1 (a null function pointer is the usual "
+     "cause)",
+     6},
+    // The console's memory map: 1 KiB of scratchpad seen through kuseg and kseg0, data only; kseg2
+    // holds nothing but the cache control register.
+    {"scratchpad's last word", "li $8, 0x9F8003FC\nsw $8, 0($8)\nlw $2, 0($8)\nfault: break 3",
+     "break instruction, code 3 at epc %1", 9},
+    {"store past the scratchpad", "li $8, 0x1F800400\nfault: sw $0, 0($8)",
+     "bus error on store at epc %1, address 1F800400", 7},
+    {"scratchpad through kseg1", "li $8, 0xBF800000\nfault: lw $2, 0($8)",
+     "bus error on load at epc %1, address BF800000", 7},
+    {"run in the scratchpad", "li $8, 0x1F800000\njr $8",
+     "bus error on instruction fetch at epc 1F800000, address 1F800000", 6},
+    {"jump into kseg2", "li $8, 0xC0000000\njr $8",
+     "bus error on instruction fetch at epc C0000000, address C0000000", 6},
+    {"jump to the top of kseg2", "li $8, 0xFFFFFFFC\njr $8",
+     "bus error on instruction fetch at epc FFFFFFFC, address FFFFFFFC", 6},
+    {"jump to the GPU's address in kseg2", "li $8, 0xDF801810\njr $8",
+     "bus error on instruction fetch at epc DF801810, address DF801810", 6},
+    {"load from kseg2", "li $8, 0xC0000000\nfault: lw $2, 0($8)",
+     "bus error on load at epc %1, address C0000000", 7},
+    {"cache control", "li $8, 0xFFFE0130\nfault: sw $0, 0($8)",
+     "cache control FFFE0000-FFFE01FF is not emulated: store at epc %1, address FFFE0130", 7},
 };
 
 // One program holds every case; main(n) runs case n, and "sr a0" chooses it.
@@ -167,6 +224,34 @@ TEST_F(Programs, EveryStopHasItsLineAndThePromptComesBack) {
             dr.contains("cause=" + QByteArray::number(c.cause << 2, 16).rightJustified(8, '0').toUpper()))
             << dr.toStdString();
     }
+}
+
+// Each "go" starts with the monitor's sp, whatever the program before left in it, unless the user
+// set one with "sr sp". main(0) returns the sp it was started with; main(1) stops with sp far off,
+// as after a stack overflow.
+TEST_F(Programs, EachGoStartsFromTheMonitorsStackPointer) {
+    startSimulator();
+    writeFile(QStringLiteral("stack.c"), R"(__asm__(".set noreorder\n.globl main\nmain:\n"
+        "  bnez $4, 1f\n  move $2, $29\n  jr $31\n  nop\n"
+        "1: li $29, 0x7FFFFFF0\n  break 3\n");
+)");
+    const QString program = build(QStringLiteral("stack"), {QStringLiteral("stack.c")});
+    ASSERT_TRUE(load(program));
+    const QString entry =
+        QStringLiteral("sr epc %1").arg(symbol(program, QStringLiteral("main")), 8, 16).toUpper();
+    auto run = [&](int which) {
+        EXPECT_TRUE(command(QStringLiteral("sr a0 %1").arg(which)).endsWith(">>"));
+        EXPECT_TRUE(command(entry).endsWith(">>"));
+        return command(QStringLiteral("go"));
+    };
+    EXPECT_TRUE(run(0).endsWith("Program ended: main returned -2145386512 (801FFFF0)\r\n>>"));
+    EXPECT_TRUE(run(1).contains("Program stopped: break instruction, code 3"));
+    EXPECT_TRUE(command(QStringLiteral("dr")).contains(" sp=7FFFFFF0 "));
+    EXPECT_TRUE(run(0).endsWith("Program ended: main returned -2145386512 (801FFFF0)\r\n>>"));
+    // The user's own choice is kept from run to run.
+    EXPECT_TRUE(command(QStringLiteral("sr sp 80100000")).endsWith(">>"));
+    EXPECT_TRUE(run(1).contains("Program stopped: break instruction, code 3"));
+    EXPECT_TRUE(run(0).endsWith("Program ended: main returned -2146435072 (80100000)\r\n>>"));
 }
 
 // Division by zero does not trap on the console's CPU; the compiler's check after each division
@@ -316,6 +401,61 @@ TEST_F(Programs, DownloadsLeaveTheSimulatorsMemoryWhereItWas) {
         download();
     // Four megabytes received; a kept copy of them would be all of it.
     EXPECT_LT(residentKiB(sim().processId()) - before, 1024);
+}
+
+// The simulator's peak memory in kB, as the kernel counts it.
+long peakKilobytes(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// A loop that stores into its own instruction: the emulator translates its block again at each
+// store, 100,000 times (some 60 MB of translated code, which the emulator keeps until its 1 GB
+// buffer is full and then crashes). The program runs to its end and the simulator's memory stays
+// within bounds.
+TEST_F(Programs, CodeThatKeepsRewritingItselfRunsInBoundedMemory) {
+    startSimulator();
+    writeFile(QStringLiteral("rewrite.c"), R"(__asm__(".set noreorder\n.globl main\nmain:\n"
+        "  la $10, 1f\n  lw $9, 0($10)\n  li $8, 100000\n"
+        "1: sw $9, 0($10)\n  addiu $8, $8, -1\n  bnez $8, 1b\n  nop\n"
+        "  jr $31\n  li $2, 5\n");
+)");
+    const QString program = build(QStringLiteral("rewrite"), {QStringLiteral("rewrite.c")});
+    ASSERT_TRUE(load(program));
+    ASSERT_TRUE(command(QStringLiteral("dr")).endsWith(">>"));
+    const long before = peakKilobytes(sim().processId());
+    ASSERT_GT(before, 0);
+    EXPECT_TRUE(
+        command(QStringLiteral("go"), 60000).endsWith("Program ended: main returned 5 (00000005)\r\n>>"));
+    EXPECT_LT(peakKilobytes(sim().processId()) - before, 32 * 1024);
+}
+
+// A loop whose every block begins right after a branch, as a delay slot would: the slice may not
+// end in a delay slot, and there it ends at twice its count instead of never, so that the break is
+// still served. At 1 MHz a slice is 2000 instructions.
+TEST_F(Programs, ALoopWhoseBlocksAllBeginAfterABranchStillAnswersTheBreak) {
+    startSimulator({QStringLiteral("--cpu-mhz"), QStringLiteral("1")});
+    writeFile(QStringLiteral("slot.c"), R"(__asm__(".set noreorder\n.globl main\n.globl head\nmain:\n"
+        "  b head\nhead:\n  addiu $8, $8, 1\n  b head\n  nop\n");
+)");
+    const QString program = build(QStringLiteral("slot"), {QStringLiteral("slot.c")});
+    ASSERT_TRUE(load(program));
+    send("go\r");
+    EXPECT_TRUE(readUntil("Running program at ").endsWith("Running program at "));
+    // Some slices' time, in which nothing but the loop comes.
+    EXPECT_FALSE(readUntil(">>", 200).contains(">>"));
+    send("\x03");
+    const QByteArray stopped = readUntil(">>");
+    const quint32 head = symbol(program, QStringLiteral("head"));
+    static const QRegularExpression line(
+        QStringLiteral("Program stopped: break from the PC at epc ([0-9A-F]{8})\r\n>>$"));
+    const auto m = line.match(QString::fromLatin1(stopped));
+    ASSERT_TRUE(m.hasMatch()) << stopped.toStdString();
+    const quint32 epc = m.captured(1).toUInt(nullptr, 16);
+    EXPECT_TRUE(epc >= head && epc < head + 12) << stopped.toStdString();
 }
 
 // The old answer for bytes that are no program, for the tests that load such bytes.

@@ -54,12 +54,64 @@ enum EmulatorException : std::uint32_t {
     ExcCpU = 19,
     ExcRI = 20,
     ExcOverflow = 21,
-    ExcTrap = 22,
+    ExcTLBL = 26, // a load or fetch in kseg2, which the console's CPU (no TLB) does not map
+    ExcTLBS = 27,
     ExcDBE = 28,
 };
 
 constexpr std::uint32_t kScratchpad = 0x1F800000u;
+constexpr std::uint32_t kScratchpadSize = 1024;
 constexpr std::uint32_t kPage = 4096;
+// The monitor's own memory at the bottom of RAM: the kernel's tables and code. A program runs
+// there only through the system-call entries.
+constexpr std::uint32_t kMonitorMemory = 0x10000u;
+// Code the emulator translates from this many instructions on is dropped with the whole emulator,
+// which is made afresh (a few milliseconds): the library never frees translated code short of a
+// flush that touches its whole gigabyte buffer, so code that keeps rewriting itself would fill it
+// (and crash the library when full). About 160 bytes of host code an instruction: some 10 MB.
+constexpr std::uint64_t kTranslatedLimit = 65536;
+
+// Words put in place of an instruction while the emulator translates it, so that it raises the
+// exception the console's CPU takes: one it treats as reserved, one for a coprocessor it lacks.
+constexpr std::uint32_t kReservedWord = 0xFC000000u; // sd, not in MIPS32
+constexpr std::uint32_t kUnusableWord = 0x44000000u; // mfc1: coprocessor 1 is off
+
+// What the console's CPU, an R3000A (MIPS I), does with insn, where the emulator's MIPS32 CPU
+// would run it: Run (MIPS I), Reserved (a later instruction: mul, clz, movn, seb, ext, beql, ll,
+// sc, traps ...; and the geometry engine's, which are not emulated), or Unusable (coprocessor 1 or
+// 3, absent on the console).
+enum class OnConsole { Run, Reserved, Unusable };
+OnConsole onConsole(std::uint32_t insn) {
+    const std::uint32_t op = insn >> 26, rs = (insn >> 21) & 31, rt = (insn >> 16) & 31, funct = insn & 0x3F;
+    switch (op) {
+    case 0x00: {
+        // sll srl sra sllv srlv srav jr jalr syscall break mfhi mthi mflo mtlo mult multu div divu
+        // add addu sub subu and or xor nor slt sltu
+        static const std::uint64_t special = 0x00000CFF0F0F33DDull;
+        return (special >> funct) & 1 ? OnConsole::Run : OnConsole::Reserved;
+    }
+    case 0x01: // bltz bgez bltzal bgezal
+        return rt == 0x00 || rt == 0x01 || rt == 0x10 || rt == 0x11 ? OnConsole::Run : OnConsole::Reserved;
+    case 0x10: // mfc0 cfc0 mtc0 ctc0, and the TLB's and rfe
+        if (rs == 0x00 || rs == 0x02 || rs == 0x04 || rs == 0x06) return OnConsole::Run;
+        return rs == 0x10 &&
+                       (funct == 0x01 || funct == 0x02 || funct == 0x06 || funct == 0x08 || funct == 0x10)
+                   ? OnConsole::Run
+                   : OnConsole::Reserved;
+    case 0x11:
+    case 0x13:
+    case 0x31:
+    case 0x33:
+    case 0x39:
+    case 0x3B:
+        return OnConsole::Unusable;
+    default:
+        // j jal beq bne blez bgtz addi addiu slti sltiu andi ori xori lui; lb lh lwl lw lbu lhu lwr;
+        // sb sh swl sw swr
+        static const std::uint64_t others = 0x00004F7F0000FFFCull;
+        return (others >> op) & 1 ? OnConsole::Run : OnConsole::Reserved;
+    }
+}
 
 } // namespace
 
@@ -90,10 +142,36 @@ struct Cpu::State {
     // it until all of its output has gone, as it waits for the line between calls.
     CallOutput call;
     std::uint32_t callTable = 0;
+    // Instructions the emulator translated since it was made.
+    std::uint64_t translated = 0;
+    // The emulator let a refused access to the scratchpad's page into its TLB, which no call can
+    // empty: it is made afresh before the next slice, so that the next such access is seen too.
+    bool stale = false;
+    // The instruction word in RAM that the emulator is shown another in place of while it
+    // translates it (see onFetch); put back before anything else looks at RAM.
+    bool swapped = false;
+    std::uint32_t swapAt = 0;
+    std::uint32_t swapWord = 0;
 
     ~State() {
         if (uc) uc_close(uc);
         std::free(scratchpad);
+    }
+
+    std::uint8_t* ramAt(std::uint32_t address) const {
+        std::uint32_t offset = 0;
+        return ProgramMemory::inRam(address, &offset) && offset + 4 <= ProgramMemory::Size ? ram + offset
+                                                                                           : nullptr;
+    }
+    std::string open();
+    std::string renew();
+
+    void unswap() {
+        if (swapped) putBack();
+    }
+    [[gnu::noinline]] void putBack() {
+        swapped = false;
+        std::memcpy(ramAt(swapAt), &swapWord, 4);
     }
 
     std::uint32_t reg(int id) const {
@@ -134,6 +212,42 @@ struct Cpu::State {
         }
         if (any) *any = false;
         return blockEnd > blockStart ? blockEnd - 4 : blockStart;
+    }
+
+    enum class Access { Fetch, Load, Store };
+
+    // Stops the program at an access to address, which is neither RAM nor the scratchpad: the
+    // console's device there named, else a bus error. A load or store is looked for in the running
+    // block; a fetch stops at the address itself.
+    void memoryFault(Access access, std::uint32_t address) {
+        std::uint32_t epc = address;
+        if (access != Access::Fetch) {
+            bool any = false;
+            epc = findInBlock(
+                [&](std::uint32_t, std::uint32_t at) {
+                    std::uint32_t reached = 0;
+                    return dataAddress(at, &reached) && (reached & ~3u) == (address & ~3u);
+                },
+                &any);
+            if (!any) epc = reg(UC_MIPS_REG_PC);
+        }
+        const bool fetch = access == Access::Fetch;
+        if (fetch && (address & 3)) {
+            // The console's CPU checks the address's alignment before it reaches the bus.
+            const std::uint32_t last = blockEnd - 4;
+            return stop(RunEnd::Stopped, 0,
+                        "address error on instruction fetch at epc " + hex8(address) + ", jump at " +
+                            hex8(lastJump(last).value_or(Jump{last, address}).at),
+                        address, AddressLoad);
+        }
+        const char* what = fetch ? "instruction fetch" : access == Access::Store ? "store" : "load";
+        const std::string where = " at epc " + hex8(epc) + ", address " + hex8(address);
+        if (const Device* device = deviceAt(address))
+            stop(RunEnd::Stopped, 0, deviceText(*device) + " is not emulated: " + what + where, epc,
+                 fetch ? BusFetch : BusData);
+        else
+            stop(RunEnd::Stopped, 0, std::string("bus error on ") + what + where, epc,
+                 fetch ? BusFetch : BusData);
     }
 
     // The jump at pc or just before it (pc then is its delay slot): where it is and where it leads.
@@ -257,12 +371,25 @@ bool hasDelaySlot(std::uint32_t insn) {
     return (op >= 1 && op <= 7) || (op >= 0x14 && op <= 0x17);
 }
 
+// Anywhere in the monitor's memory but its entries the console would run the monitor's own code,
+// or the zeros around it as no-ops back into the program: a call through a null pointer. (Out of
+// line: onBlock runs for every block.)
+[[gnu::noinline]] void intoMonitorMemory(Cpu::State& s, std::uint32_t pc) {
+    const auto jump = s.lastJump(s.previousEnd - 4);
+    s.stop(RunEnd::Stopped, 0,
+           "jump into the monitor's memory at epc " + hex8(pc) +
+               (jump && jump->target == pc ? ", jump at " + hex8(jump->at) : std::string()) +
+               " (a null function pointer is the usual cause)",
+           pc, BusFetch);
+}
+
 // Each block of code as it is about to run: the system-call entries and the return, the slice's
 // count, and where a fault will be looked for. A stop asked for here ends the run before the block
 // runs. (The emulator's hooks on code are not used at all: with one anywhere, a stop asked for
 // here ended the run somewhere inside the block, and programs computed wrong results.)
 void onBlock(uc_engine* uc, std::uint64_t address, std::uint32_t size, void* data) {
     auto& s = *static_cast<Cpu::State*>(data);
+    s.unswap();
     const auto pc = std::uint32_t(address);
     s.previousStart = s.blockStart;
     s.previousEnd = s.blockEnd;
@@ -270,11 +397,13 @@ void onBlock(uc_engine* uc, std::uint64_t address, std::uint32_t size, void* dat
     s.blockEnd = pc + size;
     const std::uint32_t low = pc & 0x1FFFFFFFu;
     const std::uint32_t window = pc >> 29; // kuseg's first 512 MiB, kseg0, kseg1
-    if (((low == 0xA0 || low == 0xB0 || low == 0xC0) && (window == 0 || window == 4 || window == 5)) ||
-        pc == Cpu::ReturnAddress) {
-        s.entry = pc;
-        uc_emu_stop(uc);
-        return;
+    if (low < kMonitorMemory && (window == 0 || window == 4 || window == 5)) {
+        if (low == 0xA0 || low == 0xB0 || low == 0xC0 || pc == Cpu::ReturnAddress) {
+            s.entry = pc;
+            uc_emu_stop(uc);
+            return;
+        }
+        return intoMonitorMemory(s, pc);
     }
     if (s.executed >= s.budget) {
         // A jump's delay slot that begins a block is not where a slice may end: started again
@@ -310,39 +439,91 @@ bool isStore(std::uint32_t insn) {
     return (insn >> 26) >= 0x28 && (insn >> 26) <= 0x2E;
 }
 
-bool onUnmapped(uc_engine*, uc_mem_type type, std::uint64_t address64, int, std::int64_t, void* data) {
+bool onUnmapped(uc_engine*, uc_mem_type type, std::uint64_t address, int, std::int64_t, void* data) {
+    auto& s = *static_cast<Cpu::State*>(data);
+    s.unswap();
+    using Access = Cpu::State::Access;
+    s.memoryFault(type == UC_MEM_FETCH_UNMAPPED   ? Access::Fetch
+                  : type == UC_MEM_WRITE_UNMAPPED ? Access::Store
+                                                  : Access::Load,
+                  std::uint32_t(address));
+    return false;
+}
+
+// A load or store on the scratchpad's page, which the emulator is told no one may touch so that
+// each store and the first load of a run come here: the console has 1 KiB there, seen through
+// kuseg and kseg0 only (its data cache; kseg1 bypasses it). (A load the emulator has already let
+// through once is not seen again: 1F800400-1F800FFF then read as zeros, which no store could
+// change.)
+bool onScratchpad(uc_engine*, uc_mem_type type, std::uint64_t address64, int size, std::int64_t, void* data) {
+    auto& s = *static_cast<Cpu::State*>(data);
+    s.unswap();
+    const auto address = std::uint32_t(address64);
+    const std::uint32_t window = address >> 29;
+    const std::uint32_t offset = (address & 0x1FFFFFFFu) - kScratchpad;
+    if ((window == 0 || window == 4) && offset < kScratchpadSize &&
+        offset + std::uint32_t(size) <= kScratchpadSize)
+        return true;
+    s.memoryFault(type == UC_MEM_WRITE_PROT ? Cpu::State::Access::Store : Cpu::State::Access::Load, address);
+    s.stale = true;
+    return false;
+}
+
+// Each instruction as the emulator translates it, which it fetches from RAM marked as not
+// executable only to call this: the check costs nothing while translated code runs. An
+// instruction the console's CPU does not have is shown to the emulator as one that raises the
+// console's exception, so that the instructions before it run as they would and the program stops
+// exactly there; the word in RAM is put back before the next block runs. A fetch from anywhere but
+// RAM (the scratchpad, kseg2) stops the program.
+bool onFetch(uc_engine*, uc_mem_type, std::uint64_t address64, int, std::int64_t, void* data) {
     auto& s = *static_cast<Cpu::State*>(data);
     const auto address = std::uint32_t(address64);
-    const bool fetch = type == UC_MEM_FETCH_UNMAPPED;
-    // The load or store in the running block that reaches this address's word.
-    std::uint32_t epc = address;
-    if (!fetch) {
-        bool any = false;
-        epc = s.findInBlock(
-            [&](std::uint32_t, std::uint32_t at) {
-                std::uint32_t reached = 0;
-                return s.dataAddress(at, &reached) && (reached & ~3u) == (address & ~3u);
-            },
-            &any);
-        if (!any) epc = s.reg(UC_MIPS_REG_PC);
+    if (s.swapped && address == s.swapAt) return true; // translated again, as the emulator may
+    s.unswap();
+    std::uint8_t* at = s.ramAt(address);
+    if (!at) {
+        s.memoryFault(Cpu::State::Access::Fetch, address);
+        return false;
     }
-    const char* access = fetch ? "instruction fetch" : type == UC_MEM_WRITE_UNMAPPED ? "store" : "load";
-    const std::string where = " at epc " + hex8(epc) + ", address " + hex8(address);
-    if (const Device* device = deviceAt(address))
-        s.stop(RunEnd::Stopped, 0, deviceText(*device) + " is not emulated: " + access + where, epc,
-               fetch ? BusFetch : BusData);
-    else
-        s.stop(RunEnd::Stopped, 0, std::string("bus error on ") + access + where, epc,
-               fetch ? BusFetch : BusData);
-    return false;
+    ++s.translated;
+    std::uint32_t insn = 0;
+    ProgramMemory(s.ram).word(address, &insn);
+    const OnConsole kind = onConsole(insn);
+    if (kind == OnConsole::Run) return true;
+    s.swapped = true;
+    s.swapAt = address;
+    std::memcpy(&s.swapWord, at, 4);
+    const std::uint32_t stand = kind == OnConsole::Reserved ? kReservedWord : kUnusableWord;
+    for (int i = 0; i < 4; ++i)
+        at[i] = std::uint8_t(stand >> (8 * i));
+    return true;
 }
 
 void onException(uc_engine*, std::uint32_t number, void* data) {
     auto& s = *static_cast<Cpu::State*>(data);
+    s.unswap();
     using Jump = Cpu::State::Jump;
     std::uint32_t pc = 0;
     std::uint32_t address = 0;
     switch (number) {
+    case ExcTLBL:
+    case ExcTLBS: {
+        // kseg2: the first load (or store) of the block that reaches it, else the fetch from where
+        // the block's jump led.
+        using Access = Cpu::State::Access;
+        const bool store = number == ExcTLBS;
+        bool any = false;
+        s.findInBlock(
+            [&](std::uint32_t insn, std::uint32_t at) {
+                const std::uint32_t op = insn >> 26;
+                return op >= 0x20 && op <= 0x2E && isStore(insn) == store && s.dataAddress(at, &address) &&
+                       address >= 0xC0000000u;
+            },
+            &any);
+        if (any) return s.memoryFault(store ? Access::Store : Access::Load, address);
+        const std::uint32_t last = s.blockEnd - 4;
+        return s.memoryFault(Access::Fetch, s.lastJump(last).value_or(Jump{last, s.blockEnd}).target);
+    }
     case ExcAdEL:
     case ExcAdES: {
         const bool store = number == ExcAdES;
@@ -389,15 +570,9 @@ void onException(uc_engine*, std::uint32_t number, void* data) {
             return result != std::int64_t(std::int32_t(result));
         });
         break;
-    case ExcTrap:
-        pc = s.findInBlock([](std::uint32_t insn, std::uint32_t) {
-            const std::uint32_t op = insn >> 26;
-            return (op == 0 && (insn & 0x3F) >= 0x30 && (insn & 0x3F) <= 0x36) ||
-                   (op == 1 && ((insn >> 16) & 31) >= 8 && ((insn >> 16) & 31) <= 14);
-        });
-        break;
     default:
-        // Found while translating (an instruction the CPU does not have): it ends its block.
+        // Found while translating (an instruction the CPU does not have, or a coprocessor's): it
+        // ends its block.
         pc = s.blockEnd > s.blockStart ? s.blockEnd - 4 : s.blockStart;
         break;
     }
@@ -433,7 +608,7 @@ void onException(uc_engine*, std::uint32_t number, void* data) {
         const std::uint32_t unit = (insn >> 26) & 3;
         return s.stop(RunEnd::Stopped, 0,
                       "coprocessor " + std::to_string(unit) + " instruction " + hex8(insn) +
-                          (unit == 2 ? " (geometry engine, not emulated)" : " (not emulated)") + at,
+                          " (not emulated)" + at,
                       pc, Unusable);
     }
     case ExcRI: {
@@ -448,14 +623,74 @@ void onException(uc_engine*, std::uint32_t number, void* data) {
     }
     case ExcOverflow:
         return s.stop(RunEnd::Stopped, 0, "arithmetic overflow" + at, pc, Overflow);
-    case ExcTrap:
-        return s.stop(RunEnd::Stopped, 0, "trap instruction" + at, pc, 13);
     default:
         return s.stop(RunEnd::Stopped, 0, "exception " + std::to_string(number) + at, pc, 0);
     }
 }
 
 } // namespace
+
+// Makes the emulator over the monitor's RAM and the scratchpad, with its hooks; empty when it runs,
+// else why not.
+std::string Cpu::State::open() {
+    uc_err err = uc_open(UC_ARCH_MIPS, uc_mode(UC_MODE_MIPS32 | UC_MODE_LITTLE_ENDIAN), &uc);
+    if (err != UC_ERR_OK) {
+        uc = nullptr;
+        return std::string("the CPU emulator does not start: ") + uc_strerror(err);
+    }
+    // The 4Kc is the library's plainest MIPS32 CPU: without MIPS16 or microMIPS a jump to an odd
+    // address is an address error, as on the console, not a switch to another instruction set;
+    // without an FPU coprocessor 1 is unusable. What else it has that the R3000A has not, onFetch
+    // stops.
+    err = uc_ctl_set_cpu_model(uc, UC_CPU_MIPS32_4KC);
+    // The emulator itself sees kseg0 and kseg1 through to the physical addresses, as the console's
+    // CPU does: RAM and the scratchpad are mapped once, at their physical addresses. RAM is not
+    // executable for the emulator, so that it calls onFetch for each instruction it translates;
+    // the scratchpad's page is not to be touched at all, so that onScratchpad sees its accesses.
+    // Unicorn 2.0.1 (Debian 12) sends every store through its slow path, looking for translated
+    // code to drop and allocating as it does so: about 950 host instructions a store, 1,250 into
+    // a page that holds code, whatever the hooks or mappings here. That, not the hook on blocks,
+    // bounds programs that write memory; later releases of the library skip the look for pages
+    // without code.
+    if (err == UC_ERR_OK) err = uc_mem_map_ptr(uc, 0, ProgramMemory::Size, UC_PROT_READ | UC_PROT_WRITE, ram);
+    if (err == UC_ERR_OK) err = uc_mem_map_ptr(uc, kScratchpad, kPage, UC_PROT_NONE, scratchpad);
+    uc_hook hook;
+    if (err == UC_ERR_OK)
+        err = uc_hook_add(uc, &hook, UC_HOOK_BLOCK, reinterpret_cast<void*>(onBlock), this, 1, 0);
+    if (err == UC_ERR_OK)
+        err = uc_hook_add(uc, &hook, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(onUnmapped), this, 1, 0);
+    if (err == UC_ERR_OK)
+        err = uc_hook_add(uc, &hook, UC_HOOK_MEM_READ_PROT | UC_HOOK_MEM_WRITE_PROT,
+                          reinterpret_cast<void*>(onScratchpad), this, 1, 0);
+    if (err == UC_ERR_OK)
+        err = uc_hook_add(uc, &hook, UC_HOOK_MEM_FETCH_PROT, reinterpret_cast<void*>(onFetch), this, 1, 0);
+    if (err == UC_ERR_OK)
+        err = uc_hook_add(uc, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(onException), this, 1, 0);
+    translated = 0;
+    stale = false;
+    if (err != UC_ERR_OK) return std::string("the CPU emulator cannot be set up: ") + uc_strerror(err);
+    return {};
+}
+
+// The emulator made afresh with the program's registers, dropping all it translated.
+std::string Cpu::State::renew() {
+    std::uint32_t values[34];
+    for (int i = 1; i < 32; ++i)
+        values[i] = reg(UC_MIPS_REG_0 + i);
+    values[0] = reg(UC_MIPS_REG_PC);
+    values[32] = reg(UC_MIPS_REG_HI);
+    values[33] = reg(UC_MIPS_REG_LO);
+    uc_close(uc);
+    uc = nullptr;
+    std::string error = open();
+    if (!error.empty()) return error;
+    for (int i = 1; i < 32; ++i)
+        setReg(UC_MIPS_REG_0 + i, values[i]);
+    setReg(UC_MIPS_REG_PC, values[0]);
+    setReg(UC_MIPS_REG_HI, values[32]);
+    setReg(UC_MIPS_REG_LO, values[33]);
+    return {};
+}
 
 bool Cpu::built() {
     return true;
@@ -466,30 +701,7 @@ Cpu::Cpu(std::uint8_t* ram) : m_state(std::make_unique<State>()) {
     s.ram = ram;
     s.scratchpad = static_cast<std::uint8_t*>(std::aligned_alloc(kPage, kPage));
     std::memset(s.scratchpad, 0, kPage);
-    uc_err err = uc_open(UC_ARCH_MIPS, uc_mode(UC_MODE_MIPS32 | UC_MODE_LITTLE_ENDIAN), &s.uc);
-    if (err != UC_ERR_OK) {
-        s.uc = nullptr;
-        m_error = std::string("the CPU emulator does not start: ") + uc_strerror(err);
-        return;
-    }
-    // The emulator itself sees kseg0 and kseg1 through to the physical addresses, as the console's
-    // CPU does: RAM and the scratchpad are mapped once, at their physical addresses.
-    // Unicorn 2.0.1 (Debian 12) sends every store through its slow path, looking for translated
-    // code to drop and allocating as it does so: about 950 host instructions a store, 1,250 into
-    // a page that holds code, whatever the hooks or mappings here. That, not the hook on blocks,
-    // bounds programs that write memory; later releases of the library skip the look for pages
-    // without code.
-    if (err == UC_ERR_OK) err = uc_mem_map_ptr(s.uc, 0, ProgramMemory::Size, UC_PROT_ALL, ram);
-    if (err == UC_ERR_OK)
-        err = uc_mem_map_ptr(s.uc, kScratchpad, kPage, UC_PROT_READ | UC_PROT_WRITE, s.scratchpad);
-    uc_hook hook;
-    if (err == UC_ERR_OK)
-        err = uc_hook_add(s.uc, &hook, UC_HOOK_BLOCK, reinterpret_cast<void*>(onBlock), &s, 1, 0);
-    if (err == UC_ERR_OK)
-        err = uc_hook_add(s.uc, &hook, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(onUnmapped), &s, 1, 0);
-    if (err == UC_ERR_OK)
-        err = uc_hook_add(s.uc, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(onException), &s, 1, 0);
-    if (err != UC_ERR_OK) m_error = std::string("the CPU emulator cannot be set up: ") + uc_strerror(err);
+    m_error = s.open();
 }
 
 Cpu::~Cpu() = default;
@@ -517,6 +729,10 @@ RunEnd Cpu::run(std::uint64_t instructions, std::int64_t micros) {
     if (!s.uc) return {RunEnd::Stopped, 0, m_error, 0, 0};
     s.ended = false;
     s.end = {};
+    if (s.translated > kTranslatedLimit || s.stale) {
+        m_error = s.renew();
+        if (!s.uc) return {RunEnd::Stopped, 0, m_error, 0, 0};
+    }
     std::uint32_t pc = s.reg(UC_MIPS_REG_PC);
     // The time bound is kept by the count: the emulator's own timeout starts a thread for every
     // slice. The count follows how fast the last slices ran.
@@ -541,6 +757,7 @@ RunEnd Cpu::run(std::uint64_t instructions, std::int64_t micros) {
         s.entry = 0;
         // No program reaches an odd address by running: the slice ends by its count or a hook.
         err = uc_emu_start(s.uc, pc, 0xFFFFFFFFu, 0, 0);
+        s.unswap();
         if (s.ended || err != UC_ERR_OK || !s.entry) break;
         if (s.entry == ReturnAddress) {
             s.ended = true;

@@ -84,7 +84,7 @@ Monitor::Monitor(int rate, Faults faults, std::string banner, int programMs, boo
     for (const char* name : kRegisterNames)
         m_registers.emplace_back(name, 0);
     for (auto& reg : m_registers)
-        if (reg.first == "sp") reg.second = 0x801FFFF0u;
+        if (reg.first == "sp") reg.second = m_startSp;
 }
 
 bool Monitor::knownRate(int rate) {
@@ -200,6 +200,7 @@ void Monitor::execute(const std::string& line) {
                 say("sr: unknown register " + w[1] + "\r\n");
             else
                 reg->second = value;
+            if (reg != m_registers.end() && reg->first == "sp") m_startSp = value;
         }
         prompt();
         return;
@@ -299,6 +300,8 @@ void Monitor::go() {
     for (int i = 0; i < 32; ++i)
         r.gpr[i] = m_registers[std::size_t(i)].second;
     r.gpr[0] = 0;
+    // Not the sp a program left behind: after a stack overflow, every later program would stop.
+    r.gpr[29] = m_startSp;
     r.hi = reg("hi");
     r.lo = reg("lo");
     r.pc = epc;

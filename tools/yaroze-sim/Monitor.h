@@ -127,6 +127,8 @@ private:
 
     std::vector<std::string> m_cwd;
     std::vector<std::pair<std::string, std::uint32_t>> m_registers;
+    // The sp each "go" starts with: the monitor's own, or the one last set with "sr sp".
+    std::uint32_t m_startSp = 0x801FFFF0u;
 };
 
 } // namespace yarozesim

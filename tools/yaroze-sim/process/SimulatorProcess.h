@@ -22,6 +22,7 @@ public:
     bool started() const { return !m_device.isEmpty(); }
     QString device() const { return m_device; }
     QString error() const { return m_error; }
+    // The simulator's process id, for a look at its memory in /proc.
     qint64 processId() const { return m_process.processId(); }
 
     // The first line the simulator printed that begins with prefix and was not taken before; empty
