@@ -1,5 +1,6 @@
 #include "app/AboutPreference.h"
 
+#include "app/SettingsFiles.h"
 #include "base/TextFile.h"
 
 #include <QDir>
@@ -19,10 +20,11 @@ bool AboutPreference::read() const {
     const QString shown = QDir::toNativeSeparators(file);
     QByteArray bytes;
     try {
-        bytes = kelvane::base::readFileBytes(file);
+        bytes = kelvane::base::readFileStart(file, SettingsFiles::SmallFileLimit + 1);
     } catch (const IoError& e) {
         throw IoError(QStringLiteral("Cannot open file \"%1\". %2").arg(shown, e.runtimeText()), QString());
     }
+    SettingsFiles::checkWithin(bytes, file, SettingsFiles::SmallFileLimit);
     const QList<kelvane::base::ByteLine> lines = kelvane::base::splitByteLines(bytes);
     const QByteArray line = lines.isEmpty() ? QByteArray() : lines.first().text.trimmed();
     if (line == "1") return true;

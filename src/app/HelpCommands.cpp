@@ -72,7 +72,7 @@ void HelpCommands::openGuide(GuidePage guide) {
                        tr("User Guide"), IconExclamation, ButtonsOk, SoundNone);
         return;
     }
-    if (!m_window) m_window = new HelpWindow(m_mainWindow);
+    if (!m_window) m_window = new HelpWindow(m_desk, m_mainWindow);
     m_window->showPlace(file, place.anchor);
 }
 

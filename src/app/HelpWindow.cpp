@@ -1,5 +1,6 @@
 #include "app/HelpWindow.h"
 
+#include "app/GuideLinks.h"
 #include "app/UserGuide.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QKeySequence>
+#include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextBlock>
@@ -21,10 +23,46 @@ namespace kelvane::app {
 GuideBrowser::GuideBrowser(QWidget* parent) : QTextBrowser(parent) {
     setObjectName(QStringLiteral("guideBrowser"));
     setAccessibleName(tr("User Guide"));
-    setOpenExternalLinks(true);
+    // Every activated link goes through the rule, none is opened by the browser itself.
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, &GuideBrowser::activate);
+}
+
+QUrl GuideBrowser::resolved(const QUrl& link) const {
+    return link.isRelative() ? source().resolved(link) : link;
+}
+
+void GuideBrowser::activate(const QUrl& link) {
+    const QUrl url = resolved(link);
+    const GuideLink what = guideLink(url, m_folder);
+    if (what.kind == GuideLinkKind::Desktop)
+        emit openOutside(url);
+    else if (what.kind == GuideLinkKind::Refused)
+        emit refused(what.why);
+    else
+        setSource(url);
+}
+
+QVariant GuideBrowser::loadResource(int type, const QUrl& name) {
+    const GuideLink what = guideLink(resolved(name), m_folder);
+    if (what.kind != GuideLinkKind::Follow) {
+        emit refused(what.why.isEmpty()
+                         ? tr("Not shown: %1 is not a file of the user guide.").arg(name.toDisplayString())
+                         : what.why);
+        return {};
+    }
+    return QTextBrowser::loadResource(type, name);
 }
 
 void GuideBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType type) {
+    // A page that is not followed leaves the one shown as it is.
+    if (const GuideLink what = guideLink(resolved(name), m_folder); what.kind != GuideLinkKind::Follow) {
+        emit refused(what.why.isEmpty()
+                         ? tr("Not shown: %1 is not a file of the user guide.").arg(name.toDisplayString())
+                         : what.why);
+        return;
+    }
     // The pages are Markdown whatever their links say.
     if (type == QTextDocument::UnknownResource && name.fileName().endsWith(QLatin1String(".md")))
         type = QTextDocument::MarkdownResource;
@@ -80,13 +118,32 @@ void GuideBrowser::fitPictures() {
     doc->setModified(false);
 }
 
-HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
+HelpWindow::HelpWindow(kelvane::common::Desk& desk, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("helpWindow"));
     setWindowTitle(tr("Kelvane User Guide"));
     setModal(false);
     // Within a 1024x600 screen with its frame and the desktop's panel.
     resize(820, 520);
     m_browser = new GuideBrowser(this);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("guideStatus"));
+    m_status->setAccessibleName(tr("Link not followed"));
+    m_status->setWordWrap(true);
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->hide();
+    connect(m_browser, &GuideBrowser::refused, this, [this](const QString& why) {
+        m_status->setText(why);
+        m_status->show();
+    });
+    connect(m_browser, &GuideBrowser::openOutside, this, [this, &desk](const QUrl& url) {
+        m_status->clear();
+        m_status->hide();
+        desk.openUrl(url);
+    });
+    connect(m_browser, &QTextBrowser::sourceChanged, this, [this] {
+        m_status->clear();
+        m_status->hide();
+    });
 
     auto* back = new QPushButton(tr("&Back"), this);
     back->setObjectName(QStringLiteral("guideBack"));
@@ -125,6 +182,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
     row->addWidget(close);
     auto* column = new QVBoxLayout(this);
     column->addWidget(m_browser, 1);
+    column->addWidget(m_status);
     column->addLayout(row);
     setTabOrder(m_browser, back);
     setTabOrder(back, forward);
@@ -132,8 +190,13 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
     setTabOrder(contents, close);
 }
 
+QString HelpWindow::statusText() const {
+    return m_status->text();
+}
+
 void HelpWindow::showPlace(const QString& file, const QString& anchor) {
     m_start = QFileInfo(file).dir().filePath(guideStartFile());
+    m_browser->setGuideFolder(QFileInfo(file).absolutePath());
     // Shown first: a section is scrolled to in a laid-out view.
     show();
     raise();

@@ -20,9 +20,33 @@ bool SettingsFiles::exists(const QString& name) const {
     return QFileInfo::exists(path(name));
 }
 
+qint64 SettingsFiles::limitOf(const QString& name) {
+    for (int n = 1; n <= 3; ++n)
+        if (name == keywordFile(n)) return KeywordFileLimit;
+    return SmallFileLimit;
+}
+
+void SettingsFiles::checkWithin(const QByteArray& bytes, const QString& path, qint64 limit) {
+    if (bytes.size() <= limit) return;
+    throw IoError(
+        QStringLiteral("The settings file \"%1\" is too large: %2 bytes, more than the %3 a file of its "
+                       "kind can hold.")
+            .arg(QDir::toNativeSeparators(path))
+            .arg(QFileInfo(path).size())
+            .arg(limit),
+        QString());
+}
+
+QByteArray SettingsFiles::readWithin(const QString& path, qint64 limit) {
+    // One byte more than the limit tells a file that is too large without reading it.
+    QByteArray bytes = readFileStart(path, limit + 1);
+    checkWithin(bytes, path, limit);
+    return bytes;
+}
+
 SettingsRecord SettingsFiles::readDefs() const {
     const QString file = path(defsFile());
-    return SettingsRecord::decode(readFileBytes(file), file);
+    return SettingsRecord::decode(readWithin(file, limitOf(defsFile())), file);
 }
 
 void SettingsFiles::writeDefs(const SettingsRecord& record) const {
@@ -31,7 +55,7 @@ void SettingsFiles::writeDefs(const SettingsRecord& record) const {
 
 StyleTable SettingsFiles::readStyles() const {
     const QString file = path(colsFile());
-    return StyleTable::decode(readFileBytes(file), file);
+    return StyleTable::decode(readWithin(file, limitOf(colsFile())), file);
 }
 
 void SettingsFiles::writeStyles(const StyleTable& table) const {
@@ -51,13 +75,17 @@ std::optional<QStringList> SettingsFiles::readLinesOf(const QString& name) const
 std::optional<QByteArray> SettingsFiles::readBytesOf(const QString& name) const {
     const QString file = path(name);
     if (!QFileInfo::exists(file)) return std::nullopt;
+    const qint64 limit = limitOf(name);
+    QByteArray bytes;
     try {
-        return readFileBytes(file);
+        bytes = readFileStart(file, limit + 1);
     } catch (const IoError& e) {
         throw IoError(QStringLiteral("Cannot open file \"%1\". %2")
                           .arg(QDir::toNativeSeparators(file), e.runtimeText()),
                       QString());
     }
+    checkWithin(bytes, file, limit);
+    return bytes;
 }
 
 void SettingsFiles::writeKeywords(int n, const QStringList& lines) const {

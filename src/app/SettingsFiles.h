@@ -21,9 +21,27 @@ struct EditorChoiceValues {
 // The settings files in the program directory: "defs.dat", "cols.dat", "key1.dat" to "key3.dat",
 // and Kelvane's own "cc.dat" (the cross compiler Compile gives make, one line). Every failure
 // throws kelvane::base::IoError with the text to show.
+//
+// Each file is read only as far as its kind can reach, so that a huge one (a damaged disk, a
+// sparse file) costs no more than a small one: a keyword list at most KeywordFileLimit bytes, every
+// other file at most SmallFileLimit (a record's tail beyond its own bytes is not used, as before). A
+// file larger than that is refused as too large, naming it, as a damaged one is.
 class SettingsFiles {
 public:
+    // The most a keyword list ("key1.dat" to "key3.dat") can hold: many thousands of words.
+    static constexpr qint64 KeywordFileLimit = 1024 * 1024;
+    // The most any other settings file can hold: a record, a line or two, with room to spare.
+    static constexpr qint64 SmallFileLimit = 64 * 1024;
+
     explicit SettingsFiles(QString dir) : m_dir(std::move(dir)) {}
+
+    // How many bytes the settings file called name can hold (KeywordFileLimit or SmallFileLimit).
+    static qint64 limitOf(const QString& name);
+    // The bytes of the file at path, read only up to limit; a larger file is refused with an
+    // IoError naming it and its size. Other failures are readFileStart's.
+    static QByteArray readWithin(const QString& path, qint64 limit);
+    // Throws that refusal when bytes, read as readFileStart(path, limit + 1), are more than limit.
+    static void checkWithin(const QByteArray& bytes, const QString& path, qint64 limit);
 
     QString path(const QString& name) const;
     bool exists(const QString& name) const;

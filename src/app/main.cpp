@@ -3,14 +3,19 @@
 #include "app/SettingsLocation.h"
 #include "app/TfrmIDE.h"
 #include "common/QtDesk.h"
+#include "yaroze/SimulatorRun.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvane"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kelvane.png")));
+
+    // What a killed Kelvane's built-in simulator left in the temporary folder.
+    kelvane::yaroze::SimulatorRun::removeStaleFolders(QDir::tempPath());
 
     // Listen before the settings files exist, so a request that comes early is not lost.
     kelvane::app::SessionSignals sessionSignals;

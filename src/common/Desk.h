@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <optional>
 
 class QDialog;
@@ -102,6 +103,8 @@ public:
 
     // Starts commandLine in a visible terminal window in workDir and returns at once.
     virtual void launch(const QString& commandLine, const QString& workDir) = 0;
+    // Opens url (a web page, a mail address) in the desktop's own program for it; returns at once.
+    virtual void openUrl(const QUrl& url) = 0;
 };
 
 // showmsg's text rule: every "~" becomes a carriage return.

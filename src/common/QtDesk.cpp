@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -191,6 +192,10 @@ void QtDesk::launch(const QString& commandLine, const QString& workDir) {
     process.setWorkingDirectory(workDir);
     process.setProcessEnvironment(environment);
     process.startDetached();
+}
+
+void QtDesk::openUrl(const QUrl& url) {
+    QDesktopServices::openUrl(url);
 }
 
 } // namespace kelvane::common

@@ -22,6 +22,7 @@ public:
     std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
     void showModal(QDialog& dialog) override;
     void launch(const QString& commandLine, const QString& workDir) override;
+    void openUrl(const QUrl& url) override;
 
 private:
     QWidget* m_parent = nullptr;

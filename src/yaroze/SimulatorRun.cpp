@@ -4,15 +4,60 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
+#include <limits>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 namespace kelvane::yaroze {
 
 SimulatorRun::SimulatorRun(const QString& program, QObject* parent) : QObject(parent), m_program(program) {}
+
+namespace {
+
+// The process id a folder's name gives, "kelvane-sim-PID-XXXXXX"; 0 for any other name.
+pid_t ownerOf(const QString& name) {
+    const QString prefix = QString::fromLatin1(SimulatorRun::FolderPrefix);
+    if (!name.startsWith(prefix)) return 0;
+    const QString rest = name.mid(prefix.size());
+    const qsizetype dash = rest.indexOf(QLatin1Char('-'));
+    if (dash <= 0 || rest.size() - dash - 1 != 6) return 0;
+    bool number = false;
+    const qint64 pid = rest.left(dash).toLongLong(&number);
+    for (const QChar c : rest.left(dash))
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) number = false;
+    return number && pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? pid_t(pid) : 0;
+}
+
+// Whether process id is there; EPERM: it is, as another user's.
+bool alive(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+} // namespace
+
+int SimulatorRun::removeStaleFolders(const QString& dir) {
+    int removed = 0;
+    const QStringList names =
+        QDir(dir).entryList({QString::fromLatin1(FolderPrefix) + QLatin1Char('*')},
+                            QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const pid_t owner = ownerOf(name);
+        const QFileInfo folder(QDir(dir).filePath(name));
+        if (owner == 0 || folder.isSymLink() || !folder.isDir() || folder.ownerId() != ::getuid() ||
+            alive(owner))
+            continue;
+        const QFileInfo link(QDir(folder.filePath()).filePath(QString::fromLatin1(LinkName)));
+        if (link.isSymLink()) QFile::remove(link.filePath());
+        // rmdir: a folder holding anything else is left as it is.
+        if (QDir(dir).rmdir(name)) ++removed;
+    }
+    return removed;
+}
 
 SimulatorRun::~SimulatorRun() {
     stop();
@@ -32,18 +77,20 @@ bool SimulatorRun::start(int rate) {
     m_lines.clear();
     m_partial.clear();
     m_stopping = false;
+    m_named = false;
     if (m_program.isEmpty()) {
         m_why = QStringLiteral("%1 was not found beside Kelvane or on the search path.")
                     .arg(QString::fromLatin1(SimulatorProgramName));
         return false;
     }
-    m_folder = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("kelvane-sim-XXXXXX")));
+    m_folder = std::make_unique<QTemporaryDir>(QDir::temp().filePath(
+        QString::fromLatin1(FolderPrefix) + QString::number(::getpid()) + QStringLiteral("-XXXXXX")));
     if (!m_folder->isValid()) {
         m_why = QStringLiteral("No folder for the simulator's device: %1").arg(m_folder->errorString());
         m_folder.reset();
         return false;
     }
-    m_link = m_folder->filePath(QStringLiteral("simulated-net-yaroze"));
+    m_link = m_folder->filePath(QString::fromLatin1(LinkName));
     if (m_process) m_process->deleteLater();
     m_process = new QProcess(this);
     m_process->setProgram(m_program);
@@ -68,14 +115,11 @@ bool SimulatorRun::start(int rate) {
     }
     // It names its device at once; a blocking wait that short keeps the window's events out of it.
     const QDeadlineTimer deadline(StartLimitMs);
-    bool named = false;
-    while (!named && m_process->state() == QProcess::Running && !deadline.hasExpired()) {
+    while (!m_named && m_process->state() == QProcess::Running && !deadline.hasExpired()) {
         m_process->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
         readOutput();
-        for (const QString& line : m_lines)
-            if (!simulatorDeviceOf(line).isEmpty()) named = true;
     }
-    if (!named) {
+    if (!m_named) {
         const QString said = m_lines.join(QLatin1Char(' ')).trimmed();
         m_why =
             said.isEmpty()
@@ -93,6 +137,8 @@ void SimulatorRun::readOutput() {
     qsizetype from = 0;
     for (qsizetype end = m_partial.indexOf('\n'); end >= 0; end = m_partial.indexOf('\n', from)) {
         m_lines << QString::fromLocal8Bit(m_partial.mid(from, end - from)).trimmed();
+        // Seen as it passes: many lines at once would push it out of the kept ones.
+        if (!simulatorDeviceOf(m_lines.last()).isEmpty()) m_named = true;
         from = end + 1;
     }
     m_partial.remove(0, from);

@@ -13,8 +13,9 @@ namespace kelvane::yaroze {
 // The built-in simulated Net Yaroze as a child process of Kelvane: started on a pseudo-terminal
 // whose device it links into a folder of its own, and stopped the way a build is (SIGTERM, a grace
 // period, then SIGKILL), always reaped, its folder removed. It dies with Kelvane too, however
-// Kelvane ends. What it prints is read as it comes, so that it never blocks on a full pipe; the last
-// lines are kept to say why it did not start or why it ended.
+// Kelvane ends. Its folder's name holds Kelvane's process id ("kelvane-sim-PID-XXXXXX"), so that
+// what a killed Kelvane left is known as stale by the next one. What it prints is read as it comes, so that
+// it never blocks on a full pipe; the last lines are kept to say why it did not start or why it ended.
 class SimulatorRun : public QObject {
     Q_OBJECT
 public:
@@ -25,7 +26,17 @@ public:
     // How many of its last output lines are kept.
     static constexpr int KeptLines = 20;
 
+    // The start of its folder's name in the system's temporary folder.
+    static constexpr char FolderPrefix[] = "kelvane-sim-";
+    // The name of the link to the pseudo-terminal inside the folder.
+    static constexpr char LinkName[] = "simulated-net-yaroze";
+
     explicit SimulatorRun(const QString& program, QObject* parent = nullptr);
+
+    // Removes from dir the folders killed Kelvanes left: named as ours, this user's, their Kelvane
+    // gone. Only the link is taken out of one; a folder holding anything else stays, and so does
+    // every folder of a Kelvane still running. Returns how many went.
+    static int removeStaleFolders(const QString& dir);
     ~SimulatorRun() override;
 
     // Starts it at rate bit/s and waits (bounded) until it names its device; false, with why(),
@@ -56,6 +67,7 @@ private:
     QByteArray m_partial;
     QString m_why;
     bool m_stopping = false;
+    bool m_named = false; // it has named its device
 };
 
 } // namespace kelvane::yaroze

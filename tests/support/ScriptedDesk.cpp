@@ -119,3 +119,7 @@ void ScriptedDesk::showModal(QDialog& dialog) {
 void ScriptedDesk::launch(const QString& commandLine, const QString& workDir) {
     launched.append(Launch{commandLine, workDir});
 }
+
+void ScriptedDesk::openUrl(const QUrl& url) {
+    openedUrls.append(url);
+}

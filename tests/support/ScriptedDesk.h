@@ -49,6 +49,7 @@ public:
     QVector<kelvane::common::FileDialogSetup> fileDialogs;
     QVector<kelvane::common::FontChoice> fontDialogs; // what each font dialog started with
     QVector<Launch> launched;
+    QVector<QUrl> openedUrls; // what went to the desktop's browser
     int modalsShown = 0;
     // What the user does in a modal dialog while it is up (nothing when empty).
     std::function<void(QDialog&)> inModal;
@@ -69,6 +70,7 @@ public:
     chooseFont(const kelvane::common::FontChoice& initial) override;
     void showModal(QDialog& dialog) override;
     void launch(const QString& commandLine, const QString& workDir) override;
+    void openUrl(const QUrl& url) override;
 
 private:
     struct ErrorOk {};

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -221,6 +222,21 @@ TEST(BuildPane, TheEndOfAShortBuildShowsAtOnce) {
     EXPECT_EQ(summary(pane)->text(), QStringLiteral("Build finished — 0 errors, 0 warnings, 0 notes"));
 }
 
+// make's stop line, arriving without a diagnostic in the same lines, shows in the summary at once:
+// the build is still running, nothing else would refresh it.
+TEST(BuildPane, MakesStopLineShowsInTheSummaryAsItComes) {
+    BuildReport report;
+    BuildOutputPane pane(report);
+    report.begin({QStringLiteral("Working directory: /w")});
+    report.setRunning();
+    report.append({QStringLiteral("main.c:3:1: error: expected ';' before '}' token")});
+    EXPECT_EQ(summary(pane)->text(), QStringLiteral("Build running — 1 error, 0 warnings, 0 notes"));
+    report.append({QStringLiteral("make: *** [t.mak:4: main.o] Error 1")});
+    EXPECT_EQ(summary(pane)->text(),
+              QStringLiteral(
+                  "Build running — make: t.mak, line 4: [main.o] Error 1 — 1 error, 0 warnings, 0 notes"));
+}
+
 // A flood: the newest 20,000 lines are kept and every diagnostic stays a row, the summary says how
 // many lines went; the end goes on showing slices instead of laying out the backlog at once.
 TEST(BuildPane, KeepsTheNewestLinesAndEveryDiagnosticAndSaysHowManyWent) {
@@ -361,6 +377,49 @@ TEST_F(Run, TheEndEndsWhatARecipeLeftInTheBackground) {
     const pid_t g = group();
     ASSERT_GT(g, 0);
     EXPECT_TRUE(groupGone(g, BuildRun::StopGraceMs + 5000)) << "sleep 303 outlived the build";
+}
+
+// What a build left gets SIGTERM first, so that a tool can clean up: a job that records the
+// signal it got and ends. No event runs while the test waits, so no SIGKILL can come. Its output goes
+// nowhere: the pipe to Kelvane is closed once the shell has ended, and a write to it would end the
+// job before its trap ran.
+TEST_F(Run, WhatABuildLeftGetsSigtermBeforeSigkill) {
+    const QString got = QDir(dir.path()).filePath(QStringLiteral("got"));
+    ASSERT_TRUE(runToEnd({QStringLiteral("echo group $$"),
+                          QStringLiteral("sh -c 'trap \"echo TERM > got; exit 0\" TERM; echo waiting > got; "
+                                         "while :; do sleep 0.05; done' >/dev/null 2>&1 &"),
+                          QStringLiteral("while [ ! -s got ]; do sleep 0.05; done")}));
+    EXPECT_EQ(exitStatus, 0);
+    const pid_t g = group();
+    ASSERT_GT(g, 0);
+    const auto readGot = [&got] {
+        QFile file(got);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (readGot() != "TERM" && clock.elapsed() < 10000)
+        QThread::msleep(20);
+    EXPECT_EQ(readGot(), QByteArray("TERM")) << "the job was never asked to end";
+    EXPECT_TRUE(groupGone(g, BuildRun::StopGraceMs + 5000));
+}
+
+// A new build within the grace time of the last one's leftovers kills them at once: a job that
+// ignores SIGTERM is gone as soon as the next build starts. No event runs while the test waits, so
+// the grace timer cannot be what ends it.
+TEST_F(Run, ANewBuildKillsWhatTheLastOneLeftAtOnce) {
+    ASSERT_TRUE(runToEnd({QStringLiteral("echo group $$"),
+                          QStringLiteral("sh -c 'trap \"\" TERM; echo ready > ready; exec sleep 304' &"),
+                          QStringLiteral("while [ ! -s ready ]; do sleep 0.05; done")}));
+    const pid_t g = group();
+    ASSERT_GT(g, 0);
+    ASSERT_EQ(liveMembers(g).size(), 1u) << "the job ignoring SIGTERM is left";
+    ASSERT_TRUE(run.start({QStringLiteral("true")}, dir.path(), QProcessEnvironment::systemEnvironment()));
+    QElapsedTimer clock;
+    clock.start();
+    while (!liveMembers(g).isEmpty() && clock.elapsed() < 10000)
+        QThread::msleep(20);
+    EXPECT_TRUE(liveMembers(g).isEmpty()) << "the last build's leftover outlived the next start";
 }
 
 TEST_F(Run, ClosingWhileABuildRunsLeavesNothingOfItsGroup) {

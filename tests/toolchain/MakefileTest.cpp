@@ -205,6 +205,101 @@ INSTANTIATE_TEST_SUITE_P(
 
 #undef SYNTAX
 
+// Every character the rule refuses, one at a time in an object's name between two letters: the
+// message names it. Anywhere in a name: "#", quotes, "\", ";", "&", "|", "<", ">", "(", ")", "*",
+// "?", "[", "]", "{", "}"; in a rule's name also ":" and "%"; "$" before what the shell expands.
+struct RefusedCharacter {
+    const char* name;
+    const char* holds; // what the message says the name holds
+};
+
+void PrintTo(const RefusedCharacter& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MakefileRefusedCharacters : public ::testing::TestWithParam<RefusedCharacter> {};
+
+TEST_P(MakefileRefusedCharacters, EachIsNamed) {
+    const RefusedCharacter& c = GetParam();
+    const QString name = QString::fromUtf8(c.name);
+    EXPECT_EQ(
+        makefileRefusal({QStringLiteral("main.c"), name}, MakefileOptions{}),
+        QStringLiteral("The makefile was not written: the schema entry \"%1\" can not go into it, as it "
+                       "holds \"%2\", which make or the shell that runs its commands would read as more "
+                       "than a file name.~~Rename the file.")
+            .arg(name, QString::fromUtf8(c.holds)));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOne, MakefileRefusedCharacters,
+                         ::testing::Values(RefusedCharacter{"a#b.c", "#"}, RefusedCharacter{"a'b.c", "'"},
+                                           RefusedCharacter{"a\"b.c", "\""}, RefusedCharacter{"a`b.c", "`"},
+                                           RefusedCharacter{"a\\b.c", "\\"}, RefusedCharacter{"a;b.c", ";"},
+                                           RefusedCharacter{"a&b.c", "&"}, RefusedCharacter{"a|b.c", "|"},
+                                           RefusedCharacter{"a<b.c", "<"}, RefusedCharacter{"a>b.c", ">"},
+                                           RefusedCharacter{"a(b.c", "("}, RefusedCharacter{"a)b.c", ")"},
+                                           RefusedCharacter{"a*b.c", "*"}, RefusedCharacter{"a?b.c", "?"},
+                                           RefusedCharacter{"a[b.c", "["}, RefusedCharacter{"a]b.c", "]"},
+                                           RefusedCharacter{"a{b.c", "{"}, RefusedCharacter{"a}b.c", "}"},
+                                           RefusedCharacter{"a:b.c", ":"}, RefusedCharacter{"a%b.c", "%"},
+                                           // "$" and what follows it: a name, a position, a special
+                                           // parameter, a brace, a command.
+                                           RefusedCharacter{"a$b.c", "$b"}, RefusedCharacter{"a$Zb.c", "$Z"},
+                                           RefusedCharacter{"a$1b.c", "$1"}, RefusedCharacter{"a$_b.c", "$_"},
+                                           RefusedCharacter{"a${b.c", "${"}, RefusedCharacter{"a$(b.c", "$("},
+                                           RefusedCharacter{"a$@b.c", "$@"}, RefusedCharacter{"a$*b.c", "$*"},
+                                           RefusedCharacter{"a$#b.c", "$#"}, RefusedCharacter{"a$?b.c", "$?"},
+                                           RefusedCharacter{"a$!b.c", "$!"}, RefusedCharacter{"a$$b.c", "$$"},
+                                           RefusedCharacter{"a$-b.c", "$-"}));
+
+// A name with a "$" before nothing the shell expands is written, "$" and all (the make run below
+// shows the compiler gets it as it is).
+TEST(Makefile, ADollarBeforeNothingTheShellExpandsIsWritten) {
+    for (const char* name : {"a$.c", "a$=b.c", "a$+b.c", "a$,b.c", "a$.b.c"})
+        EXPECT_EQ(makefileRefusal({QStringLiteral("main.c"), QString::fromLatin1(name)}, MakefileOptions{}),
+                  QString())
+            << name;
+}
+
+// The dangerous names through a real make, as Compile would run it: refused, the makefile is not
+// written and nothing runs. The folder holds commands "b", "b.o" and "b.c" on the search path that
+// record it if the shell ever ran them; the recording compiler records any call.
+class MakefileDangerousNames : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MakefileDangerousNames, NothingRuns) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = QString::fromLatin1(GetParam());
+    const QStringList schema{QStringLiteral("main.c"), name};
+    for (const char* command : {"b", "b.o", "b.c"}) {
+        QFile script(QDir(dir.path()).filePath(QString::fromLatin1(command)));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QByteArray("#!/bin/sh\necho ") + command + " >> \"$(dirname \"$0\")/ran.log\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    for (const QString& source : schema) {
+        QFile file(QDir(dir.path()).filePath(source));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString refusal = makefileRefusal(schema, MakefileOptions{});
+    if (refusal.isEmpty()) {
+        // What Compile does when the rule lets a name through.
+        kelvane::base::writeTextLines(QDir(dir.path()).filePath(makefileName(schema)),
+                                      makefileLines(schema, MakefileOptions{}));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(dir.path()) + ':' + path);
+        runRecordingMake(dir.path(), makefileName(schema));
+        qputenv("PATH", path);
+    }
+    EXPECT_FALSE(refusal.isEmpty());
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("ran.log"))))
+        << "the shell ran a command from the name";
+    EXPECT_EQ(recordedArguments(dir.path()), QByteArray()) << "the compiler ran on a name it got changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, MakefileDangerousNames,
+                         ::testing::Values("a&b.c", "a;b.c", "a|b.c", "a`b`.c", "a$$b.c", "a$b.c"));
+
 // Names make and the shell read as written go through a real make: the compiler gets them as they
 // are, a "$" included.
 TEST(MakefileMake, OddButPlainNamesReachTheCompilerAsWritten) {
