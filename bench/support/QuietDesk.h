@@ -25,4 +25,5 @@ public:
     }
     void showModal(QDialog&) override {}
     void launch(const QString&, const QString&) override {}
+    void openUrl(const QUrl&) override {}
 };
