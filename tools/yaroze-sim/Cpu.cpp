@@ -1,7 +1,7 @@
 #include "Cpu.h"
 
+#include "Bus.h"
 #include "CLibrary.h"
-#include "Devices.h"
 #include "SystemCalls.h"
 
 #include <algorithm>
@@ -59,9 +59,6 @@ enum EmulatorException : std::uint32_t {
     ExcDBE = 28,
 };
 
-constexpr std::uint32_t kScratchpad = 0x1F800000u;
-constexpr std::uint32_t kScratchpadSize = 1024;
-constexpr std::uint32_t kPage = 4096;
 // The monitor's own memory at the bottom of RAM: the kernel's tables and code. A program runs
 // there only through the system-call entries.
 constexpr std::uint32_t kMonitorMemory = 0x10000u;
@@ -155,7 +152,6 @@ struct Cpu::State {
 
     ~State() {
         if (uc) uc_close(uc);
-        std::free(scratchpad);
     }
 
     std::uint8_t* ramAt(std::uint32_t address) const {
@@ -214,7 +210,7 @@ struct Cpu::State {
         return blockEnd > blockStart ? blockEnd - 4 : blockStart;
     }
 
-    enum class Access { Fetch, Load, Store };
+    using Access = Bus::Access;
 
     // Stops the program at an access to address, which is neither RAM nor the scratchpad: the
     // console's device there named, else a bus error. A load or store is looked for in the running
@@ -240,14 +236,7 @@ struct Cpu::State {
                             hex8(lastJump(last).value_or(Jump{last, address}).at),
                         address, AddressLoad);
         }
-        const char* what = fetch ? "instruction fetch" : access == Access::Store ? "store" : "load";
-        const std::string where = " at epc " + hex8(epc) + ", address " + hex8(address);
-        if (const Device* device = deviceAt(address))
-            stop(RunEnd::Stopped, 0, deviceText(*device) + " is not emulated: " + what + where, epc,
-                 fetch ? BusFetch : BusData);
-        else
-            stop(RunEnd::Stopped, 0, std::string("bus error on ") + what + where, epc,
-                 fetch ? BusFetch : BusData);
+        stop(RunEnd::Stopped, 0, Bus::faultText(access, address, epc), epc, fetch ? BusFetch : BusData);
     }
 
     // The jump at pc or just before it (pc then is its delay slot): where it is and where it leads.
@@ -459,11 +448,7 @@ bool onScratchpad(uc_engine*, uc_mem_type type, std::uint64_t address64, int siz
     auto& s = *static_cast<Cpu::State*>(data);
     s.unswap();
     const auto address = std::uint32_t(address64);
-    const std::uint32_t window = address >> 29;
-    const std::uint32_t offset = (address & 0x1FFFFFFFu) - kScratchpad;
-    if ((window == 0 || window == 4) && offset < kScratchpadSize &&
-        offset + std::uint32_t(size) <= kScratchpadSize)
-        return true;
+    if (Bus::inScratchpad(address, size)) return true;
     s.memoryFault(type == UC_MEM_WRITE_PROT ? Cpu::State::Access::Store : Cpu::State::Access::Load, address);
     s.stale = true;
     return false;
@@ -630,7 +615,7 @@ void onException(uc_engine*, std::uint32_t number, void* data) {
 
 } // namespace
 
-// Makes the emulator over the monitor's RAM and the scratchpad, with its hooks; empty when it runs,
+// Makes the emulator over the bus's RAM and the scratchpad, with its hooks; empty when it runs,
 // else why not.
 std::string Cpu::State::open() {
     uc_err err = uc_open(UC_ARCH_MIPS, uc_mode(UC_MODE_MIPS32 | UC_MODE_LITTLE_ENDIAN), &uc);
@@ -653,7 +638,7 @@ std::string Cpu::State::open() {
     // bounds programs that write memory; later releases of the library skip the look for pages
     // without code.
     if (err == UC_ERR_OK) err = uc_mem_map_ptr(uc, 0, ProgramMemory::Size, UC_PROT_READ | UC_PROT_WRITE, ram);
-    if (err == UC_ERR_OK) err = uc_mem_map_ptr(uc, kScratchpad, kPage, UC_PROT_NONE, scratchpad);
+    if (err == UC_ERR_OK) err = uc_mem_map_ptr(uc, Bus::ScratchpadBase, Bus::Page, UC_PROT_NONE, scratchpad);
     uc_hook hook;
     if (err == UC_ERR_OK)
         err = uc_hook_add(uc, &hook, UC_HOOK_BLOCK, reinterpret_cast<void*>(onBlock), this, 1, 0);
@@ -696,11 +681,12 @@ bool Cpu::built() {
     return true;
 }
 
-Cpu::Cpu(std::uint8_t* ram) : m_state(std::make_unique<State>()) {
+Cpu::Cpu(Bus& bus) : m_state(std::make_unique<State>()) {
     State& s = *m_state;
-    s.ram = ram;
-    s.scratchpad = static_cast<std::uint8_t*>(std::aligned_alloc(kPage, kPage));
-    std::memset(s.scratchpad, 0, kPage);
+    s.ram = bus.ram();
+    // A fresh CPU has always seen a cleared scratchpad: the monitor makes one every so many runs.
+    bus.clearScratchpad();
+    s.scratchpad = bus.scratchpadPage();
     m_error = s.open();
 }
 
@@ -823,7 +809,7 @@ bool Cpu::built() {
     return false;
 }
 
-Cpu::Cpu(std::uint8_t*)
+Cpu::Cpu(Bus&)
     : m_state(std::make_unique<State>()),
       m_error("the CPU is not available: this simulator was built without the Unicorn library") {}
 

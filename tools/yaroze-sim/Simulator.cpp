@@ -56,8 +56,8 @@ bool fromHex(const std::string& text, std::string* bytes) {
 
 } // namespace
 
-Simulator::Simulator(const Options& options, Line& line, Monitor& monitor)
-    : m_options(options), m_line(line), m_monitor(monitor), m_scheduleRate(monitor.rate()) {}
+Simulator::Simulator(const Options& options, Line& line, Bus& bus, Monitor& monitor)
+    : m_options(options), m_line(line), m_bus(bus), m_monitor(monitor), m_scheduleRate(monitor.rate()) {}
 
 void Simulator::requestStop() {
     g_stop = 1;
@@ -425,8 +425,8 @@ void Simulator::command(const std::string& line) {
         long length = 0;
         in >> address >> length;
         const auto offset = std::uint32_t(std::stoul(address, nullptr, 16)) & 0x1FFFFFFFu;
-        const std::uint8_t* memory = m_monitor.memory();
-        if (length < 0 || offset + std::uint64_t(length) > Monitor::MemorySize) {
+        const std::uint8_t* memory = m_bus.ram();
+        if (length < 0 || offset + std::uint64_t(length) > Bus::RamSize) {
             say("peek error");
         } else {
             say("peek " + toHex(std::string(memory + offset, memory + offset + length)));
@@ -484,7 +484,7 @@ void Simulator::checkWireWaits() {
 
 void Simulator::writeDump(const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(m_monitor.memory()), std::streamsize(Monitor::MemorySize));
+    out.write(reinterpret_cast<const char*>(m_bus.ram()), std::streamsize(Bus::RamSize));
     say(out ? "dumped " + path : "dump error " + path);
 }
 

@@ -32,7 +32,8 @@ struct Options {
 // around one poll.
 class Simulator {
 public:
-    Simulator(const Options& options, Line& line, Monitor& monitor);
+    // The bus is the monitor's: the control commands peek and dump read its RAM.
+    Simulator(const Options& options, Line& line, Bus& bus, Monitor& monitor);
     // Returns the exit code once a signal, "quit" or the end of the control input arrives.
     int run();
 
@@ -88,6 +89,7 @@ private:
 
     Options m_options;
     Line& m_line;
+    Bus& m_bus;
     Monitor& m_monitor;
 
     std::deque<Rx> m_rx;
