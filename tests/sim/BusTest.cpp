@@ -68,6 +68,7 @@ TEST(BusRam, ADownloadThroughKseg1IsReadThroughKusegAndKseg0) {
     EXPECT_EQ(word, 0x04030201u);
     ASSERT_TRUE(bus.memory().word(0x00001000u, &word));
     EXPECT_EQ(word, 0x04030201u);
+    EXPECT_EQ(bus.read(0x00001001u, 2), std::string("\x02\x03"));
 }
 
 } // namespace

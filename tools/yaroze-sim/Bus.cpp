@@ -72,6 +72,11 @@ void Bus::write(std::uint32_t address, const std::uint8_t* bytes, std::size_t le
     std::copy_n(bytes, length, m_ram.get() + (address & 0x1FFFFFFFu));
 }
 
+std::string Bus::read(std::uint32_t address, std::size_t length) const {
+    const std::uint8_t* at = m_ram.get() + (address & 0x1FFFFFFFu);
+    return std::string(at, at + length);
+}
+
 bool Bus::inScratchpad(std::uint32_t address, int size) {
     const std::uint32_t window = address >> 29;
     const std::uint32_t offset = (address & 0x1FFFFFFFu) - ScratchpadBase;

@@ -55,6 +55,8 @@ public:
     static bool fits(std::uint32_t address, std::uint64_t count);
     // Writes a download's bytes at address (its top three bits dropped); fits() has said yes.
     void write(std::uint32_t address, const std::uint8_t* bytes, std::size_t length);
+    // The length bytes from address (its top three bits dropped); fits() has said yes.
+    std::string read(std::uint32_t address, std::size_t length) const;
 
     // Whether a program's access of size bytes at address lies in the scratchpad: through kuseg
     // and kseg0 only (the console's data cache; kseg1 bypasses it).

@@ -415,13 +415,11 @@ void Simulator::command(const std::string& line) {
         std::string address;
         long length = 0;
         in >> address >> length;
-        const auto offset = std::uint32_t(std::stoul(address, nullptr, 16)) & 0x1FFFFFFFu;
-        const std::uint8_t* memory = m_bus.ram();
-        if (length < 0 || offset + std::uint64_t(length) > Bus::RamSize) {
+        const auto at = std::uint32_t(std::stoul(address, nullptr, 16));
+        if (length < 0 || !Bus::fits(at, std::uint64_t(length)))
             say("peek error");
-        } else {
-            say("peek " + toHex(std::string(memory + offset, memory + offset + length)));
-        }
+        else
+            say("peek " + toHex(m_bus.read(at, std::size_t(length))));
     } else if (word == "dump") {
         std::string path;
         in >> path;
