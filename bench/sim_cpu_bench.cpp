@@ -140,14 +140,12 @@ void BM_SimulatedCpuInstructionsPerSecond(benchmark::State& state) {
         state.SkipWithError("the cross compiler did not build the program");
         return;
     }
-    auto* ram = static_cast<std::uint8_t*>(std::aligned_alloc(4096, yarozesim::ProgramMemory::Size));
-    std::memset(ram, 0, yarozesim::ProgramMemory::Size);
+    yarozesim::Bus bus;
     for (const Segment& s : parts)
-        std::memcpy(ram + (s.address & 0x1FFFFFu), s.bytes.constData(), std::size_t(s.bytes.size()));
-    yarozesim::Cpu cpu(ram);
+        std::memcpy(bus.ram() + (s.address & 0x1FFFFFu), s.bytes.constData(), std::size_t(s.bytes.size()));
+    yarozesim::Cpu cpu(bus);
     if (!cpu.error().empty()) {
         state.SkipWithError(cpu.error().c_str());
-        std::free(ram);
         return;
     }
     std::uint64_t instructions = 0;
@@ -171,7 +169,6 @@ void BM_SimulatedCpuInstructionsPerSecond(benchmark::State& state) {
     state.counters["instructions"] = double(instructions) / double(state.iterations());
     state.counters["mips_per_cpu_s"] = perSecond / 1e6;
     state.counters["ratio_to_console"] = perSecond / kConsoleHz;
-    std::free(ram);
 }
 BENCHMARK(BM_SimulatedCpuInstructionsPerSecond)
     ->Arg(0)

@@ -46,7 +46,8 @@ extern "C" int __lsan_is_turned_off() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // One console for all inputs, as one simulator runs program after program.
-    static Monitor monitor(115200, {}, "fuzz", 0);
+    static yarozesim::Bus bus;
+    static Monitor monitor(bus, 115200, {}, "fuzz", 0);
     if (size == 0 || size > 64 * 1024) return 0;
     download(monitor, 0x80140000u, data, size);
     // The first bytes also choose the registers the program starts with.

@@ -39,7 +39,8 @@ std::string binaryWrite(std::uint32_t address, const std::string& data) {
 
 TEST_P(DownloadRange, AWriteThatFitsIsTakenOneThatDoesNotIsRefused) {
     const RangeCase& c = GetParam();
-    Monitor monitor(115200, {}, "test", 0);
+    yarozesim::Bus bus;
+    Monitor monitor(bus, 115200, {}, "test", 0);
     const std::string data(c.count, '\x5a');
     for (char byte : binaryWrite(c.address, data))
         monitor.receive(static_cast<std::uint8_t>(byte));
@@ -49,8 +50,8 @@ TEST_P(DownloadRange, AWriteThatFitsIsTakenOneThatDoesNotIsRefused) {
     EXPECT_EQ(said.find("bwr: address out of range") == std::string::npos, c.taken) << said;
     const std::uint32_t last = (c.address & 0x1FFFFFFFu) + c.count - 1;
     if (c.taken) {
-        EXPECT_EQ(monitor.memory()[last], 0x5a);
-        EXPECT_EQ(monitor.memory()[c.address & 0x1FFFFFFFu], 0x5a);
+        EXPECT_EQ(bus.ram()[last], 0x5a);
+        EXPECT_EQ(bus.ram()[c.address & 0x1FFFFFFFu], 0x5a);
     }
 }
 

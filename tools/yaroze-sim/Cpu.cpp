@@ -1,8 +1,7 @@
 #include "Cpu.h"
 
-#include "CLibrary.h"
-#include "Devices.h"
-#include "SystemCalls.h"
+#include "BiosServices.h"
+#include "Bus.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,9 +58,6 @@ enum EmulatorException : std::uint32_t {
     ExcDBE = 28,
 };
 
-constexpr std::uint32_t kScratchpad = 0x1F800000u;
-constexpr std::uint32_t kScratchpadSize = 1024;
-constexpr std::uint32_t kPage = 4096;
 // The monitor's own memory at the bottom of RAM: the kernel's tables and code. A program runs
 // there only through the system-call entries.
 constexpr std::uint32_t kMonitorMemory = 0x10000u;
@@ -113,13 +109,34 @@ OnConsole onConsole(std::uint32_t insn) {
     }
 }
 
+// The emulator's registers as the system calls see them.
+class EmulatorRegisters final : public CallRegisters {
+public:
+    explicit EmulatorRegisters(uc_engine* const* uc) : m_uc(uc) {}
+    std::uint32_t reg(int index) const override {
+        std::uint32_t value = 0;
+        uc_reg_read(*m_uc, UC_MIPS_REG_0 + index, &value);
+        return value;
+    }
+    void setReg(int index, std::uint32_t value) override {
+        uc_reg_write(*m_uc, UC_MIPS_REG_0 + index, &value);
+    }
+    void setPc(std::uint32_t pc) override { uc_reg_write(*m_uc, UC_MIPS_REG_PC, &pc); }
+
+private:
+    uc_engine* const* m_uc; // the emulator is made afresh now and then
+};
+
 } // namespace
 
 struct Cpu::State {
+    explicit State(Bus& bus) : ram(bus.ram()), scratchpad(bus.scratchpadPage()), services(bus) {}
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
     uc_engine* uc = nullptr;
     std::uint8_t* ram = nullptr;
     std::uint8_t* scratchpad = nullptr;
-    std::string output;
     bool ended = false;
     RunEnd end;
     double perMicro = 100; // instructions a microsecond, as measured
@@ -136,12 +153,10 @@ struct Cpu::State {
     // A system-call entry (A0, B0, C0) or the return address, reached by the block that was about
     // to run: the run serves it between two starts of the emulator.
     std::uint32_t entry = 0;
-    // The C library's services and the console state they keep (the heap, rand's seed).
-    CLibrary library;
-    // The text call whose output is being given, and its table (0: none). The program waits in
-    // it until all of its output has gone, as it waits for the line between calls.
-    CallOutput call;
-    std::uint32_t callTable = 0;
+    // The system-call tables, the output of their text calls and the console state the C
+    // library keeps (the heap, rand's seed), and the registers as they see them.
+    BiosServices services;
+    EmulatorRegisters callRegisters{&uc};
     // Instructions the emulator translated since it was made.
     std::uint64_t translated = 0;
     // The emulator let a refused access to the scratchpad's page into its TLB, which no call can
@@ -155,7 +170,6 @@ struct Cpu::State {
 
     ~State() {
         if (uc) uc_close(uc);
-        std::free(scratchpad);
     }
 
     std::uint8_t* ramAt(std::uint32_t address) const {
@@ -214,7 +228,7 @@ struct Cpu::State {
         return blockEnd > blockStart ? blockEnd - 4 : blockStart;
     }
 
-    enum class Access { Fetch, Load, Store };
+    using Access = Bus::Access;
 
     // Stops the program at an access to address, which is neither RAM nor the scratchpad: the
     // console's device there named, else a bus error. A load or store is looked for in the running
@@ -240,14 +254,7 @@ struct Cpu::State {
                             hex8(lastJump(last).value_or(Jump{last, address}).at),
                         address, AddressLoad);
         }
-        const char* what = fetch ? "instruction fetch" : access == Access::Store ? "store" : "load";
-        const std::string where = " at epc " + hex8(epc) + ", address " + hex8(address);
-        if (const Device* device = deviceAt(address))
-            stop(RunEnd::Stopped, 0, deviceText(*device) + " is not emulated: " + what + where, epc,
-                 fetch ? BusFetch : BusData);
-        else
-            stop(RunEnd::Stopped, 0, std::string("bus error on ") + what + where, epc,
-                 fetch ? BusFetch : BusData);
+        stop(RunEnd::Stopped, 0, Bus::faultText(access, address, epc), epc, fetch ? BusFetch : BusData);
     }
 
     // The jump at pc or just before it (pc then is its delay slot): where it is and where it leads.
@@ -267,91 +274,10 @@ struct Cpu::State {
         return std::nullopt;
     }
 
-    // Stops the program in the call of table whose text or argument lies at bad, outside RAM.
-    void badCallAddress(std::uint32_t table, std::uint32_t bad) {
-        const std::uint32_t ra = reg(UC_MIPS_REG_RA);
-        stop(RunEnd::Stopped, 0,
-             "bus error on load in system call " + callName(table, reg(UC_MIPS_REG_T1)) + ", address " +
-                 hex8(bad) + ", return address " + hex8(ra),
-             ra, BusData);
-    }
-
-    // Gives the text call's output until OutputLimit bytes wait; once all is given, the call
-    // returns to the program with its result.
-    void giveCallOutput() {
-        const ProgramMemory memory(ram);
-        const std::uint32_t sp = reg(UC_MIPS_REG_SP);
-        std::uint32_t bad = 0;
-        // a1-a3, then the caller's stack past the four words kept for a0-a3.
-        auto argument = [&](int i, std::uint32_t* value) {
-            if (i < 3) {
-                *value = reg(UC_MIPS_REG_A1 + i);
-                return true;
-            }
-            const std::uint32_t at = sp + 16 + 4 * std::uint32_t(i - 3);
-            if (memory.word(at, value)) return true;
-            bad = at;
-            return false;
-        };
-        const std::uint32_t table = callTable;
-        if (!call.more(memory, argument, &output, Cpu::OutputLimit, &bad)) {
-            callTable = 0;
-            return badCallAddress(table, bad);
-        }
-        if (call.busy()) return;
-        callTable = 0;
-        setReg(UC_MIPS_REG_V0, call.result());
-        setReg(UC_MIPS_REG_PC, reg(UC_MIPS_REG_RA));
-    }
-
-    void systemCall(std::uint32_t table) {
-        const std::uint32_t number = reg(UC_MIPS_REG_T1);
-        const std::uint32_t ra = reg(UC_MIPS_REG_RA);
-        const std::uint32_t a0 = reg(UC_MIPS_REG_A0);
-        const ProgramMemory memory(ram);
-        const std::string name = callName(table, number);
-        std::uint32_t result = 0;
-        std::uint32_t bad = 0;
-        switch (callAt(table, number)) {
-        case Call::PutChar:
-            output += char(a0 & 0xFF);
-            result = a0 & 0xFF;
-            break;
-        case Call::PutString:
-        case Call::Printf: {
-            const bool puts = callAt(table, number) == Call::PutString;
-            if (!(puts ? call.startPuts(memory, a0, &bad) : call.startPrintf(memory, a0, &bad)))
-                return badCallAddress(table, bad);
-            callTable = table;
-            return giveCallOutput();
-        }
-        case Call::Exit:
-            return stop(RunEnd::Exited, a0, {}, ra, 0);
-        case Call::None:
-            if (table == 0xA0 && serveLibrary(number)) return;
-            return stop(RunEnd::Stopped, 0,
-                        "system call " + name + " is not served, return address " + hex8(ra), ra,
-                        SyscallCode);
-        }
-        setReg(UC_MIPS_REG_V0, result);
-        setReg(UC_MIPS_REG_PC, ra);
-    }
-
-    // A C library service of the A0 table: true when it was served (or stopped the program).
-    bool serveLibrary(std::uint32_t number) {
-        Registers r;
-        for (int i = 0; i < 32; ++i)
-            r.gpr[i] = reg(UC_MIPS_REG_0 + i);
-        const ServiceEnd served = library.serve(number, &r, ram);
-        if (served.kind == ServiceEnd::NotServed) return false;
-        if (served.kind == ServiceEnd::Stopped) {
-            stop(RunEnd::Stopped, 0, served.what, r.gpr[31], served.cause);
-            return true;
-        }
-        for (int i = 1; i < 32; ++i)
-            setReg(UC_MIPS_REG_0 + i, r.gpr[i]);
-        setReg(UC_MIPS_REG_PC, r.pc);
-        return true;
+    // Ends the run as a system call asked: Slice goes on.
+    void served(const RunEnd& outcome) {
+        if (outcome.kind != RunEnd::Slice)
+            stop(outcome.kind, outcome.value, outcome.what, outcome.epc, outcome.cause);
     }
 };
 
@@ -459,11 +385,7 @@ bool onScratchpad(uc_engine*, uc_mem_type type, std::uint64_t address64, int siz
     auto& s = *static_cast<Cpu::State*>(data);
     s.unswap();
     const auto address = std::uint32_t(address64);
-    const std::uint32_t window = address >> 29;
-    const std::uint32_t offset = (address & 0x1FFFFFFFu) - kScratchpad;
-    if ((window == 0 || window == 4) && offset < kScratchpadSize &&
-        offset + std::uint32_t(size) <= kScratchpadSize)
-        return true;
+    if (Bus::inScratchpad(address, size)) return true;
     s.memoryFault(type == UC_MEM_WRITE_PROT ? Cpu::State::Access::Store : Cpu::State::Access::Load, address);
     s.stale = true;
     return false;
@@ -630,7 +552,7 @@ void onException(uc_engine*, std::uint32_t number, void* data) {
 
 } // namespace
 
-// Makes the emulator over the monitor's RAM and the scratchpad, with its hooks; empty when it runs,
+// Makes the emulator over the bus's RAM and the scratchpad, with its hooks; empty when it runs,
 // else why not.
 std::string Cpu::State::open() {
     uc_err err = uc_open(UC_ARCH_MIPS, uc_mode(UC_MODE_MIPS32 | UC_MODE_LITTLE_ENDIAN), &uc);
@@ -653,7 +575,7 @@ std::string Cpu::State::open() {
     // bounds programs that write memory; later releases of the library skip the look for pages
     // without code.
     if (err == UC_ERR_OK) err = uc_mem_map_ptr(uc, 0, ProgramMemory::Size, UC_PROT_READ | UC_PROT_WRITE, ram);
-    if (err == UC_ERR_OK) err = uc_mem_map_ptr(uc, kScratchpad, kPage, UC_PROT_NONE, scratchpad);
+    if (err == UC_ERR_OK) err = uc_mem_map_ptr(uc, Bus::ScratchpadBase, Bus::Page, UC_PROT_NONE, scratchpad);
     uc_hook hook;
     if (err == UC_ERR_OK)
         err = uc_hook_add(uc, &hook, UC_HOOK_BLOCK, reinterpret_cast<void*>(onBlock), this, 1, 0);
@@ -696,12 +618,10 @@ bool Cpu::built() {
     return true;
 }
 
-Cpu::Cpu(std::uint8_t* ram) : m_state(std::make_unique<State>()) {
-    State& s = *m_state;
-    s.ram = ram;
-    s.scratchpad = static_cast<std::uint8_t*>(std::aligned_alloc(kPage, kPage));
-    std::memset(s.scratchpad, 0, kPage);
-    m_error = s.open();
+Cpu::Cpu(Bus& bus) : m_state(std::make_unique<State>(bus)) {
+    // A fresh CPU has always seen a cleared scratchpad: the monitor makes one every so many runs.
+    bus.clearScratchpad();
+    m_error = m_state->open();
 }
 
 Cpu::~Cpu() = default;
@@ -719,9 +639,7 @@ void Cpu::start(const Registers& registers) {
     s.setReg(UC_MIPS_REG_HI, registers.hi);
     s.setReg(UC_MIPS_REG_LO, registers.lo);
     s.setReg(UC_MIPS_REG_PC, registers.pc);
-    s.output.clear();
-    s.call.clear();
-    s.callTable = 0;
+    s.services.start();
 }
 
 RunEnd Cpu::run(std::uint64_t instructions, std::int64_t micros) {
@@ -743,10 +661,10 @@ RunEnd Cpu::run(std::uint64_t instructions, std::int64_t micros) {
     s.budget = count;
     s.blockStart = s.blockEnd = s.previousStart = s.previousEnd = pc;
     // A call that has more to print goes on first; the program runs on once it has returned.
-    if (s.callTable) {
-        s.giveCallOutput();
+    if (s.services.waiting()) {
+        s.served(s.services.goOn(s.callRegisters));
         if (s.ended) return s.end;
-        if (s.callTable) return {};
+        if (s.services.waiting()) return {};
         pc = s.reg(UC_MIPS_REG_PC);
     }
     // The speed is measured in this thread's CPU time: on a busy host the wall clock would count
@@ -764,14 +682,16 @@ RunEnd Cpu::run(std::uint64_t instructions, std::int64_t micros) {
             s.end = {RunEnd::Returned, s.reg(UC_MIPS_REG_V0), {}, ReturnAddress, 0};
             break;
         }
-        s.systemCall(s.entry & 0xFFu);
+        s.served(s.services.enter(s.entry & 0xFFu, s.callRegisters));
         // Output waits for the line, as on the console.
-        if (s.ended || s.callTable || s.output.size() >= OutputLimit || s.executed >= s.budget) break;
+        if (s.ended || s.services.waiting() || s.services.output().size() >= OutputLimit ||
+            s.executed >= s.budget)
+            break;
         pc = s.reg(UC_MIPS_REG_PC);
     }
     const double took = threadMicros() - began;
     // Only full slices tell the speed; a slice cut short by output or an end says nothing.
-    if (!s.ended && err == UC_ERR_OK && took > 50 && s.output.size() < Cpu::OutputLimit)
+    if (!s.ended && err == UC_ERR_OK && took > 50 && s.services.output().size() < Cpu::OutputLimit)
         s.perMicro = std::clamp(0.5 * s.perMicro + 0.5 * double(count) / took, 1.0, 10000.0);
     const std::uint64_t run = s.executed;
     if (s.ended) {
@@ -810,21 +730,21 @@ Registers Cpu::registers() const {
 }
 
 std::string Cpu::takeOutput() {
-    std::string out;
-    out.swap(m_state->output);
-    return out;
+    return m_state->services.takeOutput();
 }
 
 #else // no emulator library in this build
 
-struct Cpu::State {};
+struct Cpu::State {
+    explicit State(Bus&) {}
+};
 
 bool Cpu::built() {
     return false;
 }
 
-Cpu::Cpu(std::uint8_t*)
-    : m_state(std::make_unique<State>()),
+Cpu::Cpu(Bus& bus)
+    : m_state(std::make_unique<State>(bus)),
       m_error("the CPU is not available: this simulator was built without the Unicorn library") {}
 
 Cpu::~Cpu() = default;

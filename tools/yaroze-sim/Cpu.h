@@ -6,6 +6,8 @@
 
 namespace yarozesim {
 
+class Bus;
+
 // The registers a program sees, as the monitor's "dr" lists them.
 struct Registers {
     std::uint32_t gpr[32] = {};
@@ -31,13 +33,13 @@ struct RunEnd {
 };
 
 // The console's CPU: little-endian MIPS I integer instructions on an emulator library, over the
-// monitor's RAM (one 2 MiB buffer, page-aligned, seen at 00000000, 80000000 and A0000000) and the
-// 1 KiB scratchpad at 1F800000. The system calls at A0, B0 and C0 that print and exit are served
-// here, and the C library's of the A0 table (CLibrary); their output is collected for the monitor
-// to pass on.
+// bus's RAM (one 2 MiB buffer, page-aligned, seen at 00000000, 80000000 and A0000000) and its
+// 1 KiB scratchpad at 1F800000; an access anywhere else stops the program with the bus's line. A jump to
+// a system-call table (A0, B0, C0) is handed to BiosServices, which serves it on the registers and
+// collects its output for the monitor to pass on.
 class Cpu {
 public:
-    explicit Cpu(std::uint8_t* ram);
+    explicit Cpu(Bus& bus);
     ~Cpu();
     Cpu(const Cpu&) = delete;
     Cpu& operator=(const Cpu&) = delete;

@@ -75,12 +75,9 @@ const char* const kRegisterNames[] = {"zr", "at", "v0", "v1", "a0",  "a1", "a2",
 
 } // namespace
 
-Monitor::Monitor(int rate, Faults faults, std::string banner, int programMs, bool cannedGo)
+Monitor::Monitor(Bus& bus, int rate, Faults faults, std::string banner, int programMs, bool cannedGo)
     : m_rate(rate), m_faults(std::move(faults)), m_banner(std::move(banner)), m_programMs(programMs),
-      m_cannedGo(cannedGo),
-      // Page-aligned: the CPU emulator maps this very buffer as the console's RAM.
-      m_memory(static_cast<std::uint8_t*>(std::aligned_alloc(4096, MemorySize))) {
-    std::fill_n(m_memory.get(), MemorySize, 0);
+      m_cannedGo(cannedGo), m_bus(bus) {
     for (const char* name : kRegisterNames)
         m_registers.emplace_back(name, 0);
     for (auto& reg : m_registers)
@@ -286,7 +283,7 @@ void Monitor::go() {
     // fresh one takes a few milliseconds: a new one every so many runs keeps the memory small.
     if (!m_cpu || ++m_runsOnCpu > 64) {
         m_cpu.reset();
-        m_cpu = std::make_unique<Cpu>(m_memory.get());
+        m_cpu = std::make_unique<Cpu>(m_bus);
         m_runsOnCpu = 0;
     }
     if (!m_cpu->error().empty()) {
@@ -399,8 +396,7 @@ void Monitor::headerByte(std::uint8_t byte) {
     };
     m_address = be32(1);
     m_count = be32(5);
-    const std::uint64_t physical = m_address & 0x1FFFFFFFu;
-    m_inRange = physical + m_count <= MemorySize;
+    m_inRange = Bus::fits(m_address, m_count);
     event("bwr " + hex8(m_address) + " " + std::to_string(m_count));
     if (!m_inRange) {
         event("bwr out-of-range");
@@ -444,8 +440,7 @@ void Monitor::endBlock() {
         if (m_inRange) {
             const std::uint64_t offset = std::uint64_t(m_blockInWrite - 1) * BlockData;
             const std::uint64_t length = std::min<std::uint64_t>(BlockData, m_count - offset);
-            const std::uint32_t physical = (m_address & 0x1FFFFFFFu) + std::uint32_t(offset);
-            std::copy_n(m_block.begin() + 1, length, m_memory.get() + physical);
+            m_bus.write(m_address + std::uint32_t(offset), m_block.data() + 1, length);
         }
         event(which + " ok");
         if (m_faults.dropAck.count(m_blocksSeen)) {

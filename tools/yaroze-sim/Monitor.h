@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Bus.h"
 #include "Cpu.h"
 
 #include <cstdint>
@@ -29,8 +30,6 @@ struct Action {
 // the line feeds it bytes and carries its actions out.
 class Monitor {
 public:
-    static constexpr std::uint32_t MemoryBase = 0x80000000u;
-    static constexpr std::uint32_t MemorySize = 2u * 1024u * 1024u;
     static constexpr std::size_t BlockData = 2048;
     static constexpr std::size_t LineMax = 255;
     // The byte from the PC that stops a running program: Ctrl+C.
@@ -44,8 +43,8 @@ public:
     };
 
     // cannedGo: "go" answers with two fixed lines after programMs instead of running the program,
-    // for bytes that are no program.
-    Monitor(int rate, Faults faults, std::string banner, int programMs, bool cannedGo = false);
+    // for bytes that are no program. Downloads write to bus, and the programs "go" starts run on it.
+    Monitor(Bus& bus, int rate, Faults faults, std::string banner, int programMs, bool cannedGo = false);
 
     // One byte as it comes off the line.
     void receive(std::uint8_t byte);
@@ -58,8 +57,6 @@ public:
     std::deque<Action>& actions() { return m_actions; }
     // Lines for the log on stdout, such as "block 3 ok" or "save 57600".
     std::vector<std::string> takeEvents();
-    // The 2 MiB of RAM from 0x80000000, which downloads write and programs run in.
-    const std::uint8_t* memory() const { return m_memory.get(); }
 
     // Whether a program started by "go" is running: the line calls runSlice while it is.
     bool running() const { return m_running; }
@@ -103,10 +100,7 @@ private:
     std::string m_line;
     std::deque<Action> m_actions;
     std::vector<std::string> m_events;
-    struct Free {
-        void operator()(std::uint8_t* p) const { std::free(p); }
-    };
-    std::unique_ptr<std::uint8_t[], Free> m_memory;
+    Bus& m_bus;
     std::unique_ptr<Cpu> m_cpu; // made at the first "go"
     int m_runsOnCpu = 0;
     bool m_running = false;

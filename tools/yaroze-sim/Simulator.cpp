@@ -20,8 +20,6 @@ namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
 
-// A program runs in slices of this many microseconds, between which the line is served.
-constexpr std::int64_t kSliceMicros = 2000;
 // Bytes of a program's output that may wait for the line before the program waits too, as it does
 // on the console when its serial port is busy; few, so that the answer to a break is not far behind.
 constexpr std::size_t kOutputRoom = 256;
@@ -56,14 +54,15 @@ bool fromHex(const std::string& text, std::string* bytes) {
 
 } // namespace
 
-Simulator::Simulator(const Options& options, Line& line, Monitor& monitor)
-    : m_options(options), m_line(line), m_monitor(monitor), m_scheduleRate(monitor.rate()) {}
+Simulator::Simulator(const Options& options, Line& line, Bus& bus, Monitor& monitor)
+    : m_options(options), m_line(line), m_bus(bus), m_monitor(monitor), m_scheduleRate(monitor.rate()),
+      m_slices(options.cpuMhz) {}
 
 void Simulator::requestStop() {
     g_stop = 1;
 }
 
-Simulator::Micros Simulator::now() {
+Micros Simulator::now() {
     using namespace std::chrono;
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
@@ -103,12 +102,11 @@ int Simulator::run() {
         const bool lineOpen = m_line.ok();
         const bool mayRead = lineOpen && !m_stalled && (!m_options.pace || m_rxFree <= t);
 
-        Micros wake = -1;
-        auto wakeAt = [&](Micros at) { wake = wake < 0 ? at : std::min(wake, at); };
-        if (!m_rx.empty()) wakeAt(m_rx.front().due);
-        if (lineOpen && !m_stalled && m_options.pace && m_rxFree > t) wakeAt(m_rxFree);
-        if (!m_tx.empty() && !m_waitWritable) wakeAt(m_tx.front().due);
-        if (programMayRun()) wakeAt(m_options.cpuMhz > 0 ? m_cpuDue : t);
+        Wake wake;
+        if (!m_rx.empty()) wake.at(m_rx.front().due);
+        if (lineOpen && !m_stalled && m_options.pace && m_rxFree > t) wake.at(m_rxFree);
+        if (!m_tx.empty() && !m_waitWritable) wake.at(m_tx.front().due);
+        if (programMayRun()) wake.at(m_slices.due(t));
 
         pollfd fds[3];
         int count = 0;
@@ -127,8 +125,8 @@ int Simulator::run() {
         }
         timespec timeout{};
         timespec* timeoutPtr = nullptr;
-        if (wake >= 0) {
-            const Micros left = std::max<Micros>(0, wake - t);
+        if (wake.when() >= 0) {
+            const Micros left = std::max<Micros>(0, wake.when() - t);
             timeout.tv_sec = left / 1'000'000;
             timeout.tv_nsec = long(left % 1'000'000) * 1000;
             timeoutPtr = &timeout;
@@ -183,7 +181,7 @@ void Simulator::takeFromLine() {
         ++m_received;
         Micros due = t;
         if (m_options.pace) {
-            lineAt += byteTime(rate);
+            lineAt += byteMicros(rate);
             m_rxFree = due = lineAt;
         }
         if (!agree)
@@ -275,7 +273,7 @@ void Simulator::queueBytes(const std::string& bytes, bool program) {
     const Micros t = now();
     for (char c : bytes) {
         Micros due = std::max(m_txFree, t);
-        if (m_options.pace) due += byteTime(m_scheduleRate);
+        if (m_options.pace) due += byteMicros(m_scheduleRate);
         m_txFree = due;
         m_tx.push_back({Tx::Byte, due, std::uint8_t(c), 0, {}, program});
     }
@@ -349,16 +347,9 @@ bool Simulator::programMayRun() const {
 
 void Simulator::runProgram() {
     if (!programMayRun()) return;
-    const Micros t = now();
-    if (m_options.cpuMhz > 0) {
-        if (m_cpuDue > t) return;
-        // A slice's worth of instructions at the asked rate; the time bound keeps the line served
-        // on a host slower than that.
-        m_monitor.runSlice(std::uint64_t(m_options.cpuMhz) * kSliceMicros, kSliceMicros);
-        m_cpuDue = std::max(m_cpuDue, t) + kSliceMicros;
-    } else {
-        m_monitor.runSlice(0, kSliceMicros);
-    }
+    std::uint64_t instructions = 0;
+    if (!m_slices.take(now(), &instructions)) return;
+    m_monitor.runSlice(instructions, CpuSlices::SliceMicros);
     for (const std::string& e : m_monitor.takeEvents())
         say(e);
     schedule();
@@ -424,13 +415,11 @@ void Simulator::command(const std::string& line) {
         std::string address;
         long length = 0;
         in >> address >> length;
-        const auto offset = std::uint32_t(std::stoul(address, nullptr, 16)) & 0x1FFFFFFFu;
-        const std::uint8_t* memory = m_monitor.memory();
-        if (length < 0 || offset + std::uint64_t(length) > Monitor::MemorySize) {
+        const auto at = std::uint32_t(std::stoul(address, nullptr, 16));
+        if (length < 0 || !Bus::fits(at, std::uint64_t(length)))
             say("peek error");
-        } else {
-            say("peek " + toHex(std::string(memory + offset, memory + offset + length)));
-        }
+        else
+            say("peek " + toHex(m_bus.read(at, std::size_t(length))));
     } else if (word == "dump") {
         std::string path;
         in >> path;
@@ -484,7 +473,7 @@ void Simulator::checkWireWaits() {
 
 void Simulator::writeDump(const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(m_monitor.memory()), std::streamsize(Monitor::MemorySize));
+    out.write(reinterpret_cast<const char*>(m_bus.ram()), std::streamsize(Bus::RamSize));
     say(out ? "dumped " + path : "dump error " + path);
 }
 

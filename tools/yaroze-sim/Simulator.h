@@ -2,6 +2,7 @@
 
 #include "Line.h"
 #include "Monitor.h"
+#include "Timing.h"
 
 #include <cstdint>
 #include <deque>
@@ -32,14 +33,14 @@ struct Options {
 // around one poll.
 class Simulator {
 public:
-    Simulator(const Options& options, Line& line, Monitor& monitor);
+    // The bus is the monitor's: the control commands peek and dump read its RAM.
+    Simulator(const Options& options, Line& line, Bus& bus, Monitor& monitor);
     // Returns the exit code once a signal, "quit" or the end of the control input arrives.
     int run();
 
     static void requestStop();
 
 private:
-    using Micros = std::int64_t;
     struct Tx {
         enum Kind { Byte, Rate, Reply } kind;
         Micros due;
@@ -54,7 +55,6 @@ private:
     };
 
     static Micros now();
-    Micros byteTime(int rate) const { return 10'000'000 / rate; }
 
     void takeFromLine();
     void deliverDue();
@@ -88,6 +88,7 @@ private:
 
     Options m_options;
     Line& m_line;
+    Bus& m_bus;
     Monitor& m_monitor;
 
     std::deque<Rx> m_rx;
@@ -107,7 +108,7 @@ private:
     std::size_t m_programMost = 0; // the most bytes of program output that waited at once
     int m_lastPcRate = 0;
 
-    Micros m_cpuDue = 0; // with a --cpu-mhz: when the next slice may start
+    CpuSlices m_slices;
 
     // The bytes received since the last "clear-wire", for the control command "wire"; kept only
     // with --control, since nothing else asks for them and a session would keep every download.

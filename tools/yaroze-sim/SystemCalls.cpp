@@ -5,45 +5,6 @@
 
 namespace yarozesim {
 
-bool ProgramMemory::inRam(std::uint32_t address, std::uint32_t* offset) {
-    const std::uint32_t top = address & 0xE0000000u;
-    if (top != 0 && top != 0x80000000u && top != 0xA0000000u) return false;
-    const std::uint32_t low = address & 0x1FFFFFFFu;
-    if (low >= Size) return false;
-    *offset = low;
-    return true;
-}
-
-bool ProgramMemory::byte(std::uint32_t address, std::uint8_t* value) const {
-    std::uint32_t offset = 0;
-    if (!inRam(address, &offset)) return false;
-    *value = m_ram[offset];
-    return true;
-}
-
-bool ProgramMemory::word(std::uint32_t address, std::uint32_t* value) const {
-    std::uint32_t offset = 0;
-    if ((address & 3) || !inRam(address, &offset)) return false;
-    *value = std::uint32_t(m_ram[offset]) | std::uint32_t(m_ram[offset + 1]) << 8 |
-             std::uint32_t(m_ram[offset + 2]) << 16 | std::uint32_t(m_ram[offset + 3]) << 24;
-    return true;
-}
-
-bool ProgramMemory::text(std::uint32_t address, std::string* out, std::uint32_t* bad,
-                         std::size_t limit) const {
-    out->clear();
-    for (std::size_t i = 0; i < limit; ++i) {
-        std::uint8_t c = 0;
-        if (!byte(address + std::uint32_t(i), &c)) {
-            *bad = address + std::uint32_t(i);
-            return false;
-        }
-        if (c == 0) break;
-        *out += char(c);
-    }
-    return true;
-}
-
 namespace {
 
 std::string pad(std::string body, std::size_t width, bool left, bool zeros) {

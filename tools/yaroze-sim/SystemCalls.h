@@ -1,29 +1,12 @@
 #pragma once
 
+#include "Bus.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 
 namespace yarozesim {
-
-// The console's RAM as a program addresses it: 2 MiB seen at 00000000 (kuseg), 80000000 (kseg0)
-// and A0000000 (kseg1).
-class ProgramMemory {
-public:
-    static constexpr std::uint32_t Size = 2u * 1024u * 1024u;
-
-    explicit ProgramMemory(const std::uint8_t* ram) : m_ram(ram) {}
-
-    // Whether address is in RAM through one of its three windows; *offset is then its offset.
-    static bool inRam(std::uint32_t address, std::uint32_t* offset);
-    bool byte(std::uint32_t address, std::uint8_t* value) const;
-    bool word(std::uint32_t address, std::uint32_t* value) const;
-    // The text up to its 0 byte, at most limit bytes; false with *bad the first address outside RAM.
-    bool text(std::uint32_t address, std::string* out, std::uint32_t* bad, std::size_t limit = 65536) const;
-
-private:
-    const std::uint8_t* m_ram;
-};
 
 // Gives the i-th argument after a printf's format; false when it cannot be read (it says where).
 using PrintfArgument = std::function<bool(int index, std::uint32_t* value)>;

@@ -202,11 +202,13 @@ int main(int argc, char** argv) {
     std::signal(SIGHUP, onSignal);
     std::signal(SIGPIPE, SIG_IGN);
 
-    yarozesim::Monitor monitor(options.rate, options.faults,
+    // The console's memory map, which the monitor's downloads and the program's CPU share.
+    yarozesim::Bus bus;
+    yarozesim::Monitor monitor(bus, options.rate, options.faults,
                                // No "-" in it: the PC counts such lines to find a directory listing.
                                "Yaroze simulator: this is a simulated Net Yaroze on " + line.device(),
                                options.programMs, options.cannedGo);
-    yarozesim::Simulator simulator(options, line, monitor);
+    yarozesim::Simulator simulator(options, line, bus, monitor);
     const int code = simulator.run();
     if (!g_link.empty()) ::unlink(g_link.c_str());
     return code;
