@@ -32,7 +32,7 @@ signals:
 private:
     int m_port = 0;
     int m_speed = 9600;
-    int m_syncDelay = 0;
+    int m_syncDelay = 100; // as a fresh settings record has it
 };
 
 } // namespace kelvane::session

@@ -17,26 +17,26 @@ TEST(LineChoice, EachChangeIsSaidOnceAndOnlyAChange) {
         int port, speed, syncDelay;
         int portSignals, speedSignals, syncSignals, changedSignals;
     } cases[] = {
-        {"as made", [](LineChoice&) {}, 0, 9600, 0, 0, 0, 0, 0},
-        {"COMM 3", [](LineChoice& l) { l.setPort(2); }, 2, 9600, 0, 1, 0, 0, 1},
-        {"COMM 4, the last", [](LineChoice& l) { l.setPort(3); }, 3, 9600, 0, 1, 0, 0, 1},
-        {"no COMM 5", [](LineChoice& l) { l.setPort(4); }, 0, 9600, 0, 0, 0, 0, 0},
-        {"no position -1", [](LineChoice& l) { l.setPort(-1); }, 0, 9600, 0, 0, 0, 0, 0},
-        {"the same port", [](LineChoice& l) { l.setPort(0); }, 0, 9600, 0, 0, 0, 0, 0},
-        {"115200", [](LineChoice& l) { l.setSpeed(115200); }, 0, 115200, 0, 0, 1, 0, 1},
-        {"57600", [](LineChoice& l) { l.setSpeed(57600); }, 0, 57600, 0, 0, 1, 0, 1},
-        {"not a line speed", [](LineChoice& l) { l.setSpeed(38400); }, 0, 9600, 0, 0, 0, 0, 0},
-        {"a list position is not a speed", [](LineChoice& l) { l.setSpeed(6); }, 0, 9600, 0, 0, 0, 0, 0},
-        {"the same speed", [](LineChoice& l) { l.setSpeed(9600); }, 0, 9600, 0, 0, 0, 0, 0},
+        {"as made", [](LineChoice&) {}, 0, 9600, 100, 0, 0, 0, 0},
+        {"COMM 3", [](LineChoice& l) { l.setPort(2); }, 2, 9600, 100, 1, 0, 0, 1},
+        {"COMM 4, the last", [](LineChoice& l) { l.setPort(3); }, 3, 9600, 100, 1, 0, 0, 1},
+        {"no COMM 5", [](LineChoice& l) { l.setPort(4); }, 0, 9600, 100, 0, 0, 0, 0},
+        {"no position -1", [](LineChoice& l) { l.setPort(-1); }, 0, 9600, 100, 0, 0, 0, 0},
+        {"the same port", [](LineChoice& l) { l.setPort(0); }, 0, 9600, 100, 0, 0, 0, 0},
+        {"115200", [](LineChoice& l) { l.setSpeed(115200); }, 0, 115200, 100, 0, 1, 0, 1},
+        {"57600", [](LineChoice& l) { l.setSpeed(57600); }, 0, 57600, 100, 0, 1, 0, 1},
+        {"not a line speed", [](LineChoice& l) { l.setSpeed(38400); }, 0, 9600, 100, 0, 0, 0, 0},
+        {"a list position is not a speed", [](LineChoice& l) { l.setSpeed(6); }, 0, 9600, 100, 0, 0, 0, 0},
+        {"the same speed", [](LineChoice& l) { l.setSpeed(9600); }, 0, 9600, 100, 0, 0, 0, 0},
         {"sync delay", [](LineChoice& l) { l.setSyncDelay(250); }, 0, 9600, 250, 0, 0, 1, 1},
-        {"the same sync delay", [](LineChoice& l) { l.setSyncDelay(0); }, 0, 9600, 0, 0, 0, 0, 0},
+        {"the same sync delay", [](LineChoice& l) { l.setSyncDelay(100); }, 0, 9600, 100, 0, 0, 0, 0},
         {"all three",
          [](LineChoice& l) {
              l.setPort(1);
              l.setSpeed(19200);
-             l.setSyncDelay(100);
+             l.setSyncDelay(0);
          },
-         1, 19200, 100, 1, 1, 1, 3},
+         1, 19200, 0, 1, 1, 1, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
