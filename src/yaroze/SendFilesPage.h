@@ -26,9 +26,9 @@ class LineChoice;
 namespace kelvane::yaroze {
 
 // The "Send Files" sub-page (TabSheet8): the port and speed lists, the batch send list with its
-// pop-up menu, the two gauges, Connect, and the comm timer sync delay. A view: the batch list is a
-// session model it shows, the gauges follow the link's batch run, and what the user chooses comes
-// out of its signals.
+// pop-up menu, the two gauges, Connect, and the comm timer sync delay. A view: the batch list and
+// the serial line are session models it shows, the gauges follow the link's batch run, and what
+// the user chooses goes to the line or comes out of its signals.
 class SendFilesPage : public QWidget {
     Q_OBJECT
 public:
