@@ -166,31 +166,23 @@ TfrmIDE::TfrmIDE(Desk& desk, const QString& programDir, QWidget* parent) : QMain
                                                     [this] {
                                                         buildOutput->show();
                                                         buildOutput->raise();
-                                                    }},
+                                                    },
+                                                    &m_line},
         this);
     connect(buildPane, &kelvane::toolchain::BuildOutputPane::stopRequested, buildCommands,
             &kelvane::toolchain::BuildCommands::stop);
     // Compile and Build and Run build what the editor shows, or say that they did not.
     buildCommands->setSaveFirst([this] { return schema->saveBeforeBuild(); });
-    // Run and Launch SIOCONS name the line the SIOCons page shows.
-    const auto lineChanged = [this] {
-        buildCommands->setLine(siocons->sendFiles()->port(),
-                               kelvane::base::lineSpeedAt(siocons->sendFiles()->speed()));
-    };
-    connect(siocons->sendFiles()->portList(), &QComboBox::currentIndexChanged, this, lineChanged);
-    connect(siocons->sendFiles()->speedList(), &QComboBox::currentIndexChanged, this, lineChanged);
-    lineChanged();
+    siocons->sendFiles()->showLine(m_line);
     help = new HelpCommands(m_desk, this, thisProgramsGuideFolder(), this);
     markGuidePages();
     buildMenus();
     buildPopupMenus();
-    // The record follows the lists as they change, so that activation, which applies the record's
-    // port and speed, keeps what the lists show.
-    connect(siocons->sendFiles()->portList(), &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0) m_ws.settings().comidx = index;
-    });
-    connect(siocons->sendFiles()->speedList(), &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0) m_ws.settings().baudidx = index;
+    // The record follows the line as it changes; it keeps the speed as its list position.
+    connect(&m_line, &kelvane::session::LineChoice::portChanged, this,
+            [this](int position) { m_ws.settings().comidx = position; });
+    connect(&m_line, &kelvane::session::LineChoice::speedChanged, this, [this](int bitsPerSecond) {
+        m_ws.settings().baudidx = kelvane::base::lineSpeedPosition(bitsPerSecond);
     });
     connect(m_buildReport, &kelvane::session::BuildReport::ended, this,
             [this](const kelvane::session::BuildOutcome& outcome) {
@@ -369,14 +361,16 @@ void TfrmIDE::attach(kelvane::common::Tfprog* fprog, TfrmAboutbox* about, kelvan
         buildCommands->setPortRelease([this] { m_comm->closecom(); });
         buildCommands->setRunDevice([this](int comPort) { return m_comm->port().runDevice(comPort); });
         siocons->linkState()->watch(*m_comm, [this] { return m_ws.connected(); });
-        yarozePc = new kelvane::yaroze::YarozePcCommands(m_ws, m_desk, siocons, m_comm, this);
+        m_comm->follow(m_line);
+        yarozePc = new kelvane::yaroze::YarozePcCommands(m_ws, m_desk, siocons, m_comm, m_line, this);
         const kelvane::yaroze::TargetControls controls{
             siocons,
             m_comm,
             this,
             [this](const QString& dir) { workd->setDirectory(dir); },
             [this] { return m_buildReport->lastFailure(); },
-            &m_batchList};
+            &m_batchList,
+            &m_line};
         siocons->sendFiles()->showBatch(m_batchList);
         batchCommands = new kelvane::yaroze::BatchCommands(m_ws, m_desk, controls, this);
         consoleCommands = new kelvane::yaroze::ConsoleCommands(m_ws, m_desk, controls, this);
@@ -472,9 +466,9 @@ void TfrmIDE::setdefs() {
 
     editorPage->setJumpsVisible(rec.jumpvis);
 
-    siocons->sendFiles()->portList()->setCurrentIndex(rec.comidx);
-    siocons->sendFiles()->speedList()->setCurrentIndex(rec.baudidx);
-    siocons->sendFiles()->syncDelayBox()->setValue(rec.synctime);
+    m_line.setPort(rec.comidx);
+    m_line.setSpeed(kelvane::base::lineSpeedAt(rec.baudidx));
+    m_line.setSyncDelay(rec.synctime);
 
     m_ws.settings().syntaxon = false;
     sbar->setPanelText(5, QStringLiteral("Syntax OFF"));
@@ -490,12 +484,7 @@ void TfrmIDE::FormActivate() {
     editorPage->setFuncsExtent(500);
     // The user may have turned it off; File > About still shows it.
     if (m_about && m_about->showsOnActivation()) showAbout();
-    if (m_comm) {
-        m_comm->setcom(m_ws.settings().comidx);
-        // The record keeps the list position; the link takes bits per second.
-        m_comm->setSpeed(kelvane::base::lineSpeedAt(m_ws.settings().baudidx));
-        m_comm->setSyncTime(m_ws.settings().synctime);
-    }
+    if (m_comm) m_comm->useLine(m_line);
 }
 
 void TfrmIDE::FormResize() {
@@ -504,8 +493,6 @@ void TfrmIDE::FormResize() {
 
 bool TfrmIDE::FormClose() {
     m_ws.settings().jumpvis = editorPage->jumpsVisible();
-    m_ws.settings().baudidx = siocons->sendFiles()->speed();
-    m_ws.settings().comidx = siocons->sendFiles()->port();
     const SettingsFiles files(m_ws.programDir());
     const auto keep = [this](const QString& name) { return m_unreadSettings.contains(name); };
     try {

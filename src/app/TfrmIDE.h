@@ -9,6 +9,7 @@
 #include "session/EditorChoices.h"
 #include "session/EditorLook.h"
 #include "session/JumpListModel.h"
+#include "session/LineChoice.h"
 #include "session/SyntaxScheme.h"
 
 #include <QDateTime>
@@ -149,6 +150,7 @@ private:
     kelvane::session::SyntaxScheme m_scheme;
     kelvane::session::EditorLook m_look;
     kelvane::session::EditorChoices m_choices; // colouring and line numbers, kept in a file of their own
+    kelvane::session::LineChoice m_line;       // the serial line: port, speed, sync delay
     kelvane::session::JumpListModel m_jumps;
     kelvane::common::Tfprog* m_fprog = nullptr;
     TfrmAboutbox* m_about = nullptr;

@@ -1,12 +1,11 @@
 #include "toolchain/BuildCommands.h"
 
-#include "base/LineSettings.h"
-
 #include "base/TextFile.h"
 #include "common/BatchScript.h"
 #include "common/MenuEntry.h"
 #include "common/Tfprog.h"
 #include "session/BuildReport.h"
+#include "session/LineChoice.h"
 #include "session/WorkingDirectory.h"
 #include "toolchain/BuildRun.h"
 #include "toolchain/CrossCompiler.h"
@@ -85,11 +84,6 @@ MakefileOptions BuildCommands::makefileOptions() const {
 
 QString BuildCommands::workDir() const {
     return m_folder.path();
-}
-
-void BuildCommands::setLine(int portIndex, int bitsPerSecond) {
-    m_portIndex = portIndex;
-    m_speed = bitsPerSecond;
 }
 
 bool BuildCommands::schemaLoaded() {
@@ -259,17 +253,20 @@ bool BuildCommands::prepareSiocons() {
 
 void BuildCommands::Run1Click() {
     if (!schemaLoaded() || !prepareSiocons()) return;
-    const QString device = m_runDevice(m_portIndex + 1);
-    m_desk.launch(device.isEmpty() ? runCommandLine(m_portIndex, m_speed, m_ui.options->batchLoadFile())
-                                   : runDeviceLine(device, m_speed, m_ui.options->batchLoadFile()),
+    const int port = m_ui.line ? m_ui.line->port() : 0;
+    const int speed = m_ui.line ? m_ui.line->speed() : 0;
+    const QString device = m_runDevice(port + 1);
+    m_desk.launch(device.isEmpty() ? runCommandLine(port, speed, m_ui.options->batchLoadFile())
+                                   : runDeviceLine(device, speed, m_ui.options->batchLoadFile()),
                   workDir());
 }
 
 void BuildCommands::LaunchSIOCONS1Click() {
     if (!prepareSiocons()) return;
-    const QString device = m_runDevice(m_portIndex + 1);
-    m_desk.launch(device.isEmpty() ? sioconsCommandLine(m_portIndex, m_speed)
-                                   : sioconsDeviceLine(device, m_speed),
+    const int port = m_ui.line ? m_ui.line->port() : 0;
+    const int speed = m_ui.line ? m_ui.line->speed() : 0;
+    const QString device = m_runDevice(port + 1);
+    m_desk.launch(device.isEmpty() ? sioconsCommandLine(port, speed) : sioconsDeviceLine(device, speed),
                   workDir());
 }
 

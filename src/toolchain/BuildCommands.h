@@ -17,6 +17,7 @@ class Tfprog;
 
 namespace kelvane::session {
 class BuildReport;
+class LineChoice;
 class WorkingDirectory;
 } // namespace kelvane::session
 
@@ -39,6 +40,9 @@ public:
         kelvane::session::BuildReport* report = nullptr; // where Compile's output goes; none: a terminal
         // Brings the report's view into view.
         std::function<void()> showPane = [] {};
+        // The serial line that Run and Launch SIOCONS name to the console program, read as they
+        // start; none: COMM 1 and no speed.
+        const kelvane::session::LineChoice* line = nullptr;
     };
 
     BuildCommands(kelvane::common::Workspace& ws, kelvane::session::WorkingDirectory& folder,
@@ -59,10 +63,6 @@ public:
     // editor's changes first: Cancelled builds nothing, BuildAsIs builds and the Build Output pane
     // says the edits were not on disk. None set: they build.
     void setSaveFirst(std::function<kelvane::common::SaveFirst()> ask) { m_saveFirst = std::move(ask); }
-
-    // The serial line that Run and Launch SIOCONS name to the console program: the position of
-    // COMM n in the port list (0 for COMM 1) and the line speed in bits per second (0 for none).
-    void setLine(int portIndex, int bitsPerSecond);
 
     // The options as the pages show them now.
     MakefileOptions makefileOptions() const;
@@ -114,8 +114,6 @@ private:
     };
     bool m_applyingRule = false;
     QStringList m_makefile;
-    int m_portIndex = 0;
-    int m_speed = 0;
 };
 
 } // namespace kelvane::toolchain

@@ -1,7 +1,6 @@
 #include "yaroze/BatchCommands.h"
 
 #include "base/FileResolver.h"
-#include "base/LineSettings.h"
 #include "base/TextFile.h"
 #include "link/BatchEntry.h"
 #include "link/BatchPlan.h"
@@ -49,8 +48,6 @@ BatchCommands::BatchCommands(kelvane::common::Workspace& ws, kelvane::common::De
     connect(page, &SendFilesPage::sendSelectedChosen, this, &BatchCommands::SendSelected1Click);
     connect(page, &SendFilesPage::sendAllChosen, this, &BatchCommands::SendAll1Click);
     connect(page, &SendFilesPage::sendAllAndRunChosen, this, &BatchCommands::SendAllandRun1Click);
-    connect(page, &SendFilesPage::portChosen, this, &BatchCommands::ComboBox1Change);
-    connect(page, &SendFilesPage::speedChosen, this, &BatchCommands::ComboBox2Change);
     connect(page, &SendFilesPage::lineEdited, this, &BatchCommands::editLine);
 }
 
@@ -179,14 +176,6 @@ void BatchCommands::SendAll1Click() {
 
 void BatchCommands::SendAllandRun1Click() {
     send(Send::AllAndRun);
-}
-
-void BatchCommands::ComboBox1Change(int index) {
-    if (index >= 0 && m_ui.comm) m_ui.comm->setcom(index);
-}
-
-void BatchCommands::ComboBox2Change(int index) {
-    if (index >= 0 && m_ui.comm) m_ui.comm->setSpeed(kelvane::base::lineSpeedAt(index));
 }
 
 bool BatchCommands::sendingStaleAgreed(const kelvane::link::BatchPlan& plan) {

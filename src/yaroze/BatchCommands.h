@@ -41,8 +41,6 @@ public slots:
     void SendSelected1Click();
     void SendAll1Click();
     void SendAllandRun1Click();
-    void ComboBox1Change(int index);
-    void ComboBox2Change(int index);
 
 private:
     enum class Send { Selected, All, AllAndRun };

@@ -3,6 +3,7 @@
 #include "base/TextFile.h"
 #include "link/ReplyWait.h"
 #include "session/BatchList.h"
+#include "session/LineChoice.h"
 #include "yaroze/ConsoleTag.h"
 #include "yaroze/DirectoryListing.h"
 #include "yaroze/DirectoryReply.h"
@@ -136,7 +137,8 @@ void ConsoleCommands::forceDisconnect() {
 
 void ConsoleCommands::setSyncDelay() {
     const int value = m_ui.page->sendFiles()->syncDelay();
-    m_ui.comm->setSyncTime(value);
+    // The link follows the line.
+    if (m_ui.line) m_ui.line->setSyncDelay(value);
     m_ws.settings().synctime = value;
     info(tr("New Comm Sync Delay set to : %1ms").arg(value), tr("New Value"));
 }

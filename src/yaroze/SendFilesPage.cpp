@@ -6,6 +6,7 @@
 #include "link/BatchRun.h"
 #include "link/DownloadRules.h"
 #include "session/BatchList.h"
+#include "session/LineChoice.h"
 #include "yaroze/ConsoleTag.h"
 
 #include <QAction>
@@ -132,7 +133,6 @@ SendFilesPage::SendFilesPage(QWidget* parent) : QWidget(parent) {
     SpinEdit1->setRange(kelvane::common::SettingsRecord::SyncTimeMin,
                         kelvane::common::SettingsRecord::SyncTimeMax);
     SpinEdit1->setSingleStep(10);
-    SpinEdit1->setValue(100);
     auto* syncLabel = new QLabel(tr("Comm Timer Sync"), this);
     syncLabel->setBuddy(SpinEdit1);
     auto* SpeedButton9 = new QPushButton(tr("SET"), this);
@@ -181,9 +181,29 @@ SendFilesPage::SendFilesPage(QWidget* parent) : QWidget(parent) {
     // Tab goes in reading order: the port, its device, then the speed below.
     setTabOrder(ComboBox1, btnPickDevice);
     setTabOrder(btnPickDevice, ComboBox2);
-    // Only the user's choice counts as a change; the window sets both lists itself on activation.
-    connect(ComboBox1, &QComboBox::activated, this, &SendFilesPage::portChosen);
-    connect(ComboBox2, &QComboBox::activated, this, &SendFilesPage::speedChosen);
+}
+
+void SendFilesPage::showLine(kelvane::session::LineChoice& line) {
+    using kelvane::session::LineChoice;
+    ComboBox1->setCurrentIndex(line.port());
+    ComboBox2->setCurrentIndex(kelvane::base::lineSpeedPosition(line.speed()));
+    SpinEdit1->setValue(line.syncDelay());
+    connect(&line, &LineChoice::portChanged, ComboBox1, &QComboBox::setCurrentIndex);
+    connect(&line, &LineChoice::speedChanged, ComboBox2, [this](int bitsPerSecond) {
+        ComboBox2->setCurrentIndex(kelvane::base::lineSpeedPosition(bitsPerSecond));
+    });
+    connect(&line, &LineChoice::syncDelayChanged, SpinEdit1, &QSpinBox::setValue);
+    // A list position becomes a speed here, once, as the user chooses it.
+    connect(ComboBox1, &QComboBox::currentIndexChanged, &line, &LineChoice::setPort);
+    connect(ComboBox2, &QComboBox::currentIndexChanged, &line,
+            [&line](int position) { line.setSpeed(kelvane::base::lineSpeedAt(position)); });
+}
+
+void SendFilesPage::showPortTips(const QStringList& tips) {
+    for (int i = 0; i < ComboBox1->count() && i < tips.size(); ++i)
+        ComboBox1->setItemData(i, tips.at(i), Qt::ToolTipRole);
+    const int current = ComboBox1->currentIndex();
+    ComboBox1->setToolTip(current >= 0 && current < tips.size() ? tips.at(current) : QString());
 }
 
 void SendFilesPage::follow(const kelvane::link::BatchRun& run) {
@@ -196,28 +216,8 @@ void SendFilesPage::follow(const kelvane::link::BatchRun& run) {
             [this, setGauge](qint64 sent, qint64 total) { setGauge(afile, sent, total); });
 }
 
-int SendFilesPage::port() const {
-    return ComboBox1->currentIndex();
-}
-
-void SendFilesPage::setPort(int position) {
-    ComboBox1->setCurrentIndex(position);
-}
-
-int SendFilesPage::speed() const {
-    return ComboBox2->currentIndex();
-}
-
-void SendFilesPage::setSpeed(int position) {
-    ComboBox2->setCurrentIndex(position);
-}
-
 int SendFilesPage::syncDelay() const {
     return SpinEdit1->value();
-}
-
-void SendFilesPage::setSyncDelay(int ms) {
-    SpinEdit1->setValue(ms);
 }
 
 void SendFilesPage::showSendStarting() {

@@ -20,14 +20,15 @@ class BatchRun;
 
 namespace kelvane::session {
 class BatchList;
-}
+class LineChoice;
+} // namespace kelvane::session
 
 namespace kelvane::yaroze {
 
 // The "Send Files" sub-page (TabSheet8): the port and speed lists, the batch send list with its
-// pop-up menu, the two gauges, Connect, and the comm timer sync delay. A view: the batch list is a
-// session model it shows, the gauges follow the link's batch run, and what the user chooses comes
-// out of its signals.
+// pop-up menu, the two gauges, Connect, and the comm timer sync delay. A view: the batch list and
+// the serial line are session models it shows, the gauges follow the link's batch run, and what
+// the user chooses goes to the line or comes out of its signals.
 class SendFilesPage : public QWidget {
     Q_OBJECT
 public:
@@ -49,14 +50,14 @@ public:
     // A send refused before anything went out: both gauges back at zero, saying nothing is done.
     void resetGauges();
 
-    // The port and speed lists by position (COMM 1 at 0, the speed list's order), and the sync delay.
-    int port() const;
-    void setPort(int position);
-    int speed() const;
-    void setSpeed(int position);
+    // The port and speed lists show line from now on, and the user's choice in them goes to it;
+    // the sync delay box shows the delay line has taken (Set takes what the box holds).
+    void showLine(kelvane::session::LineChoice& line);
+    // The sync delay as the box holds it, which the line takes only on Set.
     int syncDelay() const;
-    void setSyncDelay(int ms);
-    // The lists themselves, for the pages that still read them directly.
+    // Each port's device, COMM 1 first, as the port list's tooltips.
+    void showPortTips(const QStringList& tips);
+    // The lists themselves, for the tests, which play the user's hands; the window reads the line.
     QComboBox* portList() const { return ComboBox1; }
     QComboBox* speedList() const { return ComboBox2; }
     QSpinBox* syncDelayBox() const { return SpinEdit1; }
@@ -74,9 +75,6 @@ signals:
     void commandChosen(kelvane::yaroze::ConsoleTag tag);
     // "Device...": which device the chosen COMM n is.
     void pickDeviceChosen();
-    // The user chose a port or a speed (not when the window sets them).
-    void portChosen(int position);
-    void speedChosen(int position);
     // The user ended an in-place edit of the line at row with text, said once the editor has
     // closed (the list shows the old line until the model takes the new one).
     void lineEdited(int row, const QString& text);

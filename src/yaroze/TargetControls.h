@@ -8,7 +8,8 @@ class QMainWindow;
 
 namespace kelvane::session {
 class BatchList;
-}
+class LineChoice;
+} // namespace kelvane::session
 
 namespace kelvane::yaroze {
 class Tf_comm;
@@ -26,6 +27,8 @@ struct TargetControls {
     std::function<QDateTime()> lastFailedBuild = [] { return QDateTime(); };
     // The batch send list that "Send Files" shows.
     kelvane::session::BatchList* batch = nullptr;
+    // The serial line the window has chosen, whose sync delay Set changes.
+    kelvane::session::LineChoice* line = nullptr;
 };
 
 } // namespace kelvane::yaroze

@@ -2,6 +2,7 @@
 
 #include "common/Desk.h"
 #include "link/DownloadRules.h"
+#include "session/LineChoice.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -31,6 +32,19 @@ QTextCursor lastBlockText(QTextDocument* doc) {
 
 Tf_comm::Tf_comm(QObject* parent) : Link(parent) {
     setObjectName(QStringLiteral("f_comm"));
+}
+
+void Tf_comm::useLine(const kelvane::session::LineChoice& line) {
+    setcom(line.port());
+    setSpeed(line.speed());
+    setSyncTime(line.syncDelay());
+}
+
+void Tf_comm::follow(const kelvane::session::LineChoice& line) {
+    using kelvane::session::LineChoice;
+    connect(&line, &LineChoice::portChanged, this, &Tf_comm::setcom);
+    connect(&line, &LineChoice::speedChanged, this, &Tf_comm::setSpeed);
+    connect(&line, &LineChoice::syncDelayChanged, this, &Tf_comm::setSyncTime);
 }
 
 void Tf_comm::bind(kelvane::common::Desk& desk, QPlainTextEdit* Memo4) {

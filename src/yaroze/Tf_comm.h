@@ -10,6 +10,10 @@ namespace kelvane::common {
 class Desk;
 }
 
+namespace kelvane::session {
+class LineChoice;
+}
+
 namespace kelvane::yaroze {
 
 // The link object "f_comm": the link core, and the one place where it meets the window. Once bound,
@@ -23,6 +27,10 @@ public:
 
     // Binds the link to the window's controls; any of them may be null.
     void bind(kelvane::common::Desk& desk, QPlainTextEdit* Memo4);
+    // Takes line's port, speed and sync delay now (the window's activation).
+    void useLine(const kelvane::session::LineChoice& line);
+    // From now on takes each change of line's port, speed or sync delay as it is made.
+    void follow(const kelvane::session::LineChoice& line);
 
 private:
     void showWholeLog();

@@ -4,6 +4,7 @@
 #include "base/TextFile.h"
 #include "link/PortChoices.h"
 #include "link/PortMap.h"
+#include "session/LineChoice.h"
 #include "yaroze/LinkStateLine.h"
 #include "yaroze/PortPickerDialog.h"
 #include "yaroze/SIOConsPage.h"
@@ -13,7 +14,6 @@
 #include "yaroze/Tf_comm.h"
 #include "yaroze/YarozePcPage.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QShortcut>
@@ -26,14 +26,14 @@ using kelvane::link::PortError;
 using kelvane::link::PortMap;
 
 YarozePcCommands::YarozePcCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk,
-                                   SIOConsPage* page, kelvane::yaroze::Tf_comm* comm, QObject* parent)
-    : QObject(parent), m_ws(ws), m_desk(desk), m_page(page), m_comm(comm) {
+                                   SIOConsPage* page, kelvane::yaroze::Tf_comm* comm,
+                                   kelvane::session::LineChoice& line, QObject* parent)
+    : QObject(parent), m_ws(ws), m_desk(desk), m_page(page), m_comm(comm), m_line(line) {
     m_comm->setProgramDir(m_ws.programDir());
     connect(m_page->yarozePc(), &YarozePcPage::setTargetSpeedChosen, this,
             &YarozePcCommands::SpeedButton5Click);
     connect(m_page->yarozePc(), &YarozePcPage::sendCommandChosen, this, &YarozePcCommands::SpeedButton6Click);
-    connect(m_page->sendFiles()->portList(), &QComboBox::currentIndexChanged, this,
-            &YarozePcCommands::showPortDevices);
+    connect(&m_line, &kelvane::session::LineChoice::portChanged, this, &YarozePcCommands::showPortDevices);
     connect(m_page->sendFiles(), &SendFilesPage::pickDeviceChosen, this, &YarozePcCommands::pickDevice);
     connect(m_page->yarozePc(), &YarozePcPage::breakChosen, this, &YarozePcCommands::btnBreakClick);
     // Ctrl+Break (the PC's own break key) wherever the SIOCons page has the focus: a program that
@@ -49,8 +49,7 @@ YarozePcCommands::YarozePcCommands(kelvane::common::Workspace& ws, kelvane::comm
 }
 
 void YarozePcCommands::SpeedButton5Click() {
-    // The speed the Yaroze is to take, from the list position once.
-    const int speed = kelvane::base::lineSpeedAt(m_page->yarozePc()->targetSpeedPosition());
+    const int speed = m_page->yarozePc()->targetSpeed();
     try {
         m_comm->refuseDuringTransfer();
         kelvane::link::Link::Scope scope(*m_comm);
@@ -67,8 +66,8 @@ void YarozePcCommands::SpeedButton5Click() {
         m_comm->sendmsg(QStringLiteral("\r"));
         m_comm->psxwait(QStringLiteral("RETURN"));
         m_comm->closecom();
-        m_page->sendFiles()->speedList()->setCurrentIndex(kelvane::base::lineSpeedPosition(speed));
-        m_comm->setSpeed(speed);
+        // The PC's port follows the line, the lists with it.
+        m_line.setSpeed(speed);
         m_comm->openport();
         m_comm->clearRx();
         m_comm->sendmsg(QStringLiteral("save\r"));
@@ -99,17 +98,16 @@ void YarozePcCommands::btnBreakClick() {
 
 void YarozePcCommands::showPortDevices() {
     const PortMap ports = PortMap::load(m_ws.programDir());
-    QComboBox* list = m_page->sendFiles()->portList();
     const auto describe = [this, &ports](int comPort) {
         const QString device = ports.device(comPort);
         const QFileInfo info(device);
         return portDeviceText(comPort, m_comm->port().runDevice(comPort), device, ports.fromFile(comPort),
                               info.isSymLink() ? info.symLinkTarget() : QString());
     };
-    for (int i = 0; i < list->count() && i < PortMap::Count; ++i)
-        list->setItemData(i, describe(i + 1), Qt::ToolTipRole);
-    const int current = list->currentIndex();
-    list->setToolTip(current >= 0 && current < PortMap::Count ? describe(current + 1) : QString());
+    QStringList tips;
+    for (int comPort = 1; comPort <= PortMap::Count; ++comPort)
+        tips << describe(comPort);
+    m_page->sendFiles()->showPortTips(tips);
 }
 
 QString YarozePcCommands::currentChoice(int comPort) const {
@@ -118,7 +116,7 @@ QString YarozePcCommands::currentChoice(int comPort) const {
 }
 
 void YarozePcCommands::pickDevice() {
-    const int comPort = m_page->sendFiles()->portList()->currentIndex() + 1;
+    const int comPort = m_line.port() + 1;
     if (comPort < 1 || comPort > PortMap::Count) return;
     try {
         // The port may open again on the new device: not in the middle of a transfer.

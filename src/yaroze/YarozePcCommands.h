@@ -5,6 +5,10 @@
 
 #include <QObject>
 
+namespace kelvane::session {
+class LineChoice;
+}
+
 namespace kelvane::yaroze {
 class Tf_comm;
 
@@ -18,10 +22,14 @@ class SimulatorRun;
 class YarozePcCommands : public QObject {
     Q_OBJECT
 public:
+    // line is the serial line the window has chosen: Set Baud changes its speed, and the port
+    // tooltips follow its port.
     YarozePcCommands(kelvane::common::Workspace& ws, kelvane::common::Desk& desk, SIOConsPage* page,
-                     kelvane::yaroze::Tf_comm* comm, QObject* parent = nullptr);
+                     kelvane::yaroze::Tf_comm* comm, kelvane::session::LineChoice& line,
+                     QObject* parent = nullptr);
 
-    // Changes the monitor's speed and then the PC's to the entry of ComboBox3. A closed port is
+    // Changes the monitor's speed and then the line's (which the PC's port follows) to the entry of
+    // ComboBox3. A closed port is
     // opened first, so that the monitor hears the change.
     void SpeedButton5Click();
     // Sends the text of Edit6 and a carriage return; nothing is awaited.
@@ -57,6 +65,7 @@ private:
     kelvane::common::Desk& m_desk;
     SIOConsPage* m_page;
     kelvane::yaroze::Tf_comm* m_comm;
+    kelvane::session::LineChoice& m_line;
     SimulatorRun* m_simulator = nullptr;
     int m_simulatedPort = 0;
 };

@@ -84,8 +84,8 @@ YarozePcPage::YarozePcPage(QWidget* parent) : QWidget(parent) {
         });
 }
 
-int YarozePcPage::targetSpeedPosition() const {
-    return ComboBox3->currentIndex();
+int YarozePcPage::targetSpeed() const {
+    return kelvane::base::lineSpeedAt(ComboBox3->currentIndex());
 }
 
 void YarozePcPage::setTargetSpeedPosition(int position) {

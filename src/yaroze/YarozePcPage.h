@@ -19,8 +19,9 @@ class YarozePcPage : public QWidget {
 public:
     explicit YarozePcPage(QWidget* parent = nullptr);
 
-    // The speed to set on the target, as a position in the speed list.
-    int targetSpeedPosition() const;
+    // The speed to set on the target, in bits per second.
+    int targetSpeed() const;
+    // Shows the list at position (the window's start: the first speed).
     void setTargetSpeedPosition(int position);
     // The command for the monitor, as typed.
     QString command() const;

@@ -6,6 +6,7 @@
 #include "common/RadioGroup.h"
 #include "common/Tfprog.h"
 #include "common/Workspace.h"
+#include "session/LineChoice.h"
 #include "session/WorkingDirectory.h"
 #include "toolchain/BuildCommands.h"
 #include "toolchain/OptionsPage.h"
@@ -43,15 +44,14 @@ protected:
         ComboBox2->addItems({"9600", "14400", "19200", "28800", "33600", "57600", "115200"});
         fprog = std::make_unique<kelvane::common::Tfprog>();
         commands = new kelvane::toolchain::BuildCommands(
-            ws, folder, desk, kelvane::toolchain::BuildCommands::Controls{options, warnings}, window.get());
-        // The line the lists show goes to Run and Launch SIOCONS as the main window hands it over.
-        const auto lineChanged = [this] {
-            commands->setLine(ComboBox1->currentIndex(),
-                              kelvane::base::lineSpeedAt(ComboBox2->currentIndex()));
-        };
-        QObject::connect(ComboBox1, &QComboBox::currentIndexChanged, window.get(), lineChanged);
-        QObject::connect(ComboBox2, &QComboBox::currentIndexChanged, window.get(), lineChanged);
-        lineChanged();
+            ws, folder, desk,
+            kelvane::toolchain::BuildCommands::Controls{options, warnings, nullptr, [] {}, &line},
+            window.get());
+        // The lists choose the line that Run and Launch SIOCONS read, as the Send Files page does.
+        QObject::connect(ComboBox1, &QComboBox::currentIndexChanged, &line,
+                         &kelvane::session::LineChoice::setPort);
+        QObject::connect(ComboBox2, &QComboBox::currentIndexChanged, &line,
+                         [this](int position) { line.setSpeed(kelvane::base::lineSpeedAt(position)); });
         commands->addCompileEntries(window->menuBar()->addMenu(QStringLiteral("&Compile")));
         commands->setProgressWindow(fprog.get());
     }
@@ -98,6 +98,7 @@ protected:
     ScriptedDesk desk; // outlives the commands, which hold a reference to it
     kelvane::common::Workspace ws;
     kelvane::session::WorkingDirectory folder; // the current directory until a test enters another
+    kelvane::session::LineChoice line;
     std::unique_ptr<QMainWindow> window;
     std::unique_ptr<kelvane::common::Tfprog> fprog;
     kelvane::toolchain::OptionsPage* options = nullptr;

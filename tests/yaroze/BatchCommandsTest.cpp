@@ -8,6 +8,7 @@
 #include "base/TextFile.h"
 #include "common/Workspace.h"
 #include "session/BatchList.h"
+#include "session/LineChoice.h"
 #include "yaroze/SIOConsPage.h"
 #include "yaroze/SendFilesPage.h"
 #include "yaroze/Tf_comm.h"
@@ -68,6 +69,9 @@ protected:
         comm.Timer1()->setInterval(10);
         comm.bind(desk, page.transferLog());
         page.sendFiles()->follow(comm.batch());
+        // As the main window ties them: the page shows the line, the link follows it.
+        page.sendFiles()->showLine(serialLine);
+        comm.follow(serialLine);
         commands =
             std::make_unique<BatchCommands>(ws, desk,
                                             BatchCommands::Controls{&page, &comm, nullptr,
@@ -109,6 +113,7 @@ protected:
     SimulatorProcess sim{{QStringLiteral("--rate"), QStringLiteral("115200")}};
     ScriptedDesk desk;
     kelvane::common::Workspace ws;
+    kelvane::session::LineChoice serialLine;
     SIOConsPage page;
     Tf_comm comm;
     kelvane::session::BatchList batch;

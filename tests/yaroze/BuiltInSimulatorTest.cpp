@@ -2,6 +2,7 @@
 #include "ScriptedDesk.h"
 #include "SimulatorProcess.h"
 #include "common/Workspace.h"
+#include "session/LineChoice.h"
 #include "yaroze/LinkStateLine.h"
 #include "yaroze/PortPickerDialog.h"
 #include "yaroze/SIOConsPage.h"
@@ -58,7 +59,10 @@ protected:
         comm.Timer1()->setInterval(10);
         comm.bind(desk, page.transferLog());
         page.linkState()->watch(comm, [] { return false; });
-        commands = std::make_unique<YarozePcCommands>(ws, desk, &page, &comm);
+        // As the main window ties them: the page shows the line, the link follows it.
+        page.sendFiles()->showLine(serialLine);
+        comm.follow(serialLine);
+        commands = std::make_unique<YarozePcCommands>(ws, desk, &page, &comm, serialLine);
         page.sendFiles()->speedList()->setCurrentIndex(6);
         comm.setcom(0);
         comm.setSpeed(115200);
@@ -98,6 +102,7 @@ protected:
 
     ScriptedDesk desk;
     kelvane::common::Workspace ws;
+    kelvane::session::LineChoice serialLine;
     SIOConsPage page;
     Tf_comm comm;
     std::unique_ptr<YarozePcCommands> commands;

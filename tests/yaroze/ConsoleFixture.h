@@ -5,6 +5,7 @@
 #include "SimulatorProcess.h"
 #include "common/Workspace.h"
 #include "session/BatchList.h"
+#include "session/LineChoice.h"
 #include "yaroze/ConsoleCommands.h"
 #include "yaroze/SIOConsPage.h"
 #include "yaroze/SendFilesPage.h"
@@ -38,10 +39,13 @@ protected:
         page.resize(800, 600);
         comm.bind(desk, page.transferLog());
         page.sendFiles()->follow(comm.batch());
+        // As the main window ties them: the page shows the line, the link follows it.
+        page.sendFiles()->showLine(serialLine);
+        comm.follow(serialLine);
         commands = std::make_unique<kelvane::yaroze::ConsoleCommands>(
             ws, desk,
             kelvane::yaroze::ConsoleCommands::Controls{
-                &page, &comm, &window, {}, [] { return QDateTime(); }, &batch});
+                &page, &comm, &window, {}, [] { return QDateTime(); }, &batch, &serialLine});
         page.sendFiles()->showBatch(batch);
         commands->setQuietLimit(QuietMs);
     }
@@ -97,6 +101,7 @@ protected:
     ScriptedDesk desk;
     kelvane::common::Workspace ws;
     QMainWindow window;
+    kelvane::session::LineChoice serialLine;
     kelvane::yaroze::SIOConsPage page;
     kelvane::yaroze::Tf_comm comm;
     kelvane::session::BatchList batch;

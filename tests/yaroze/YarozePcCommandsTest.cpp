@@ -6,6 +6,7 @@
 #include "TestBytes.h"
 #include "base/LineSettings.h"
 #include "common/Workspace.h"
+#include "session/LineChoice.h"
 #include "yaroze/SIOConsPage.h"
 #include "yaroze/SendFilesPage.h"
 #include "yaroze/Tf_comm.h"
@@ -42,7 +43,10 @@ protected:
         writePorts({sim.device()});
         comm.Timer1()->setInterval(10);
         comm.bind(desk, page.transferLog());
-        commands = std::make_unique<YarozePcCommands>(ws, desk, &page, &comm);
+        // As the main window ties them: the page shows the line, the link follows it.
+        page.sendFiles()->showLine(serialLine);
+        comm.follow(serialLine);
+        commands = std::make_unique<YarozePcCommands>(ws, desk, &page, &comm, serialLine);
         page.sendFiles()->speedList()->setCurrentIndex(6);
         comm.setcom(page.sendFiles()->portList()->currentIndex());
         comm.setSpeed(kelvane::base::lineSpeedAt(page.sendFiles()->speedList()->currentIndex()));
@@ -74,6 +78,7 @@ protected:
     SimulatorProcess sim{{QStringLiteral("--rate"), QStringLiteral("115200")}};
     ScriptedDesk desk;
     kelvane::common::Workspace ws;
+    kelvane::session::LineChoice serialLine;
     SIOConsPage page;
     Tf_comm comm;
     std::unique_ptr<YarozePcCommands> commands;
