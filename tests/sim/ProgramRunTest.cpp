@@ -5,6 +5,14 @@
 // Real programs on the simulated console, over its line as Kelvane and siocons reach it.
 namespace {
 
+// Under AddressSanitizer freed memory waits in its quarantine and every allocation carries shadow
+// bytes, so a process's resident size says nothing of what it keeps: the plain build measures it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryIsMeasurable = false;
+#else
+constexpr bool kMemoryIsMeasurable = true;
+#endif
+
 const QByteArray kMessage = "Hello, Net Yaroze! This message came down the serial line.";
 
 class Programs : public ProgramFixture {};
@@ -382,6 +390,7 @@ qint64 residentKiB(qint64 pid) {
 // The simulator as Kelvane runs it keeps no history of what it received: session after session of
 // downloads leaves its memory where it was.
 TEST_F(Programs, DownloadsLeaveTheSimulatorsMemoryWhereItWas) {
+    if (!kMemoryIsMeasurable) GTEST_SKIP() << "resident memory is not measured under the sanitizers";
     startSimulator({}, 0, SimulatorProcess::Control::Off);
     // A binary write of a megabyte at 80100000, its 512 blocks sent without waiting for each "Y"
     // to keep the test short.
@@ -417,6 +426,7 @@ long peakKilobytes(qint64 pid) {
 // buffer is full and then crashes). The program runs to its end and the simulator's memory stays
 // within bounds.
 TEST_F(Programs, CodeThatKeepsRewritingItselfRunsInBoundedMemory) {
+    if (!kMemoryIsMeasurable) GTEST_SKIP() << "resident memory is not measured under the sanitizers";
     startSimulator();
     writeFile(QStringLiteral("rewrite.c"), R"(__asm__(".set noreorder\n.globl main\nmain:\n"
         "  la $10, 1f\n  lw $9, 0($10)\n  li $8, 100000\n"
