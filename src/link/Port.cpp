@@ -1,12 +1,12 @@
 #include "link/Port.h"
 
 #include "base/LineSettings.h"
+#include "link/EventWait.h"
 #include "link/PortError.h"
 #include "link/PortMap.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QTcpSocket>
@@ -248,29 +248,18 @@ void Port::openSocket(const QString& dev) {
         return state == QAbstractSocket::HostLookupState || state == QAbstractSocket::ConnectingState;
     };
     if (connecting()) {
-        woke = false;
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        const auto wake = [&] {
-            woke = true;
-            loop.quit();
-        };
+        EventWait wait(std::max(1, m_connectMs));
         // A host with several addresses is tried address by address: only the end of the
         // attempt, not a failed address, ends the wait.
         const auto settled = [&] {
-            if (!connecting()) wake();
+            if (!connecting()) wait.wake();
         };
-        connect(m_socket, &QAbstractSocket::connected, &loop, wake);
-        connect(m_socket, &QAbstractSocket::errorOccurred, &loop, settled);
-        connect(m_socket, &QAbstractSocket::stateChanged, &loop, settled);
-        connect(&timer, &QTimer::timeout, &loop, [&] {
-            timedOut = true;
-            wake();
-        });
-        timer.start(std::max(1, m_connectMs));
-        Pumping pumping(*this);
-        loop.exec();
+        wait.wakeOn(m_socket, &QAbstractSocket::connected);
+        wait.on(m_socket, &QAbstractSocket::errorOccurred, settled);
+        wait.on(m_socket, &QAbstractSocket::stateChanged, settled);
+        const EventWait::End end = runWait(wait);
+        timedOut = end == EventWait::End::TimedOut;
+        woke = end != EventWait::End::Quit;
     }
     if (m_socket->state() == QAbstractSocket::ConnectedState && m_socket->isOpen()) {
         // The monitor's echoes and acknowledgements are single bytes: none may wait for more.
@@ -369,27 +358,13 @@ void Port::pumpUntil(const std::function<bool()>& done, bool stallCheck) {
     quiet.start();
     while (!done()) {
         if (m_closing) return;
-        bool woke = false;
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        const auto wake = [&] {
-            woke = true;
-            loop.quit();
-        };
-        connect(io(), &QIODevice::bytesWritten, &loop, wake);
-        connect(io(), &QIODevice::aboutToClose, &loop, wake);
-        connect(m_serial, &QSerialPort::errorOccurred, &loop, wake);
-        connect(m_socket, &QAbstractSocket::errorOccurred, &loop, wake);
-        connect(m_socket, &QAbstractSocket::disconnected, &loop, wake);
-        connect(&timer, &QTimer::timeout, &loop, wake);
-        timer.start(int(std::max<qint64>(1, m_stallMs - quiet.elapsed())));
-        {
-            Pumping pumping(*this);
-            loop.exec();
-        }
-        if (!woke) {
-            // Only the application's end leaves the loop unwoken.
+        EventWait wait(int(std::max<qint64>(1, m_stallMs - quiet.elapsed())));
+        wait.wakeOn(io(), &QIODevice::bytesWritten);
+        wait.wakeOn(io(), &QIODevice::aboutToClose);
+        wait.wakeOn(m_serial, &QSerialPort::errorOccurred);
+        wait.wakeOn(m_socket, &QAbstractSocket::errorOccurred);
+        wait.wakeOn(m_socket, &QAbstractSocket::disconnected);
+        if (runWait(wait) == EventWait::End::Quit) {
             m_closing = true;
             return;
         }
@@ -461,8 +436,8 @@ bool Port::waitText(const QByteArray& text, int ticks, bool pump, bool ignorecas
         const qint64 now = nowMs();
         if (now / TickMs > deadline) break;
         if (pump) {
-            Pumping pumping(*this);
-            QCoreApplication::processEvents();
+            EventWait pass(0);
+            runWait(pass);
         }
         if (!took) {
             flushWaitLog();
@@ -477,14 +452,9 @@ bool Port::waitText(const QByteArray& text, int ticks, bool pump, bool ignorecas
 void Port::waitForBytes(int ms, bool pump) {
     if (ms <= 0) return;
     if (pump) {
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        connect(io(), &QIODevice::readyRead, &loop, &QEventLoop::quit);
-        timer.start(ms);
-        Pumping pumping(*this);
-        loop.exec();
+        EventWait wait(ms);
+        wait.wakeOn(io(), &QIODevice::readyRead);
+        runWait(wait);
     } else if (isOpen()) {
         io()->waitForReadyRead(ms);
     } else {
@@ -500,24 +470,26 @@ void Port::flushWaitLog() {
 
 void Port::syncDelay() {
     if (m_closing) return;
-    Pumping pumping(*this);
     if (m_timer->interval() <= 0) {
-        QCoreApplication::processEvents();
+        EventWait pass(0);
+        runWait(pass);
         return;
     }
     m_syncflag = false;
     m_timer->start();
-    QEventLoop loop;
-    connect(this, &Port::syncReached, &loop, &QEventLoop::quit);
-    while (!m_syncflag) {
-        loop.exec();
-        if (!m_syncflag) {
-            // Only the application's end leaves the loop before the timer.
-            m_closing = true;
-            m_timer->stop();
-            return;
-        }
+    // Timer1 bounds the wait.
+    EventWait wait;
+    wait.wakeOn(this, &Port::syncReached);
+    if (runWait(wait) != EventWait::End::Woken) {
+        // Only the application's end leaves the wait before the timer.
+        m_closing = true;
+        m_timer->stop();
     }
+}
+
+EventWait::End Port::runWait(EventWait& wait) {
+    Pumping pumping(*this);
+    return wait.run();
 }
 
 void Port::Timer1Timer() {

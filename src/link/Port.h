@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/EventWait.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -161,6 +163,8 @@ private:
     // Closes at once, dropping what is still queued for sending.
     void discardAndClose();
     void pumpUntil(const std::function<bool()>& done, bool stallCheck);
+    // Runs the wait with the port marked as in a transfer (the rule in EventWait.h).
+    EventWait::End runWait(EventWait& wait);
 
     class Pumping;
     // The port number messages name; 0 for a device named outright.
