@@ -40,6 +40,14 @@ void Link::setSpeed(int bitsPerSecond) {
     emit changed();
 }
 
+void Link::changeTargetSpeed(int bitsPerSecond, const std::function<void(int)>& chosen) {
+    m_channel.changeSpeed(bitsPerSecond, {[this] { closecom(); }, [this] { openport(); },
+                                          [this, &chosen](int speed) {
+                                              chosen(speed);
+                                              setSpeed(speed);
+                                          }});
+}
+
 void Link::setSyncTime(int ms) {
     m_port.timer()->setInterval(ms);
 }

@@ -82,6 +82,9 @@ public:
     void sendmsg(const QString& text) { m_channel.sendmsg(text); }
     bool psxwait(const QString& text) { return m_channel.psxwait(text); }
     void sendBreak() { m_channel.sendBreak(); }
+    // The monitor's speed change (MonitorChannel::changeSpeed) through this link's close and open;
+    // chosen hears the new speed just before the link takes it.
+    void changeTargetSpeed(int bitsPerSecond, const std::function<void(int bitsPerSecond)>& chosen);
     bool breakAndWait() { return m_channel.breakAndWait(); }
     void sendhead(std::uint32_t address, std::uint32_t count) { m_channel.sendhead(address, count); }
     void sendblock(int length) { m_channel.sendblock(length); }

@@ -1,6 +1,7 @@
 #include "link/MonitorChannel.h"
 
 #include "base/Fields.h"
+#include "base/LineSettings.h"
 #include "base/TextFile.h"
 #include "link/Port.h"
 #include "link/PortError.h"
@@ -35,6 +36,27 @@ void MonitorChannel::sendmsg(const QString& text) {
     m_port.write(text.toLatin1());
     m_port.flush();
     if (m_log.lineCount() > LogLimit) m_log.clear();
+}
+
+void MonitorChannel::changeSpeed(int bitsPerSecond, const Relink& relink) {
+    Port::Scope scope(m_port);
+    if (!m_port.isOpen()) relink.open();
+    m_rxtext.clear();
+    sendmsg(QStringLiteral("\r"));
+    psxwait(QStringLiteral(">>"));
+    sendmsg(QStringLiteral("baud ") + kelvane::base::lineSpeedText(bitsPerSecond));
+    m_rxtext.clear();
+    sendmsg(QStringLiteral("\r"));
+    relink.close();
+    relink.open();
+    m_rxtext.clear();
+    sendmsg(QStringLiteral("\r"));
+    psxwait(QStringLiteral("RETURN"));
+    relink.close();
+    relink.takeSpeed(bitsPerSecond);
+    relink.open();
+    m_rxtext.clear();
+    sendmsg(QStringLiteral("save\r"));
 }
 
 void MonitorChannel::sendBreak() {

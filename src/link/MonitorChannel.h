@@ -46,6 +46,17 @@ public:
 
     // Writes text as it is when the port is open, then empties a log of more than 50 lines.
     void sendmsg(const QString& text);
+    // What the speed change asks of the link around the channel: the port closed, opened again
+    // (with the transfer log), and the new speed taken where the program keeps it.
+    struct Relink {
+        std::function<void()> close;
+        std::function<void()> open;
+        std::function<void(int bitsPerSecond)> takeSpeed;
+    };
+    // The monitor's speed change, the port opened first when closed: at the prompt "baud N" and CR;
+    // the port opened again at the old speed, CR, and "RETURN" awaited (the monitor's question); then
+    // the port at the new speed and "save" CR, so the monitor keeps it.
+    void changeSpeed(int bitsPerSecond, const Relink& relink);
     // Sends the break: a running program stops, and the monitor answers with one line and its
     // prompt. Nothing is sent on a closed port.
     void sendBreak();

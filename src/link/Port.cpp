@@ -1,15 +1,14 @@
 #include "link/Port.h"
 
 #include "base/LineSettings.h"
+#include "link/EventWait.h"
 #include "link/PortError.h"
 #include "link/PortMap.h"
+#include "link/Transport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFileInfo>
-#include <QSerialPort>
-#include <QTcpSocket>
+#include <QIODevice>
 #include <QThread>
 #include <QTimer>
 
@@ -48,53 +47,34 @@ private:
 };
 
 Port::Port(QObject* parent) : QObject(parent) {
-    m_serial = new QSerialPort(this);
-    m_serial->setObjectName(QStringLiteral("sioport"));
-    m_socket = new QTcpSocket(this);
-    m_io = m_serial;
+    m_serialLine = new SerialLine(this);
+    m_tcpLine = new TcpLine(this);
+    m_line = m_serialLine;
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(DefaultSyncMs);
     // A coarse timer may fire a little early; the delay must last at least its interval.
     m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &Port::Timer1Timer);
-    connect(m_serial, &QIODevice::readyRead, this, [this] {
-        emit bytesArrived();
-        drainReceived();
-    });
-    connect(m_serial, &QIODevice::aboutToClose, this, &Port::closing);
-    connect(m_serial, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-        if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
-            error == QSerialPort::WriteError)
-            deviceError(int(error));
-    });
-    connect(m_socket, &QIODevice::readyRead, this, [this] {
-        emit bytesArrived();
-        drainReceived();
-    });
-    // A connection that never opened was never announced.
-    connect(m_socket, &QIODevice::aboutToClose, this, [this] {
-        if (!m_connecting) emit closing();
-    });
-    connect(m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-        // A blocking wait that runs out reports a timeout; the connection itself is fine.
-        if (m_connecting || m_io != m_socket || error == QAbstractSocket::SocketTimeoutError ||
-            error == QAbstractSocket::TemporaryError ||
-            error == QAbstractSocket::UnfinishedSocketOperationError)
-            return;
-        deviceError(int(error));
-    });
-    connect(m_socket, &QAbstractSocket::disconnected, this, [this] {
-        if (!m_connecting && m_io == m_socket) deviceError(-1);
-    });
+    for (Transport* line : {static_cast<Transport*>(m_serialLine), static_cast<Transport*>(m_tcpLine)}) {
+        connect(line, &Transport::arrived, this, [this] {
+            emit bytesArrived();
+            drainReceived();
+        });
+        connect(line, &Transport::closing, this, &Port::closing);
+        // Only the line in use can lose the link.
+        connect(line, &Transport::lost, this, [this, line] {
+            if (line == m_line) deviceError();
+        });
+    }
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
                 [this] { m_closing = true; });
 }
 
 Port::~Port() {
-    if (m_serial->isOpen()) m_serial->close();
-    if (m_socket->isOpen()) m_socket->abort();
+    m_serialLine->end();
+    m_tcpLine->end();
 }
 
 void Port::setProgramDir(const QString& dir) {
@@ -102,7 +82,11 @@ void Port::setProgramDir(const QString& dir) {
 }
 
 QIODevice* Port::io() const {
-    return m_io;
+    return m_line->io();
+}
+
+QSerialPort* Port::serial() const {
+    return m_line->serialPort();
 }
 
 QString Port::device() const {
@@ -157,11 +141,8 @@ void Port::setSpeed(int bitsPerSecond) {
 }
 
 void Port::applyRate() {
-    // The server on the far side sets the line's speed; TCP has none to set.
-    if (m_network) return;
-    if (m_serial->setBaudRate(m_baudRate)) return;
-    const QString detail = m_serial->errorString();
-    m_serial->clearError();
+    QString detail;
+    if (m_line->setSpeed(m_baudRate, &detail)) return;
     emit failed(speedRefusedText(labelPort(), m_openDevice, m_baudRate, detail));
 }
 
@@ -197,113 +178,26 @@ void Port::open() {
         throw PortError(noPortText());
     const QString dev = device();
     if (PortMap::isSocket(dev)) {
-        openSocket(dev);
+        TcpLine::checkAddress(dev, labelPort());
+        m_line = m_tcpLine;
     } else {
-        m_io = m_serial;
-        m_network = false;
-        openSerial(dev);
+        m_line = m_serialLine;
+    }
+    bool quitting = false;
+    try {
+        m_line->open({dev, labelPort(), m_baudRate, m_connectMs,
+                      [this](EventWait& wait) { return runWait(wait); }, &quitting});
+    } catch (const PortError&) {
+        if (quitting) m_closing = true;
+        throw;
     }
     m_openDevice = dev;
     m_lost = false;
     m_pendingLoss.clear();
 }
 
-void Port::openSerial(const QString& dev) {
-    m_serial->setPortName(dev);
-    m_serial->setBaudRate(m_baudRate);
-    m_serial->setDataBits(QSerialPort::Data8);
-    m_serial->setParity(QSerialPort::NoParity);
-    m_serial->setStopBits(QSerialPort::OneStop);
-    m_serial->setFlowControl(QSerialPort::NoFlowControl);
-    m_serial->setReadBufferSize(QueueSize);
-    if (!m_serial->open(QIODevice::ReadWrite)) {
-        const QFileInfo info(dev);
-        const OpenFailure failure =
-            classifyOpenFailure(m_serial->error(), info.exists(), info.isReadable() && info.isWritable());
-        const QString detail = m_serial->errorString();
-        m_serial->clearError();
-        throw PortError(openFailureText(labelPort(), dev, m_baudRate, failure, detail));
-    }
-    // A pseudo-terminal has no modem lines: refusing DTR and RTS there is no fault.
-    m_serial->setDataTerminalReady(true);
-    m_serial->setRequestToSend(true);
-    m_serial->clearError();
-}
-
-void Port::openSocket(const QString& dev) {
-    QString host;
-    quint16 number = 0;
-    const AddressFault fault = PortMap::socketAddress(dev, &host, &number);
-    if (fault != AddressFault::None) throw PortError(badAddressText(labelPort(), dev, fault));
-    m_io = m_socket;
-    m_network = true;
-    m_connecting = true;
-    if (m_socket->state() != QAbstractSocket::UnconnectedState) m_socket->abort();
-    m_socket->setReadBufferSize(QueueSize);
-    m_socket->connectToHost(host, number, QIODevice::ReadWrite);
-    bool timedOut = false;
-    bool woke = true;
-    const auto connecting = [this] {
-        const auto state = m_socket->state();
-        return state == QAbstractSocket::HostLookupState || state == QAbstractSocket::ConnectingState;
-    };
-    if (connecting()) {
-        woke = false;
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        const auto wake = [&] {
-            woke = true;
-            loop.quit();
-        };
-        // A host with several addresses is tried address by address: only the end of the
-        // attempt, not a failed address, ends the wait.
-        const auto settled = [&] {
-            if (!connecting()) wake();
-        };
-        connect(m_socket, &QAbstractSocket::connected, &loop, wake);
-        connect(m_socket, &QAbstractSocket::errorOccurred, &loop, settled);
-        connect(m_socket, &QAbstractSocket::stateChanged, &loop, settled);
-        connect(&timer, &QTimer::timeout, &loop, [&] {
-            timedOut = true;
-            wake();
-        });
-        timer.start(std::max(1, m_connectMs));
-        Pumping pumping(*this);
-        loop.exec();
-    }
-    if (m_socket->state() == QAbstractSocket::ConnectedState && m_socket->isOpen()) {
-        // The monitor's echoes and acknowledgements are single bytes: none may wait for more.
-        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        m_connecting = false;
-        return;
-    }
-    ConnectFailure failure = ConnectFailure::Other;
-    QString detail;
-    if (timedOut) {
-        failure = ConnectFailure::NoAnswer;
-    } else if (!woke) {
-        // Only the application's end leaves the loop unwoken.
-        m_closing = true;
-        detail = QStringLiteral("the program is ending");
-    } else if (!m_socket->isOpen()) {
-        detail = QStringLiteral("the port was closed before the connection was made");
-    } else {
-        failure = classifyConnectFailure(m_socket->error());
-        detail = m_socket->errorString();
-    }
-    m_socket->abort();
-    m_connecting = false;
-    throw PortError(connectFailureText(labelPort(), dev, host, (m_connectMs + 999) / 1000, failure, detail));
-}
-
 void Port::discardAndClose() {
-    if (m_network) {
-        m_socket->abort();
-        return;
-    }
-    m_serial->clear(QSerialPort::Output);
-    m_serial->close();
+    m_line->discardAndClose();
 }
 
 void Port::close() {
@@ -317,13 +211,7 @@ void Port::close() {
         if (now < queued) quiet.restart();
         queued = now;
     }
-    // A connection closed with bytes still queued would go on sending them after the close.
-    if (isOpen()) {
-        if (m_network && queued > 0)
-            discardAndClose();
-        else
-            io()->close();
-    }
+    if (isOpen()) m_line->closeAfterWait(queued);
     m_lost = false;
 }
 
@@ -339,10 +227,7 @@ void Port::closeNow() {
 
 void Port::flush() {
     if (!isOpen()) return;
-    if (m_network)
-        m_socket->flush();
-    else
-        m_serial->flush();
+    m_line->flush();
 }
 
 void Port::write(const QByteArray& bytes) {
@@ -369,27 +254,12 @@ void Port::pumpUntil(const std::function<bool()>& done, bool stallCheck) {
     quiet.start();
     while (!done()) {
         if (m_closing) return;
-        bool woke = false;
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        const auto wake = [&] {
-            woke = true;
-            loop.quit();
-        };
-        connect(io(), &QIODevice::bytesWritten, &loop, wake);
-        connect(io(), &QIODevice::aboutToClose, &loop, wake);
-        connect(m_serial, &QSerialPort::errorOccurred, &loop, wake);
-        connect(m_socket, &QAbstractSocket::errorOccurred, &loop, wake);
-        connect(m_socket, &QAbstractSocket::disconnected, &loop, wake);
-        connect(&timer, &QTimer::timeout, &loop, wake);
-        timer.start(int(std::max<qint64>(1, m_stallMs - quiet.elapsed())));
-        {
-            Pumping pumping(*this);
-            loop.exec();
-        }
-        if (!woke) {
-            // Only the application's end leaves the loop unwoken.
+        EventWait wait(int(std::max<qint64>(1, m_stallMs - quiet.elapsed())));
+        wait.wakeOn(io(), &QIODevice::bytesWritten);
+        wait.wakeOn(io(), &QIODevice::aboutToClose);
+        wait.wakeOn(m_serialLine, &Transport::stirred);
+        wait.wakeOn(m_tcpLine, &Transport::stirred);
+        if (runWait(wait) == EventWait::End::Quit) {
             m_closing = true;
             return;
         }
@@ -461,8 +331,8 @@ bool Port::waitText(const QByteArray& text, int ticks, bool pump, bool ignorecas
         const qint64 now = nowMs();
         if (now / TickMs > deadline) break;
         if (pump) {
-            Pumping pumping(*this);
-            QCoreApplication::processEvents();
+            EventWait pass(0);
+            runWait(pass);
         }
         if (!took) {
             flushWaitLog();
@@ -477,14 +347,9 @@ bool Port::waitText(const QByteArray& text, int ticks, bool pump, bool ignorecas
 void Port::waitForBytes(int ms, bool pump) {
     if (ms <= 0) return;
     if (pump) {
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        connect(io(), &QIODevice::readyRead, &loop, &QEventLoop::quit);
-        timer.start(ms);
-        Pumping pumping(*this);
-        loop.exec();
+        EventWait wait(ms);
+        wait.wakeOn(io(), &QIODevice::readyRead);
+        runWait(wait);
     } else if (isOpen()) {
         io()->waitForReadyRead(ms);
     } else {
@@ -500,24 +365,26 @@ void Port::flushWaitLog() {
 
 void Port::syncDelay() {
     if (m_closing) return;
-    Pumping pumping(*this);
     if (m_timer->interval() <= 0) {
-        QCoreApplication::processEvents();
+        EventWait pass(0);
+        runWait(pass);
         return;
     }
     m_syncflag = false;
     m_timer->start();
-    QEventLoop loop;
-    connect(this, &Port::syncReached, &loop, &QEventLoop::quit);
-    while (!m_syncflag) {
-        loop.exec();
-        if (!m_syncflag) {
-            // Only the application's end leaves the loop before the timer.
-            m_closing = true;
-            m_timer->stop();
-            return;
-        }
+    // Timer1 bounds the wait.
+    EventWait wait;
+    wait.wakeOn(this, &Port::syncReached);
+    if (runWait(wait) != EventWait::End::Woken) {
+        // Only the application's end leaves the wait before the timer.
+        m_closing = true;
+        m_timer->stop();
     }
+}
+
+EventWait::End Port::runWait(EventWait& wait) {
+    Pumping pumping(*this);
+    return wait.run();
 }
 
 void Port::Timer1Timer() {
@@ -537,7 +404,7 @@ void Port::drainReceived() {
     if (!bytes.isEmpty()) emit received(bytes);
 }
 
-void Port::deviceError(int) {
+void Port::deviceError() {
     if (m_lost || !isOpen()) return;
     // Closing here would pull the port from under its own notifier: leave it to the event loop or
     // to the running operation's next step.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/EventWait.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -9,10 +11,13 @@
 
 class QIODevice;
 class QSerialPort;
-class QTcpSocket;
 class QTimer;
 
 namespace kelvane::link {
+
+class SerialLine;
+class TcpLine;
+class Transport;
 
 // The one port to the Net Yaroze: COMM n mapped to a device through "ports.dat", the line settings,
 // the write and read primitives the monitor protocol is built from, the sync delay, and the loss of
@@ -74,11 +79,11 @@ public:
     // The device as the link sees it, and as the serial port when it is one: serial() is null
     // while the port is (or was last opened as) a socket device.
     QIODevice* io() const;
-    QSerialPort* serial() const { return m_network ? nullptr : m_serial; }
+    QSerialPort* serial() const;
     // "COMM 1 (/dev/ttyUSB0)", or the device alone when named outright: how messages name the port.
     QString label() const;
     // Whether the port is (or was last opened as) a socket device.
-    bool isNetwork() const { return m_network; }
+    bool isNetwork() const { return serial() == nullptr; }
 
     // Queues bytes for sending in one write when they fit the output queue. A full queue is waited
     // on (events keep running); a port that takes nothing for the stall limit ends it. Throws on a
@@ -148,7 +153,7 @@ signals:
 
 private:
     void drainReceived();
-    void deviceError(int error);
+    void deviceError();
     void takeLoss();
     QString closeLostPort();
     void waitForRoom(qint64 bytes);
@@ -156,22 +161,20 @@ private:
     void flushWaitLog();
     void applyDeferred();
     void applyRate();
-    void openSerial(const QString& dev);
-    void openSocket(const QString& dev);
     // Closes at once, dropping what is still queued for sending.
     void discardAndClose();
     void pumpUntil(const std::function<bool()>& done, bool stallCheck);
+    // Runs the wait with the port marked as in a transfer (the rule in EventWait.h).
+    EventWait::End runWait(EventWait& wait);
 
     class Pumping;
     // The port number messages name; 0 for a device named outright.
     int labelPort() const { return m_namedDevice.isEmpty() ? m_comPort : 0; }
 
-    QSerialPort* m_serial = nullptr;
-    QTcpSocket* m_socket = nullptr;
-    QIODevice* m_io = nullptr;
-    bool m_network = false;
-    // While a socket device connects: its errors and closes belong to open, not to a loss.
-    bool m_connecting = false;
+    SerialLine* m_serialLine = nullptr;
+    TcpLine* m_tcpLine = nullptr;
+    // The line in use, or last used.
+    Transport* m_line = nullptr;
     int m_connectMs = DefaultConnectMs;
     QTimer* m_timer = nullptr;
     bool m_syncflag = false;

@@ -1,10 +1,8 @@
 #include "link/ReplyWait.h"
 
+#include "link/EventWait.h"
 #include "link/Port.h"
 #include "link/TransferLog.h"
-
-#include <QEventLoop>
-#include <QTimer>
 
 #include <optional>
 
@@ -32,32 +30,28 @@ ReplyWait::End ReplyWait::run(const std::function<bool()>& answered, const std::
     settle();
     if (end) return *end;
 
-    QEventLoop loop;
-    QTimer quiet;
-    quiet.setSingleShot(true);
+    // The quiet limit starts again with every byte from the target.
+    EventWait wait(m_quietMs);
     const auto check = [&] {
         settle();
-        if (end) loop.quit();
+        if (end) wait.wake();
     };
-    connect(&quiet, &QTimer::timeout, &loop, [&] {
-        settle();
-        if (!end) end = End::Silent;
-        loop.quit();
-    });
-    connect(&m_port, &Port::bytesArrived, &loop, [&] {
-        quiet.start(m_quietMs);
+    wait.on(&m_port, &Port::bytesArrived, [&] {
+        wait.restartLimit();
         check();
     });
     // The port is still open while it announces its close.
-    connect(&m_port, &Port::closing, &loop, [&] {
+    wait.on(&m_port, &Port::closing, [&] {
         if (!end) end = End::PortClosed;
-        loop.quit();
+        wait.wake();
     });
-    connect(&m_log, &TransferLog::changed, &loop, check);
-    connect(this, &ReplyWait::woken, &loop, check);
-    quiet.start(m_quietMs);
-    loop.exec();
-    // Only the application's end leaves the loop without a reason.
+    wait.on(&m_log, &TransferLog::changed, check);
+    wait.on(this, &ReplyWait::woken, check);
+    if (wait.run() == EventWait::End::TimedOut) {
+        settle();
+        if (!end) end = End::Silent;
+    }
+    // Only the application's end leaves the wait without a reason.
     return end.value_or(End::Quit);
 }
 

@@ -9,8 +9,8 @@ namespace kelvane::link {
 class Port;
 class TransferLog;
 
-// Waits in a nested event loop for the target's reply to show in the transfer log. It wakes only
-// when bytes arrive, the log changes, the port closes, stop() is called or its quiet timer fires,
+// Waits (in the link's one nested loop, EventWait) for the target's reply to show in the transfer log. It
+// wakes only when bytes arrive, the log changes, the port closes, stop() is called or its quiet timer fires,
 // so the window stays live and an idle wait uses no processor time.
 class ReplyWait : public QObject {
     Q_OBJECT

@@ -52,25 +52,8 @@ void YarozePcCommands::SpeedButton5Click() {
     const int speed = m_page->yarozePc()->targetSpeed();
     try {
         m_comm->refuseDuringTransfer();
-        kelvane::link::Link::Scope scope(*m_comm);
-        if (!m_comm->isOpen()) m_comm->openport();
-        m_comm->clearRx();
-        m_comm->sendmsg(QStringLiteral("\r"));
-        m_comm->psxwait(QStringLiteral(">>"));
-        m_comm->sendmsg(QStringLiteral("baud ") + kelvane::base::lineSpeedText(speed));
-        m_comm->clearRx();
-        m_comm->sendmsg(QStringLiteral("\r"));
-        m_comm->closecom();
-        m_comm->openport();
-        m_comm->clearRx();
-        m_comm->sendmsg(QStringLiteral("\r"));
-        m_comm->psxwait(QStringLiteral("RETURN"));
-        m_comm->closecom();
         // The PC's port follows the line, the lists with it.
-        m_line.setSpeed(speed);
-        m_comm->openport();
-        m_comm->clearRx();
-        m_comm->sendmsg(QStringLiteral("save\r"));
+        m_comm->changeTargetSpeed(speed, [this](int chosen) { m_line.setSpeed(chosen); });
     } catch (const PortError& e) {
         m_desk.showError(e.message());
     }
