@@ -181,7 +181,10 @@ protected:
             EXPECT_TRUE(qEnvironmentVariableIsEmpty("CI")) << "no cross compiler";
             GTEST_SKIP() << "no cross compiler on PATH";
         }
-        if (QStandardPaths::findExecutable(QStringLiteral("make")).isEmpty()) GTEST_SKIP() << "no make";
+        if (QStandardPaths::findExecutable(QStringLiteral("make")).isEmpty()) {
+            EXPECT_TRUE(qEnvironmentVariableIsEmpty("CI")) << "no make";
+            GTEST_SKIP() << "no make";
+        }
         ASSERT_FALSE(thisProgramsConsoleHeaders().isEmpty());
         env.insert(QStringLiteral("CC"), choice.cc);
     }
